@@ -1,0 +1,7 @@
+#include "appstate.h"
+
+AppState &AppState::instance()
+{
+    static AppState state;
+    return state;
+}

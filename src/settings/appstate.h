@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// The texts of the shared messages and buttons, read once at start-up from the language file.
+struct MessageTexts
+{
+    // "MSG ERRORI", "MSG INFORMAZIONI" and "MSG RICHIESTE" texts by key ("Campo Omesso" ...).
+    QHash<QString, QString> messages;
+    // "PULSANTI" texts by key ("Nuovo", "Salva" ...).
+    QHash<QString, QString> buttons;
+
+    QString message(const QString &key) const { return messages.value(key); }
+    QString button(const QString &key) const { return buttons.value(key); }
+};
+
+// Who is logged in.
+struct LoginState
+{
+    bool loggedIn = false;
+    int userId = 0;
+    QString userName;
+};
+
+// Process-wide state: set once at start-up, read by every screen for the rest of the run.
+class AppState
+{
+public:
+    static AppState &instance();
+
+    // Folders end with "/" so that file names are glued on directly.
+    QString programFolder;
+    QString settingsFile;
+    QString dataFolder;
+    QString imagesPath;
+    QString creditsPath;
+    QString iconsPath;
+    QString tablesPath;
+    QString themesPath;
+    QString themePath;
+    QString languageFolder;
+    QString languageFile;
+    QString databaseFolder;
+    QString databasePath;
+    QString printDatabasePath;
+    QString databasePassword;
+    QString connectString;
+    QString mailHeader;
+    QString mailAddress;
+    QString smtpServer;
+    QString modemPort;
+
+    MessageTexts texts;
+    LoginState login;
+
+private:
+    AppState() = default;
+};

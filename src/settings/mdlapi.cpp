@@ -1,0 +1,86 @@
+#include "mdlapi.h"
+
+#include "appstate.h"
+#include "inifile.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QStringList>
+
+namespace mdlAPI {
+
+QString fnReadINI(const QString &section, const QString &key, const QString &fallback,
+                  const QString &file)
+{
+    return IniFile::cached(file).value(section, key, fallback.left(IniFile::MaxValueLength));
+}
+
+void fnWriteINI(const QString &section, const QString &key, const QString &value,
+                const QString &file)
+{
+    IniFile::writeValue(file, section, key, value);
+}
+
+bool fnFileExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+QString fnQtFileFilter(const QString &pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        filters << parts.at(i).trimmed() + QLatin1String(" (") + patterns.join(QLatin1Char(' '))
+                       + QLatin1Char(')');
+    }
+    return filters.join(QLatin1String(";;"));
+}
+
+QString fnOpenFileDialog(QWidget *parent, const QString &pipeFilter)
+{
+    QFileDialog dialog(parent, QString(), AppState::instance().programFolder,
+                       fnQtFileFilter(pipeFilter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString fnDialString(const QString &number)
+{
+    QString cleaned = number;
+    static const QRegularExpression separators(QStringLiteral("[/\\-.()+]"));
+    cleaned.remove(separators);
+    return cleaned;
+}
+
+void fnDial(const QString &number)
+{
+    if (number.isEmpty())
+        return;
+    QSerialPort port(AppState::instance().modemPort);
+    if (!port.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray command = "ATDT" + fnDialString(number).toLatin1() + '\r';
+    if (port.write(command) == command.size())
+        port.waitForBytesWritten(2000);
+    port.close();
+}
+
+} // namespace mdlAPI

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Operating-system services shared by every screen: profile files, files, dialogs and the modem.
+namespace mdlAPI {
+
+// One key of a settings or language file; the fallback when the file, section or key is missing.
+// Values are cut to 254 characters.
+QString fnReadINI(const QString &section, const QString &key, const QString &fallback,
+                  const QString &file);
+
+// Writes one key, creating file and section when absent. A failed write is silent.
+void fnWriteINI(const QString &section, const QString &key, const QString &value,
+                const QString &file);
+
+// True when a file of that path can be opened for reading; false for an empty path.
+bool fnFileExists(const QString &path);
+
+// "Pictures|*.jpg;*.gif|All files|*.*" -> "Pictures (*.jpg *.gif);;All files (*)".
+QString fnQtFileFilter(const QString &pipeFilter);
+
+// The system's file-open dialog over the program folder, for an existing file; "" on cancel.
+QString fnOpenFileDialog(QWidget *parent, const QString &pipeFilter);
+
+// The number as the modem dials it: without "/", "-", ".", "(", ")" and "+"; blanks stay.
+QString fnDialString(const QString &number);
+
+// Sends "ATDT" + number + carriage return to the modem port of the settings. Every failure is
+// silent; an empty number does nothing.
+void fnDial(const QString &number);
+
+} // namespace mdlAPI

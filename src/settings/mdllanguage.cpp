@@ -1,0 +1,150 @@
+#include "mdllanguage.h"
+
+#include "appstate.h"
+#include "builtintexts.h"
+#include "mdlapi.h"
+#include "messagepresenter.h"
+
+#include <array>
+
+namespace mdlLanguage {
+
+namespace {
+
+using Icon = MessagePresenter::Icon;
+using Buttons = MessagePresenter::Buttons;
+
+enum class TitleStyle { Bracketed, Plain, ProgramTitleWithName };
+
+struct MessageKind
+{
+    QString section;
+    QString key;
+    Icon icon;
+    Buttons buttons;
+    TitleStyle title;
+    int result;
+};
+
+// In the order the texts are compared: the first equal text decides, so two messages
+// translated alike are both shown as the earlier one.
+const std::array<MessageKind, 17> &messageKinds()
+{
+    static const std::array<MessageKind, 17> kinds = {{
+        {SectionErrors, QStringLiteral("Campo Omesso"), Icon::Error, Buttons::Ok,
+         TitleStyle::Bracketed, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Confronto"), Icon::Error, Buttons::Ok,
+         TitleStyle::Bracketed, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Documento Duplicato"), Icon::Error, Buttons::Ok,
+         TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("File non Trovato"), Icon::Error, Buttons::Ok,
+         TitleStyle::Bracketed, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Formato Dati"), Icon::Error, Buttons::Ok,
+         TitleStyle::Bracketed, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Nominativo"), Icon::Exclamation, Buttons::Ok,
+         TitleStyle::ProgramTitleWithName, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Non Riuscita"), Icon::Error, Buttons::Ok,
+         TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Non Trovato"), Icon::Error, Buttons::Ok,
+         TitleStyle::Bracketed, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Operazione in Corso"), Icon::Error, Buttons::Ok,
+         TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Opzioni Email"), Icon::Error, Buttons::Ok,
+         TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Record Duplicato"), Icon::Error, Buttons::Ok,
+         TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Risoluzione Video"), Icon::Error, Buttons::Ok,
+         TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionInformation, QStringLiteral("Riavviare"), Icon::Information, Buttons::Ok,
+         TitleStyle::Plain, MessagePresenter::ResultOk},
+        {SectionInformation, QStringLiteral("Riuscita"), Icon::Information, Buttons::Ok,
+         TitleStyle::Plain, MessagePresenter::ResultOk},
+        {SectionQuestions, QStringLiteral("Annulla"), Icon::Exclamation, Buttons::YesNo,
+         TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionQuestions, QStringLiteral("Confermi"), Icon::Exclamation, Buttons::YesNo,
+         TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionQuestions, QStringLiteral("Esci"), Icon::Exclamation, Buttons::YesNo,
+         TitleStyle::Plain, MessagePresenter::ResultNone},
+    }};
+    return kinds;
+}
+
+// The shared buttons, plus the captions of the message boxes' own buttons.
+QStringList buttonKeys()
+{
+    for (const BuiltinSection &section : fnBuiltinSections()) {
+        if (section.name == SectionButtons) {
+            QStringList keys;
+            for (const BuiltinText &text : section.texts)
+                keys << text.key;
+            return keys;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void fnLoadMessages(const QString &languageFile)
+{
+    MessageTexts &texts = AppState::instance().texts;
+    texts.messages.clear();
+    texts.buttons.clear();
+    for (const MessageKind &kind : messageKinds()) {
+        texts.messages.insert(kind.key,
+                              mdlAPI::fnReadINI(kind.section, kind.key,
+                                                fnBuiltinText(kind.section, kind.key),
+                                                languageFile));
+    }
+    for (const QString &key : buttonKeys()) {
+        texts.buttons.insert(key, mdlAPI::fnReadINI(SectionButtons, key,
+                                                    fnBuiltinText(SectionButtons, key),
+                                                    languageFile));
+    }
+}
+
+QString fnMessage(const QString &key)
+{
+    return AppState::instance().texts.message(key);
+}
+
+QString fnButton(const QString &key)
+{
+    return AppState::instance().texts.button(key);
+}
+
+int fnShowMessage(const QString &message, const QString &title)
+{
+    const QString shownTitle = title.isEmpty() ? ProgramTitle : title;
+    for (const MessageKind &kind : messageKinds()) {
+        if (fnMessage(kind.key) != message)
+            continue;
+        QString boxTitle = shownTitle;
+        QString boxText = message;
+        switch (kind.title) {
+        case TitleStyle::Bracketed:
+            boxTitle = QLatin1String("[ ") + shownTitle + QLatin1String(" ]");
+            break;
+        case TitleStyle::ProgramTitleWithName:
+            boxTitle = ProgramTitle;
+            boxText = message + QLatin1String("\n\n") + title;
+            break;
+        case TitleStyle::Plain:
+            break;
+        }
+        const int pressed =
+            MessagePresenter::current().present(kind.icon, kind.buttons, boxTitle, boxText);
+        return kind.buttons == Buttons::YesNo ? pressed : kind.result;
+    }
+    return MessagePresenter::ResultNone;
+}
+
+void fnShowErrorBox(int number, const QString &description)
+{
+    MessagePresenter::current().present(Icon::Error, Buttons::Ok,
+                                        QLatin1String("[ ") + QString::number(number)
+                                            + QLatin1String(" ]"),
+                                        description);
+}
+
+} // namespace mdlLanguage

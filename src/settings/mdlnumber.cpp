@@ -1,0 +1,88 @@
+#include "mdlnumber.h"
+
+#include <cfenv>
+#include <cmath>
+
+namespace mdlNumber {
+
+namespace {
+
+bool parse(const QString &text, double *value)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    bool ok = false;
+    double parsed = fnLocale().toDouble(trimmed, &ok);
+    if (!ok)
+        parsed = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(parsed))
+        return false;
+    if (value)
+        *value = parsed;
+    return true;
+}
+
+} // namespace
+
+QLocale fnLocale()
+{
+    return QLocale(QLocale::Italian, QLocale::Italy);
+}
+
+bool fnIsNumeric(const QString &text)
+{
+    return parse(text, nullptr);
+}
+
+double fnToDouble(const QString &text)
+{
+    double value = 0;
+    return parse(text, &value) ? value : 0.0;
+}
+
+double fnRoundHalfEven(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    // Six more digits are enough to tell a true half from a value a hair below it.
+    const double scaled = std::round(value * scale * 1e6) / 1e6;
+    const int previous = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(scaled);
+    std::fesetround(previous);
+    return rounded / scale;
+}
+
+double fnScorporo(const QString &gross, const QString &ratePercent)
+{
+    double amount = 0;
+    if (!parse(gross, &amount))
+        return 0.0;
+    double rate = 0;
+    if (!parse(ratePercent, &rate))
+        return amount;
+    if (rate == -100.0)
+        return 0.0;
+    return fnRoundHalfEven(amount / (1.0 + rate / 100.0), 2);
+}
+
+bool fnIsTime(const QString &text)
+{
+    if (text.size() < 5)
+        return false;
+    const QString hours = text.left(2);
+    const QString minutes = text.right(2);
+    const QChar separator = text.at(2);
+    if (separator != QLatin1Char(':') && separator != QLatin1Char('.'))
+        return false;
+    double h = 0;
+    double m = 0;
+    return parse(hours, &h) && parse(minutes, &m) && h >= 0 && h <= 23 && m >= 0 && m <= 59;
+}
+
+QString fnFormatAmount(double value, int decimals)
+{
+    return fnLocale().toString(value, 'f', decimals);
+}
+
+} // namespace mdlNumber

@@ -1,0 +1,88 @@
+#include "mdlpreferences.h"
+
+#include "appstate.h"
+#include "mdlapi.h"
+
+#include <QCoreApplication>
+
+namespace mdlPreferences {
+
+namespace {
+
+const QString Percorsi = QStringLiteral("PERCORSI");
+
+// Settings written on Windows carry backslashes; the program works with "/" everywhere.
+QString withSlashes(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+QString withoutTrailingSlash(QString folder)
+{
+    folder = withSlashes(folder);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+QString readPath(const QString &key, const QString &fallback, const QString &file)
+{
+    return withSlashes(mdlAPI::fnReadINI(Percorsi, key, fallback, file));
+}
+
+} // namespace
+
+QString fnDefaultModemPort()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM2");
+#else
+    return QStringLiteral("/dev/ttyS1");
+#endif
+}
+
+void fnLoadPreferences(const QString &programFolder)
+{
+    AppState &state = AppState::instance();
+    const QString p = withoutTrailingSlash(
+        programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
+
+    state.programFolder = p + QLatin1Char('/');
+    state.settingsFile = p + QLatin1Char('/') + SettingsFileName;
+    const QString &ini = state.settingsFile;
+    state.dataFolder = p + QLatin1String("/Data/");
+
+    // SQLite files take no password; the value is kept for a database server.
+    state.databasePassword = mdlAPI::fnReadINI(Percorsi, QStringLiteral("Password"), QString(), ini);
+    state.connectString = QLatin1String(";PWD=") + state.databasePassword;
+
+    state.imagesPath = readPath(QStringLiteral("Images Path"), p + QLatin1String("/Images/"), ini);
+    state.creditsPath =
+        readPath(QStringLiteral("Credits Path"), state.imagesPath + QLatin1String("Credits/"), ini);
+    state.iconsPath =
+        readPath(QStringLiteral("Icons Path"), state.imagesPath + QLatin1String("Icons/"), ini);
+    state.tablesPath =
+        readPath(QStringLiteral("Tables Path"), state.imagesPath + QLatin1String("Tables/"), ini);
+    state.themesPath =
+        readPath(QStringLiteral("Themes Path"), state.imagesPath + QLatin1String("Themes/"), ini);
+    state.themePath =
+        readPath(QStringLiteral("Theme"), state.themesPath + QLatin1String("Default/"), ini);
+
+    state.languageFolder = p + QLatin1String("/Language/");
+    state.languageFile = readPath(QStringLiteral("Language"),
+                                  state.languageFolder + QLatin1String("Strings.lng"), ini);
+
+    state.databaseFolder = readPath(QStringLiteral("Database"), state.dataFolder, ini);
+    state.databasePath = state.databaseFolder + DatabaseFileName;
+    state.printDatabasePath = state.dataFolder + PrintDatabaseFileName;
+
+    const QString email = QStringLiteral("EMAIL");
+    state.mailHeader = mdlAPI::fnReadINI(email, QStringLiteral("Intestazione"), QString(), ini);
+    state.mailAddress = mdlAPI::fnReadINI(email, QStringLiteral("E-Mail"), QString(), ini);
+    state.smtpServer = mdlAPI::fnReadINI(email, QStringLiteral("SMTP"), QString(), ini);
+
+    state.modemPort =
+        mdlAPI::fnReadINI(QStringLiteral("MODEM"), QStringLiteral("Porta"), fnDefaultModemPort(), ini);
+}
+
+} // namespace mdlPreferences

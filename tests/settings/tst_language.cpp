@@ -1,0 +1,270 @@
+#include "settings/appstate.h"
+#include "settings/builtintexts.h"
+#include "settings/mdlapi.h"
+#include "settings/mdllanguage.h"
+#include "settings/screentexts.h"
+#include "support/recordingpresenter.h"
+#include "support/testprogramfolder.h"
+
+#include <QFile>
+#include <QTest>
+
+using Icon = MessagePresenter::Icon;
+using Buttons = MessagePresenter::Buttons;
+using mdlLanguage::fnMessage;
+using mdlLanguage::fnShowMessage;
+
+namespace {
+
+struct FileEntry
+{
+    QString section;
+    QString key;
+    QString text;
+};
+
+// Every key line of a language file, in file order.
+QList<FileEntry> entriesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<FileEntry> entries;
+    QString section;
+    for (const QString &raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            section = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        entries << FileEntry{section, line.left(equals).trimmed(), line.mid(equals + 1).trimmed()};
+    }
+    return entries;
+}
+
+QString languageFile(const QString &name)
+{
+    return TestProgramFolder::assetsDir() + QStringLiteral("/Language/") + name;
+}
+
+} // namespace
+
+class tst_Language : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showMessage_data();
+    void showMessage();
+    void questionAnsweredNo();
+    void unknownTextShowsNothing();
+    void equalTranslationsShowTheEarlierMessage();
+    void messagesComeFromTheLanguageFile();
+    void noLanguageFileGivesBuiltinTexts();
+    void shippedFileMatchesBuiltinTexts();
+    void englishFileHasEveryKey();
+    void englishSettingTurnsTheProgramEnglish();
+};
+
+void tst_Language::showMessage_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<Icon>("icon");
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<QString>("boxTitle");
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<int>("result");
+
+    const auto bracketedError = [](const char *key) {
+        QTest::newRow(key) << QString::fromUtf8(key) << QStringLiteral("Descrizione")
+                           << Icon::Error << Buttons::Ok << QStringLiteral("[ Descrizione ]")
+                           << QString() << 0;
+    };
+    for (const char *key :
+         {"Campo Omesso", "Confronto", "File non Trovato", "Formato Dati", "Non Trovato"})
+        bracketedError(key);
+    for (const char *key : {"Documento Duplicato", "Non Riuscita", "Operazione in Corso",
+                            "Opzioni Email", "Record Duplicato", "Risoluzione Video"}) {
+        QTest::newRow(key) << QString::fromUtf8(key) << QStringLiteral("Salva") << Icon::Error
+                           << Buttons::Ok << QStringLiteral("Salva") << QString() << 0;
+    }
+    QTest::newRow("Nominativo") << QStringLiteral("Nominativo") << QStringLiteral("ROSSI MARIO")
+                                << Icon::Exclamation << Buttons::Ok << QStringLiteral("Ormella 3")
+                                << QStringLiteral("%1\n\nROSSI MARIO") << 0;
+    for (const char *key : {"Riavviare", "Riuscita"}) {
+        QTest::newRow(key) << QString::fromUtf8(key) << QStringLiteral("Preferenze")
+                           << Icon::Information << Buttons::Ok << QStringLiteral("Preferenze")
+                           << QString() << 1;
+    }
+    for (const char *key : {"Annulla", "Confermi", "Esci"}) {
+        QTest::newRow(key) << QString::fromUtf8(key) << QStringLiteral("Elimina")
+                           << Icon::Exclamation << Buttons::YesNo << QStringLiteral("Elimina")
+                           << QString() << 6;
+    }
+    QTest::newRow("empty title, bracketed")
+        << QStringLiteral("Non Trovato") << QString() << Icon::Error << Buttons::Ok
+        << QStringLiteral("[ Ormella 3 ]") << QString() << 0;
+    QTest::newRow("empty title, question") << QStringLiteral("Esci") << QString()
+                                           << Icon::Exclamation << Buttons::YesNo
+                                           << QStringLiteral("Ormella 3") << QString() << 6;
+}
+
+void tst_Language::showMessage()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, title);
+    QFETCH(Icon, icon);
+    QFETCH(Buttons, buttons);
+    QFETCH(QString, boxTitle);
+    QFETCH(QString, boxText);
+    QFETCH(int, result);
+
+    TestProgramFolder folder(false);
+    RecordingPresenter presenter;
+    const QString message = fnMessage(key);
+    QVERIFY(!message.isEmpty());
+    QCOMPARE(fnShowMessage(message, title), result);
+    QCOMPARE(presenter.boxes.size(), 1);
+    const RecordingPresenter::Box &box = presenter.boxes.first();
+    QCOMPARE(box.icon, icon);
+    QCOMPARE(box.buttons, buttons);
+    QCOMPARE(box.title, boxTitle);
+    QCOMPARE(box.text, boxText.isEmpty() ? message : boxText.arg(message));
+}
+
+void tst_Language::questionAnsweredNo()
+{
+    TestProgramFolder folder(false);
+    RecordingPresenter presenter;
+    presenter.answer(MessagePresenter::ResultNo);
+    QCOMPARE(fnShowMessage(fnMessage(QStringLiteral("Confermi")), QStringLiteral("Salva")), 7);
+}
+
+void tst_Language::unknownTextShowsNothing()
+{
+    TestProgramFolder folder(false);
+    RecordingPresenter presenter;
+    QCOMPARE(fnShowMessage(QStringLiteral("Confermi l'operazione"), QStringLiteral("Salva")), 0);
+    QCOMPARE(fnShowMessage(QString()), 0);
+    QVERIFY(presenter.boxes.isEmpty());
+}
+
+void tst_Language::equalTranslationsShowTheEarlierMessage()
+{
+    TestProgramFolder folder(false);
+    const QString file = folder.filePath(QStringLiteral("Same.lng"));
+    mdlAPI::fnWriteINI(QStringLiteral("MSG RICHIESTE"), QStringLiteral("Confermi"),
+                       QStringLiteral("Sicuro?"), file);
+    mdlAPI::fnWriteINI(QStringLiteral("MSG RICHIESTE"), QStringLiteral("Esci"),
+                       QStringLiteral("Sicuro?"), file);
+    mdlAPI::fnWriteINI(QStringLiteral("MSG ERRORI"), QStringLiteral("Formato Dati"),
+                       QStringLiteral("Errore"), file);
+    mdlAPI::fnWriteINI(QStringLiteral("MSG ERRORI"), QStringLiteral("Non Riuscita"),
+                       QStringLiteral("Errore"), file);
+    mdlLanguage::fnLoadMessages(file);
+
+    RecordingPresenter presenter;
+    presenter.answer(MessagePresenter::ResultNo);
+    QCOMPARE(fnShowMessage(fnMessage(QStringLiteral("Esci")), QString()), 7);
+    QCOMPARE(presenter.boxes.last().buttons, Buttons::YesNo);
+    QCOMPARE(presenter.boxes.last().icon, Icon::Exclamation);
+
+    // "Non Riuscita" translated like the earlier "Formato Dati" takes its bracketed title.
+    fnShowMessage(fnMessage(QStringLiteral("Non Riuscita")), QStringLiteral("Salva"));
+    QCOMPARE(presenter.boxes.last().title, QStringLiteral("[ Salva ]"));
+}
+
+void tst_Language::messagesComeFromTheLanguageFile()
+{
+    TestProgramFolder folder(false);
+    const QString file = folder.filePath(QStringLiteral("Partial.lng"));
+    mdlAPI::fnWriteINI(QStringLiteral("msg richieste"), QStringLiteral("esci"),
+                       QStringLiteral("Chiudere il programma?"), file);
+    mdlAPI::fnWriteINI(QStringLiteral("PULSANTI"), QStringLiteral("Salva"),
+                       QStringLiteral("Registra"), file);
+    mdlLanguage::fnLoadMessages(file);
+    QCOMPARE(fnMessage(QStringLiteral("Esci")), QStringLiteral("Chiudere il programma?"));
+    QCOMPARE(mdlLanguage::fnButton(QStringLiteral("Salva")), QStringLiteral("Registra"));
+    // Keys the file lacks keep their built-in texts.
+    QCOMPARE(fnMessage(QStringLiteral("Confermi")), QStringLiteral("Confermi l'operazione?"));
+    QCOMPARE(mdlLanguage::fnButton(QStringLiteral("Menu")), QStringLiteral("Menù"));
+}
+
+void tst_Language::noLanguageFileGivesBuiltinTexts()
+{
+    TestProgramFolder folder(false);
+    QVERIFY(!QFile::exists(AppState::instance().languageFile));
+    QCOMPARE(fnMessage(QStringLiteral("Campo Omesso")),
+             QStringLiteral("E' stato omesso un campo obbligatorio!"));
+    QCOMPARE(fnMessage(QStringLiteral("Esci")), QStringLiteral("Confermi l'uscita?"));
+    QCOMPARE(mdlLanguage::fnButton(QStringLiteral("Proprieta")), QStringLiteral("Proprietà"));
+    QCOMPARE(ScreenTexts(QStringLiteral("frmAgenda")).text(QStringLiteral("Data ")),
+             QStringLiteral("Data"));
+    QCOMPARE(ScreenTexts(QStringLiteral("frmCaricoScarico")).title(),
+             QStringLiteral("Carico/Scarico Magazzino"));
+    QCOMPARE(ScreenTexts(QStringLiteral("mdiMain")).text(QStringLiteral("Menu")),
+             QStringLiteral("&Menù"));
+}
+
+void tst_Language::shippedFileMatchesBuiltinTexts()
+{
+    const QList<FileEntry> entries = entriesOf(languageFile(QStringLiteral("Strings.lng")));
+    QVERIFY(!entries.isEmpty());
+    QSet<QString> inFile;
+    for (const FileEntry &entry : entries) {
+        const QString id = entry.section + QLatin1Char('/') + entry.key;
+        QVERIFY2(!inFile.contains(id.toLower()), qPrintable(QStringLiteral("twice: ") + id));
+        inFile.insert(id.toLower());
+        QVERIFY2(!mdlLanguage::fnBuiltinText(entry.section, entry.key).isEmpty(),
+                 qPrintable(QStringLiteral("not built in: ") + id));
+        QCOMPARE(entry.text, mdlLanguage::fnBuiltinText(entry.section, entry.key));
+    }
+    for (const BuiltinSection &section : mdlLanguage::fnBuiltinSections()) {
+        for (const BuiltinText &text : section.texts) {
+            const QString id = section.name + QLatin1Char('/') + text.key.trimmed();
+            QVERIFY2(inFile.contains(id.toLower()), qPrintable(QStringLiteral("not shipped: ") + id));
+        }
+    }
+}
+
+void tst_Language::englishFileHasEveryKey()
+{
+    const QList<FileEntry> italian = entriesOf(languageFile(QStringLiteral("Strings.lng")));
+    const QList<FileEntry> english = entriesOf(languageFile(QStringLiteral("English.lng")));
+    QCOMPARE(english.size(), italian.size());
+    for (int i = 0; i < italian.size(); ++i) {
+        QCOMPARE(english.at(i).section, italian.at(i).section);
+        QCOMPARE(english.at(i).key, italian.at(i).key);
+        QVERIFY2(!english.at(i).text.isEmpty(), qPrintable(english.at(i).key));
+    }
+}
+
+void tst_Language::englishSettingTurnsTheProgramEnglish()
+{
+    TestProgramFolder folder;
+    folder.writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Language"),
+                        folder.filePath(QStringLiteral("Language/English.lng")));
+    folder.load();
+    const QString english = folder.filePath(QStringLiteral("Language/English.lng"));
+    const QString exitText =
+        mdlAPI::fnReadINI(QStringLiteral("MSG RICHIESTE"), QStringLiteral("Esci"), QString(), english);
+    QVERIFY(!exitText.isEmpty());
+    QVERIFY(exitText != QStringLiteral("Confermi l'uscita?"));
+    QCOMPARE(fnMessage(QStringLiteral("Esci")), exitText);
+
+    RecordingPresenter presenter;
+    QCOMPARE(fnShowMessage(exitText, QString()), 6);
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().text, exitText);
+
+    QCOMPARE(ScreenTexts(QStringLiteral("mdiMain")).text(QStringLiteral("File")),
+             mdlAPI::fnReadINI(QStringLiteral("mdiMain"), QStringLiteral("File"), QString(), english));
+    QVERIFY(ScreenTexts(QStringLiteral("frmCalendar")).title() != QStringLiteral("Calendario"));
+}
+
+QTEST_MAIN(tst_Language)
+#include "tst_language.moc"

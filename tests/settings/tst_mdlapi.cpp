@@ -1,0 +1,119 @@
+#include "settings/appstate.h"
+#include "settings/mdlapi.h"
+#include "support/testprogramfolder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mdlAPI;
+
+class tst_MdlApi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileExists();
+    void qtFileFilter_data();
+    void qtFileFilter();
+    void dialString_data();
+    void dialString();
+    void dialWritesTheCommandToTheModem();
+    void dialOnMissingPortIsSilent();
+
+private:
+    TestProgramFolder m_folder{false};
+};
+
+void tst_MdlApi::fileExists()
+{
+    QVERIFY(!fnFileExists(QString()));
+    QVERIFY(!fnFileExists(m_folder.filePath(QStringLiteral("nothing.txt"))));
+    QVERIFY(!fnFileExists(m_folder.path()));
+    QFile file(m_folder.filePath(QStringLiteral("here.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(fnFileExists(file.fileName()));
+    // A file that cannot be opened for reading does not count.
+    file.setPermissions(QFileDevice::WriteOwner);
+    if (!QFile(file.fileName()).open(QIODevice::ReadOnly))
+        QVERIFY(!fnFileExists(file.fileName()));
+}
+
+void tst_MdlApi::qtFileFilter_data()
+{
+    QTest::addColumn<QString>("pipes");
+    QTest::addColumn<QString>("qt");
+    QTest::newRow("one pair") << "Immagini JPEG|*.jpg" << "Immagini JPEG (*.jpg)";
+    QTest::newRow("several patterns and pairs")
+        << "Immagini|*.jpg;*.gif;*.bmp|Tutti i file|*.*"
+        << "Immagini (*.jpg *.gif *.bmp);;Tutti i file (*)";
+    QTest::newRow("odd part ignored") << "Testo|*.txt|Avanzo" << "Testo (*.txt)";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_MdlApi::qtFileFilter()
+{
+    QFETCH(QString, pipes);
+    QFETCH(QString, qt);
+    QCOMPARE(fnQtFileFilter(pipes), qt);
+}
+
+void tst_MdlApi::dialString_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("dialled");
+    QTest::newRow("separators removed, blanks kept") << "+39 (02) 555-1234" << "39 02 5551234";
+    QTest::newRow("dots and slashes") << "02/555.12.34" << "025551234";
+    QTest::newRow("plain") << "3331234567" << "3331234567";
+}
+
+void tst_MdlApi::dialString()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, dialled);
+    QCOMPARE(fnDialString(number), dialled);
+}
+
+void tst_MdlApi::dialWritesTheCommandToTheModem()
+{
+    const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+    if (socat.isEmpty())
+        QSKIP("socat is not installed");
+    QTemporaryDir dir;
+    const QString modem = dir.filePath(QStringLiteral("modem"));
+    const QString captured = dir.filePath(QStringLiteral("captured"));
+    // A pseudo-terminal plays the modem: whatever the program writes lands in a file.
+    QProcess peer;
+    peer.start(socat, {QStringLiteral("-u"),
+                       QStringLiteral("pty,raw,echo=0,link=") + modem,
+                       QStringLiteral("create:") + captured});
+    QVERIFY(peer.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(modem), 5000);
+
+    AppState::instance().modemPort = modem;
+    fnDial(QStringLiteral("+39 (02) 555-1234"));
+    fnDial(QString()); // an empty number sends nothing
+
+    QTRY_COMPARE_WITH_TIMEOUT(
+        [&] {
+            QFile file(captured);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }(),
+        QByteArray("ATDT39 02 5551234\r"), 5000);
+    peer.terminate();
+    peer.waitForFinished();
+}
+
+void tst_MdlApi::dialOnMissingPortIsSilent()
+{
+    AppState::instance().modemPort = m_folder.filePath(QStringLiteral("no-such-port"));
+    fnDial(QStringLiteral("0212345"));
+    QVERIFY(true); // reaching here without a message box or crash is the point
+}
+
+QTEST_GUILESS_MAIN(tst_MdlApi)
+#include "tst_mdlapi.moc"

@@ -1,0 +1,133 @@
+#include "settings/mdlnumber.h"
+
+#include <QTest>
+
+using namespace mdlNumber;
+
+class tst_Number : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void toDouble_data();
+    void toDouble();
+    void scorporo_data();
+    void scorporo();
+    void roundHalfEven_data();
+    void roundHalfEven();
+    void isTime_data();
+    void isTime();
+    void formatAmount();
+};
+
+void tst_Number::initTestCase()
+{
+    // The machine speaks English: the program must still read and write Italian numbers.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_Number::toDouble_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("letters") << "abc" << 0.0;
+    QTest::newRow("comma decimals") << "12,50" << 12.5;
+    QTest::newRow("thousands and decimals") << "1.234,50" << 1234.5;
+    QTest::newRow("dot decimals still read") << "12.5" << 12.5;
+    QTest::newRow("negative") << "-3,25" << -3.25;
+    QTest::newRow("blanks around") << "  7,5 " << 7.5;
+    QTest::newRow("integer") << "42" << 42.0;
+    QTest::newRow("two commas") << "1,2,3" << 0.0;
+    QTest::newRow("digits then letters") << "12abc" << 0.0;
+}
+
+void tst_Number::toDouble()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(fnToDouble(text), expected);
+    QCOMPARE(fnIsNumeric(text), expected != 0.0);
+}
+
+void tst_Number::scorporo_data()
+{
+    QTest::addColumn<QString>("gross");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<double>("net");
+    QTest::newRow("122 at 22") << "122" << "22" << 100.0;
+    QTest::newRow("10 with empty rate") << "10" << "" << 10.0;
+    QTest::newRow("10 with letters as rate") << "10" << "x" << 10.0;
+    QTest::newRow("empty amount") << "" << "22" << 0.0;
+    QTest::newRow("letters as amount") << "abc" << "22" << 0.0;
+    QTest::newRow("comma amount") << "12,20" << "22" << 10.0;
+    QTest::newRow("rate 0") << "5,55" << "0" << 5.55;
+    // 11.0 / 1.1 = 10.0; 0.11 / 1.1 is 0.1; a true half goes to the even cent.
+    QTest::newRow("half to even down") << "11,011" << "10" << 10.01;
+    QTest::newRow("half to even up") << "11,033" << "10" << 10.03;
+    QTest::newRow("ten percent") << "3,30" << "10" << 3.0;
+    QTest::newRow("four percent") << "1,04" << "4" << 1.0;
+}
+
+void tst_Number::scorporo()
+{
+    QFETCH(QString, gross);
+    QFETCH(QString, rate);
+    QFETCH(double, net);
+    QCOMPARE(fnScorporo(gross, rate), net);
+}
+
+void tst_Number::roundHalfEven_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("rounded");
+    QTest::newRow("half down to even") << 10.005 << 10.0;
+    QTest::newRow("half up to even") << 10.015 << 10.02;
+    QTest::newRow("half up to even 2") << 2.675 << 2.68;
+    QTest::newRow("half down to even 2") << 2.665 << 2.66;
+    QTest::newRow("above half") << 1.0051 << 1.01;
+    QTest::newRow("below half") << 1.0049 << 1.0;
+    QTest::newRow("negative half") << -0.125 << -0.12;
+}
+
+void tst_Number::roundHalfEven()
+{
+    QFETCH(double, value);
+    QFETCH(double, rounded);
+    QCOMPARE(fnRoundHalfEven(value, 2), rounded);
+}
+
+void tst_Number::isTime_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("23.59") << "23.59" << true;
+    QTest::newRow("07:30") << "07:30" << true;
+    QTest::newRow("00.00") << "00.00" << true;
+    QTest::newRow("24:00") << "24:00" << false;
+    QTest::newRow("7:30 too short") << "7:30" << false;
+    QTest::newRow("12-30 wrong separator") << "12-30" << false;
+    QTest::newRow("12:60") << "12:60" << false;
+    QTest::newRow("12:301 only the ends count") << "12:301" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("letters") << "ab:cd" << false;
+}
+
+void tst_Number::isTime()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QCOMPARE(fnIsTime(text), valid);
+}
+
+void tst_Number::formatAmount()
+{
+    QCOMPARE(fnFormatAmount(1234.5), QStringLiteral("1.234,50"));
+    QCOMPARE(fnFormatAmount(0), QStringLiteral("0,00"));
+    QCOMPARE(fnLocale().toString(QDate(2026, 3, 7), QStringLiteral("dd/MM/yyyy")),
+             QStringLiteral("07/03/2026"));
+}
+
+QTEST_GUILESS_MAIN(tst_Number)
+#include "tst_number.moc"
