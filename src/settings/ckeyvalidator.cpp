@@ -41,8 +41,7 @@ const QHash<QString, Kind> &kinds()
         {QStringLiteral("Phone"), {Digits + QStringLiteral("()/-"), Change::None}},
         {QStringLiteral("Serial"), {Upper + Digits + QStringLiteral("-"), Change::Upper}},
         {QStringLiteral("Standard"),
-         {Upper + Lower + Digits
-              + QStringLiteral("@_-+%/=^# .:,;!?'!£$%&/()=?'^[]@#§.,;:+-*/_<>"),
+         {Upper + Lower + Digits + QStringLiteral("@_-+%/=^# .:,;!?'!£$%&/()=?'^[]@#§.,;:+-*/_<>"),
           Change::None}},
         {QStringLiteral("Time"), {Digits + QStringLiteral(":."), Change::ColonToDot}},
         {QStringLiteral("UCase"), {Upper, Change::Upper}},
@@ -132,8 +131,8 @@ int cKeyValidator::fnValKeyFor(const QWidget *control, int key) const
         return key;
 
     key = changed(key, kind->change);
-    if (kind->change == Change::DotToComma && key == ','
-        && (text->contains(QLatin1Char(',')) || text->isEmpty()))
+    if (kind->change == Change::DotToComma && key == ',' &&
+        (text->contains(QLatin1Char(',')) || text->isEmpty()))
         return 0;
     if (key == KeyCopy || key == KeyBackspace || key == KeyEnter || key == KeyCut)
         return key;

@@ -10,8 +10,7 @@
 
 KeyFilter::KeyFilter(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 int KeyFilter::fnKeyCode(const QKeyEvent *event)
 {
@@ -61,8 +60,8 @@ bool KeyFilter::filterKeyPress(QWidget *control, QKeyEvent *event)
         return false;
     const cKeyValidator &validator = cKeyValidator::instance();
     // Delete edits like Backspace: a locked box refuses it, every other kind lets it through.
-    const int result = validator.fnValKeyFor(control, code == 127 ? cKeyValidator::KeyBackspace
-                                                                  : code);
+    const int result =
+        validator.fnValKeyFor(control, code == 127 ? cKeyValidator::KeyBackspace : code);
     if (result == 0)
         return true;
     if (result == code || code == 127)

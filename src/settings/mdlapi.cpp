@@ -45,8 +45,8 @@ QString fnQtFileFilter(const QString &pipeFilter)
             if (pattern == QLatin1String("*.*"))
                 pattern = QStringLiteral("*");
         }
-        filters << parts.at(i).trimmed() + QLatin1String(" (") + patterns.join(QLatin1Char(' '))
-                       + QLatin1Char(')');
+        filters << parts.at(i).trimmed() + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
     }
     return filters.join(QLatin1String(";;"));
 }

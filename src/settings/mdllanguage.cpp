@@ -43,8 +43,8 @@ const std::array<MessageKind, 17> &messageKinds()
          TitleStyle::Bracketed, MessagePresenter::ResultNone},
         {SectionErrors, QStringLiteral("Nominativo"), Icon::Exclamation, Buttons::Ok,
          TitleStyle::ProgramTitleWithName, MessagePresenter::ResultNone},
-        {SectionErrors, QStringLiteral("Non Riuscita"), Icon::Error, Buttons::Ok,
-         TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Non Riuscita"), Icon::Error, Buttons::Ok, TitleStyle::Plain,
+         MessagePresenter::ResultNone},
         {SectionErrors, QStringLiteral("Non Trovato"), Icon::Error, Buttons::Ok,
          TitleStyle::Bracketed, MessagePresenter::ResultNone},
         {SectionErrors, QStringLiteral("Operazione in Corso"), Icon::Error, Buttons::Ok,
@@ -91,15 +91,14 @@ void fnLoadMessages(const QString &languageFile)
     texts.messages.clear();
     texts.buttons.clear();
     for (const MessageKind &kind : messageKinds()) {
-        texts.messages.insert(kind.key,
-                              mdlAPI::fnReadINI(kind.section, kind.key,
-                                                fnBuiltinText(kind.section, kind.key),
-                                                languageFile));
+        texts.messages.insert(kind.key, mdlAPI::fnReadINI(kind.section, kind.key,
+                                                          fnBuiltinText(kind.section, kind.key),
+                                                          languageFile));
     }
     for (const QString &key : buttonKeys()) {
-        texts.buttons.insert(key, mdlAPI::fnReadINI(SectionButtons, key,
-                                                    fnBuiltinText(SectionButtons, key),
-                                                    languageFile));
+        texts.buttons.insert(key,
+                             mdlAPI::fnReadINI(SectionButtons, key,
+                                               fnBuiltinText(SectionButtons, key), languageFile));
     }
 }
 
@@ -141,10 +140,9 @@ int fnShowMessage(const QString &message, const QString &title)
 
 void fnShowErrorBox(int number, const QString &description)
 {
-    MessagePresenter::current().present(Icon::Error, Buttons::Ok,
-                                        QLatin1String("[ ") + QString::number(number)
-                                            + QLatin1String(" ]"),
-                                        description);
+    MessagePresenter::current().present(
+        Icon::Error, Buttons::Ok,
+        QLatin1String("[ ") + QString::number(number) + QLatin1String(" ]"), description);
 }
 
 } // namespace mdlLanguage

@@ -69,8 +69,8 @@ QString fnMakeItemKey(const QTreeWidget *list, const QString &prefix, const QStr
         showError(ErrorObjectMissing);
         return QString();
     }
-    if (prefix.size() != 3 || infix.size() != 2 || number1 < 0 || number2 < 0
-        || number1 > 99999999 || number2 > 99999999) {
+    if (prefix.size() != 3 || infix.size() != 2 || number1 < 0 || number2 < 0 ||
+        number1 > 99999999 || number2 > 99999999) {
         showError(ErrorInvalidCall);
         return QString();
     }
@@ -136,8 +136,8 @@ double fnSumColumn(const QTreeWidget *list, int column, int column2, const QStri
         showError(ErrorObjectMissing);
         return 0.0;
     }
-    if (column < 0 || column >= list->columnCount() || column2 < -1
-        || column2 >= list->columnCount()) {
+    if (column < 0 || column >= list->columnCount() || column2 < -1 ||
+        column2 >= list->columnCount()) {
         showError(ErrorInvalidCall);
         return 0.0;
     }

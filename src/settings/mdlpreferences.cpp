@@ -53,7 +53,8 @@ void fnLoadPreferences(const QString &programFolder)
     state.dataFolder = p + QLatin1String("/Data/");
 
     // SQLite files take no password; the value is kept for a database server.
-    state.databasePassword = mdlAPI::fnReadINI(Percorsi, QStringLiteral("Password"), QString(), ini);
+    state.databasePassword =
+        mdlAPI::fnReadINI(Percorsi, QStringLiteral("Password"), QString(), ini);
     state.connectString = QLatin1String(";PWD=") + state.databasePassword;
 
     state.imagesPath = readPath(QStringLiteral("Images Path"), p + QLatin1String("/Images/"), ini);
@@ -81,8 +82,8 @@ void fnLoadPreferences(const QString &programFolder)
     state.mailAddress = mdlAPI::fnReadINI(email, QStringLiteral("E-Mail"), QString(), ini);
     state.smtpServer = mdlAPI::fnReadINI(email, QStringLiteral("SMTP"), QString(), ini);
 
-    state.modemPort =
-        mdlAPI::fnReadINI(QStringLiteral("MODEM"), QStringLiteral("Porta"), fnDefaultModemPort(), ini);
+    state.modemPort = mdlAPI::fnReadINI(QStringLiteral("MODEM"), QStringLiteral("Porta"),
+                                        fnDefaultModemPort(), ini);
 }
 
 } // namespace mdlPreferences

@@ -48,7 +48,8 @@ void MessagePresenter::install(MessagePresenter *presenter)
 
 int BoxPresenter::present(Icon icon, Buttons buttons, const QString &title, const QString &text)
 {
-    QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
     if (buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -7,8 +7,7 @@
 ScreenTexts::ScreenTexts(const QString &section, const QString &languageFile)
     : m_section(section)
     , m_languageFile(languageFile.isEmpty() ? AppState::instance().languageFile : languageFile)
-{
-}
+{}
 
 QString ScreenTexts::text(const QString &key) const
 {

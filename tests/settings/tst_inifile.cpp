@@ -51,30 +51,53 @@ void tst_IniFile::read_data()
     QTest::addColumn<QString>("expected");
 
     const QByteArray paths = "[PERCORSI]\nImages Path=/opt/img/\nTheme=/opt/theme/\n";
-    QTest::newRow("exact") << paths << "PERCORSI" << "Images Path" << "/opt/img/";
-    QTest::newRow("section and key ignore case")
-        << paths << "percorsi" << "IMAGES PATH" << "/opt/img/";
-    QTest::newRow("missing key gives fallback") << paths << "PERCORSI" << "Icons" << "fallback";
-    QTest::newRow("missing section gives fallback") << paths << "EMAIL" << "Theme" << "fallback";
-    QTest::newRow("first key wins") << QByteArray("[A]\nk=first\nk=second\n") << "A" << "k"
+    QTest::newRow("exact") << paths << "PERCORSI"
+                           << "Images Path"
+                           << "/opt/img/";
+    QTest::newRow("section and key ignore case") << paths << "percorsi"
+                                                 << "IMAGES PATH"
+                                                 << "/opt/img/";
+    QTest::newRow("missing key gives fallback") << paths << "PERCORSI"
+                                                << "Icons"
+                                                << "fallback";
+    QTest::newRow("missing section gives fallback") << paths << "EMAIL"
+                                                    << "Theme"
+                                                    << "fallback";
+    QTest::newRow("first key wins") << QByteArray("[A]\nk=first\nk=second\n") << "A"
+                                    << "k"
                                     << "first";
     QTest::newRow("first section wins")
-        << QByteArray("[A]\nk=first\n[B]\nk=b\n[a]\nk=second\n") << "A" << "k" << "first";
+        << QByteArray("[A]\nk=first\n[B]\nk=b\n[a]\nk=second\n") << "A"
+        << "k"
+        << "first";
     QTest::newRow("blanks around key and value dropped")
-        << QByteArray("[A]\n  Data  =  valore  \n") << "A" << "Data " << "valore";
-    QTest::newRow("quotes dropped") << QByteArray("[A]\nk=\"tra virgolette\"\n") << "A" << "k"
+        << QByteArray("[A]\n  Data  =  valore  \n") << "A"
+        << "Data "
+        << "valore";
+    QTest::newRow("quotes dropped") << QByteArray("[A]\nk=\"tra virgolette\"\n") << "A"
+                                    << "k"
                                     << "tra virgolette";
-    QTest::newRow("empty value is a value") << QByteArray("[A]\nk=\n") << "A" << "k" << "";
-    QTest::newRow("value with equals sign") << QByteArray("[A]\nk=a=b\n") << "A" << "k" << "a=b";
-    QTest::newRow("accented section and key")
-        << QByteArray("[Città]\nProprietà=sì\n") << "CITTÀ" << "PROPRIETÀ" << "sì";
-    QTest::newRow("windows line ends") << QByteArray("[A]\r\nk=v\r\n") << "A" << "k" << "v";
-    QTest::newRow("comment line is no key") << QByteArray("[A]\n;k=commented\n") << "A" << ";k"
+    QTest::newRow("empty value is a value") << QByteArray("[A]\nk=\n") << "A"
+                                            << "k"
+                                            << "";
+    QTest::newRow("value with equals sign") << QByteArray("[A]\nk=a=b\n") << "A"
+                                            << "k"
+                                            << "a=b";
+    QTest::newRow("accented section and key") << QByteArray("[Città]\nProprietà=sì\n") << "CITTÀ"
+                                              << "PROPRIETÀ"
+                                              << "sì";
+    QTest::newRow("windows line ends") << QByteArray("[A]\r\nk=v\r\n") << "A"
+                                       << "k"
+                                       << "v";
+    QTest::newRow("comment line is no key") << QByteArray("[A]\n;k=commented\n") << "A"
+                                            << ";k"
                                             << "fallback";
-    QTest::newRow("key before any section ignored") << QByteArray("k=v\n[A]\n") << "A" << "k"
+    QTest::newRow("key before any section ignored") << QByteArray("k=v\n[A]\n") << "A"
+                                                    << "k"
                                                     << "fallback";
     QTest::newRow("byte order mark ignored") << QByteArray("\xEF\xBB\xBF[A]\nk=v\n") << "A"
-                                             << "k" << "v";
+                                             << "k"
+                                             << "v";
 }
 
 void tst_IniFile::read()
@@ -128,19 +151,24 @@ void tst_IniFile::write_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("new file") << QByteArray() << "FISCALI" << "Fattura" << "12"
-                              << QByteArray("[FISCALI]\nFattura=12\n");
+    QTest::newRow("new file") << QByteArray() << "FISCALI"
+                              << "Fattura"
+                              << "12" << QByteArray("[FISCALI]\nFattura=12\n");
     QTest::newRow("replace keeps every other line")
-        << QByteArray("; note\n[A]\nx=1\nk=old\ny=2\n\n[B]\nk=b\n") << "a" << "K" << "new"
-        << QByteArray("; note\n[A]\nx=1\nK=new\ny=2\n\n[B]\nk=b\n");
+        << QByteArray("; note\n[A]\nx=1\nk=old\ny=2\n\n[B]\nk=b\n") << "a"
+        << "K"
+        << "new" << QByteArray("; note\n[A]\nx=1\nK=new\ny=2\n\n[B]\nk=b\n");
     QTest::newRow("new key goes to the end of its section")
-        << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << "A" << "k" << "v"
-        << QByteArray("[A]\nx=1\nk=v\n\n[B]\ny=2\n");
-    QTest::newRow("new section appended") << QByteArray("[A]\nx=1\n") << "B" << "k" << "v"
-                                          << QByteArray("[A]\nx=1\n[B]\nk=v\n");
+        << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << "A"
+        << "k"
+        << "v" << QByteArray("[A]\nx=1\nk=v\n\n[B]\ny=2\n");
+    QTest::newRow("new section appended") << QByteArray("[A]\nx=1\n") << "B"
+                                          << "k"
+                                          << "v" << QByteArray("[A]\nx=1\n[B]\nk=v\n");
     QTest::newRow("line breaks in a value stay on one line")
-        << QByteArray() << "A" << "k" << "riga uno\nriga due"
-        << QByteArray("[A]\nk=riga uno riga due\n");
+        << QByteArray() << "A"
+        << "k"
+        << "riga uno\nriga due" << QByteArray("[A]\nk=riga uno riga due\n");
 }
 
 void tst_IniFile::write()
@@ -150,8 +178,9 @@ void tst_IniFile::write()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
-    const QString path = before.isEmpty() ? m_dir.filePath(QStringLiteral("new%1.ini").arg(++m_files))
-                                          : writeFile(before);
+    const QString path = before.isEmpty()
+                             ? m_dir.filePath(QStringLiteral("new%1.ini").arg(++m_files))
+                             : writeFile(before);
     fnWriteINI(section, key, value, path);
     QCOMPARE(contentOf(path), after);
 }

@@ -82,9 +82,8 @@ void tst_ItemData::selectString()
     QFETCH(int, index);
     QComboBox combo;
     QListWidget list;
-    for (const QString &name :
-         {QStringLiteral("Rossi"), QStringLiteral("Bianchi"), QStringLiteral("èlite"),
-          QStringLiteral("Russo")}) {
+    for (const QString &name : {QStringLiteral("Rossi"), QStringLiteral("Bianchi"),
+                                QStringLiteral("èlite"), QStringLiteral("Russo")}) {
         combo.addItem(name);
         list.addItem(name);
     }

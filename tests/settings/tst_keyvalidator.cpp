@@ -67,52 +67,98 @@ void tst_KeyValidator::valKey_data()
     QTest::addColumn<int>("expected");
 
     const int none = 0;
-    QTest::newRow("CodFisc upper-cases") << "CodFisc" << "" << code("a") << code("A");
-    QTest::newRow("CodFisc upper-cases accented") << "CodFisc" << "" << code("è") << code("È");
-    QTest::newRow("CodFisc refuses blank") << "CodFisc" << "" << code(" ") << none;
-    QTest::newRow("Serial takes dash") << "Serial" << "" << code("-") << code("-");
-    QTest::newRow("Serial upper-cases ñ") << "Serial" << "" << code("ñ") << code("Ñ");
-    QTest::newRow("UCase refuses digit") << "UCase" << "" << code("1") << none;
-    QTest::newRow("LCase lower-cases") << "LCase" << "" << code("Q") << code("q");
-    QTest::newRow("LCase lower-cases accented") << "LCase" << "" << code("À") << code("à");
-    QTest::newRow("LCase refuses digit") << "LCase" << "" << code("5") << none;
-    QTest::newRow("Currency dot to comma") << "Currency" << "12" << code(".") << code(",");
-    QTest::newRow("Currency second comma") << "Currency" << "12,5" << code(",") << none;
-    QTest::newRow("Currency second dot") << "Currency" << "12,5" << code(".") << none;
-    QTest::newRow("Currency comma first") << "Currency" << "" << code(",") << none;
-    QTest::newRow("Currency dot first") << "Currency" << "" << code(".") << none;
-    QTest::newRow("Currency digit") << "Currency" << "" << code("7") << code("7");
-    QTest::newRow("Currency letter") << "Currency" << "1" << code("e") << none;
-    QTest::newRow("Currency backspace on empty") << "Currency" << "" << 8 << 8;
-    QTest::newRow("Time colon to dot") << "Time" << "20" << code(":") << code(".");
-    QTest::newRow("Date slash") << "Date" << "" << code("/") << code("/");
-    QTest::newRow("Date dot refused") << "Date" << "" << code(".") << none;
-    QTest::newRow("Integer letter refused") << "Integer" << "" << code("a") << none;
-    QTest::newRow("Integer backspace") << "Integer" << "12" << 8 << 8;
-    QTest::newRow("Integer enter") << "Integer" << "12" << 13 << 13;
-    QTest::newRow("Integer copy") << "Integer" << "12" << 3 << 3;
-    QTest::newRow("Integer cut") << "Integer" << "12" << 24 << 24;
-    QTest::newRow("Phone refuses plus") << "Phone" << "" << code("+") << none;
-    QTest::newRow("Phone refuses blank") << "Phone" << "" << code(" ") << none;
-    QTest::newRow("Phone takes bracket") << "Phone" << "" << code("(") << code("(");
-    QTest::newRow("Dir takes backslash") << "Dir" << "" << code("\\") << code("\\");
-    QTest::newRow("Dir takes blank") << "Dir" << "" << code(" ") << code(" ");
-    QTest::newRow("Http refuses backslash") << "Http" << "" << code("\\") << none;
-    QTest::newRow("Http refuses blank") << "Http" << "" << code(" ") << none;
-    QTest::newRow("Standard takes pound sign") << "Standard" << "" << code("£") << code("£");
-    QTest::newRow("Standard takes section sign") << "Standard" << "" << code("§") << code("§");
-    QTest::newRow("Standard refuses double quote") << "Standard" << "" << code("\"") << none;
-    QTest::newRow("Standard refuses brace") << "Standard" << "" << code("{") << none;
-    QTest::newRow("Standard refuses bar") << "Standard" << "" << code("|") << none;
-    QTest::newRow("Standard refuses tilde") << "Standard" << "" << code("~") << none;
-    QTest::newRow("Standard refuses grave") << "Standard" << "" << code("`") << none;
-    QTest::newRow("Standard refuses backslash") << "Standard" << "" << code("\\") << none;
-    QTest::newRow("Locked swallows letters") << "Locked" << "abc" << code("a") << none;
-    QTest::newRow("Locked swallows backspace") << "Locked" << "abc" << 8 << none;
-    QTest::newRow("Locked swallows copy") << "Locked" << "abc" << 3 << none;
-    QTest::newRow("no Tag filters nothing") << "" << "" << code("\"") << code("\"");
-    QTest::newRow("unknown Tag filters nothing") << "Qualsiasi" << "" << code("~") << code("~");
-    QTest::newRow("Tag compared exactly") << "integer" << "" << code("a") << code("a");
+    QTest::newRow("CodFisc upper-cases") << "CodFisc"
+                                         << "" << code("a") << code("A");
+    QTest::newRow("CodFisc upper-cases accented") << "CodFisc"
+                                                  << "" << code("è") << code("È");
+    QTest::newRow("CodFisc refuses blank") << "CodFisc"
+                                           << "" << code(" ") << none;
+    QTest::newRow("Serial takes dash") << "Serial"
+                                       << "" << code("-") << code("-");
+    QTest::newRow("Serial upper-cases ñ") << "Serial"
+                                          << "" << code("ñ") << code("Ñ");
+    QTest::newRow("UCase refuses digit") << "UCase"
+                                         << "" << code("1") << none;
+    QTest::newRow("LCase lower-cases") << "LCase"
+                                       << "" << code("Q") << code("q");
+    QTest::newRow("LCase lower-cases accented") << "LCase"
+                                                << "" << code("À") << code("à");
+    QTest::newRow("LCase refuses digit") << "LCase"
+                                         << "" << code("5") << none;
+    QTest::newRow("Currency dot to comma") << "Currency"
+                                           << "12" << code(".") << code(",");
+    QTest::newRow("Currency second comma") << "Currency"
+                                           << "12,5" << code(",") << none;
+    QTest::newRow("Currency second dot") << "Currency"
+                                         << "12,5" << code(".") << none;
+    QTest::newRow("Currency comma first") << "Currency"
+                                          << "" << code(",") << none;
+    QTest::newRow("Currency dot first") << "Currency"
+                                        << "" << code(".") << none;
+    QTest::newRow("Currency digit") << "Currency"
+                                    << "" << code("7") << code("7");
+    QTest::newRow("Currency letter") << "Currency"
+                                     << "1" << code("e") << none;
+    QTest::newRow("Currency backspace on empty") << "Currency"
+                                                 << "" << 8 << 8;
+    QTest::newRow("Time colon to dot") << "Time"
+                                       << "20" << code(":") << code(".");
+    QTest::newRow("Date slash") << "Date"
+                                << "" << code("/") << code("/");
+    QTest::newRow("Date dot refused") << "Date"
+                                      << "" << code(".") << none;
+    QTest::newRow("Integer letter refused") << "Integer"
+                                            << "" << code("a") << none;
+    QTest::newRow("Integer backspace") << "Integer"
+                                       << "12" << 8 << 8;
+    QTest::newRow("Integer enter") << "Integer"
+                                   << "12" << 13 << 13;
+    QTest::newRow("Integer copy") << "Integer"
+                                  << "12" << 3 << 3;
+    QTest::newRow("Integer cut") << "Integer"
+                                 << "12" << 24 << 24;
+    QTest::newRow("Phone refuses plus") << "Phone"
+                                        << "" << code("+") << none;
+    QTest::newRow("Phone refuses blank") << "Phone"
+                                         << "" << code(" ") << none;
+    QTest::newRow("Phone takes bracket") << "Phone"
+                                         << "" << code("(") << code("(");
+    QTest::newRow("Dir takes backslash") << "Dir"
+                                         << "" << code("\\") << code("\\");
+    QTest::newRow("Dir takes blank") << "Dir"
+                                     << "" << code(" ") << code(" ");
+    QTest::newRow("Http refuses backslash") << "Http"
+                                            << "" << code("\\") << none;
+    QTest::newRow("Http refuses blank") << "Http"
+                                        << "" << code(" ") << none;
+    QTest::newRow("Standard takes pound sign") << "Standard"
+                                               << "" << code("£") << code("£");
+    QTest::newRow("Standard takes section sign") << "Standard"
+                                                 << "" << code("§") << code("§");
+    QTest::newRow("Standard refuses double quote") << "Standard"
+                                                   << "" << code("\"") << none;
+    QTest::newRow("Standard refuses brace") << "Standard"
+                                            << "" << code("{") << none;
+    QTest::newRow("Standard refuses bar") << "Standard"
+                                          << "" << code("|") << none;
+    QTest::newRow("Standard refuses tilde") << "Standard"
+                                            << "" << code("~") << none;
+    QTest::newRow("Standard refuses grave") << "Standard"
+                                            << "" << code("`") << none;
+    QTest::newRow("Standard refuses backslash") << "Standard"
+                                                << "" << code("\\") << none;
+    QTest::newRow("Locked swallows letters") << "Locked"
+                                             << "abc" << code("a") << none;
+    QTest::newRow("Locked swallows backspace") << "Locked"
+                                               << "abc" << 8 << none;
+    QTest::newRow("Locked swallows copy") << "Locked"
+                                          << "abc" << 3 << none;
+    QTest::newRow("no Tag filters nothing") << ""
+                                            << "" << code("\"") << code("\"");
+    QTest::newRow("unknown Tag filters nothing") << "Qualsiasi"
+                                                 << "" << code("~") << code("~");
+    QTest::newRow("Tag compared exactly") << "integer"
+                                          << "" << code("a") << code("a");
 }
 
 void tst_KeyValidator::valKey()
@@ -132,15 +178,22 @@ void tst_KeyValidator::paste_data()
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<bool>("pastes");
 
-    QTest::newRow("Integer digits") << "Integer" << "12345" << true;
-    QTest::newRow("Integer digits then letter") << "Integer" << "123a" << false;
-    QTest::newRow("CodFisc upper case") << "CodFisc" << "RSSMRA80A01H501U" << true;
-    QTest::newRow("CodFisc lower case refused whole")
-        << "CodFisc" << "rssmra80a01h501u" << false;
-    QTest::newRow("Currency with dot refused") << "Currency" << "12.50" << false;
-    QTest::newRow("Time with colon") << "Time" << "20:30" << true;
-    QTest::newRow("empty clipboard passes") << "Integer" << "" << true;
-    QTest::newRow("Locked never pastes") << "Locked" << "1" << false;
+    QTest::newRow("Integer digits") << "Integer"
+                                    << "12345" << true;
+    QTest::newRow("Integer digits then letter") << "Integer"
+                                                << "123a" << false;
+    QTest::newRow("CodFisc upper case") << "CodFisc"
+                                        << "RSSMRA80A01H501U" << true;
+    QTest::newRow("CodFisc lower case refused whole") << "CodFisc"
+                                                      << "rssmra80a01h501u" << false;
+    QTest::newRow("Currency with dot refused") << "Currency"
+                                               << "12.50" << false;
+    QTest::newRow("Time with colon") << "Time"
+                                     << "20:30" << true;
+    QTest::newRow("empty clipboard passes") << "Integer"
+                                            << "" << true;
+    QTest::newRow("Locked never pastes") << "Locked"
+                                         << "1" << false;
 }
 
 void tst_KeyValidator::paste()
@@ -168,15 +221,33 @@ void tst_KeyValidator::typing_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("Currency") << "Currency" << "12.5" << "12,5";
-    QTest::newRow("Currency second separator") << "Currency" << "1,2.3,4" << "1,234";
-    QTest::newRow("Currency leading separator") << "Currency" << ".5" << "5";
-    QTest::newRow("Time") << "Time" << "20:30" << "20.30";
-    QTest::newRow("CodFisc") << "CodFisc" << "rssmra80" << "RSSMRA80";
-    QTest::newRow("UCase accented") << "UCase" << "città" << "CITTÀ";
-    QTest::newRow("Integer") << "Integer" << "1a2b3" << "123";
-    QTest::newRow("Phone") << "Phone" << "+39 (02) 555-1" << "39(02)555-1";
-    QTest::newRow("untagged") << "" << "\"{x}\"" << "\"{x}\"";
+    QTest::newRow("Currency") << "Currency"
+                              << "12.5"
+                              << "12,5";
+    QTest::newRow("Currency second separator") << "Currency"
+                                               << "1,2.3,4"
+                                               << "1,234";
+    QTest::newRow("Currency leading separator") << "Currency"
+                                                << ".5"
+                                                << "5";
+    QTest::newRow("Time") << "Time"
+                          << "20:30"
+                          << "20.30";
+    QTest::newRow("CodFisc") << "CodFisc"
+                             << "rssmra80"
+                             << "RSSMRA80";
+    QTest::newRow("UCase accented") << "UCase"
+                                    << "città"
+                                    << "CITTÀ";
+    QTest::newRow("Integer") << "Integer"
+                             << "1a2b3"
+                             << "123";
+    QTest::newRow("Phone") << "Phone"
+                           << "+39 (02) 555-1"
+                           << "39(02)555-1";
+    QTest::newRow("untagged") << ""
+                              << "\"{x}\""
+                              << "\"{x}\"";
 }
 
 void tst_KeyValidator::typing()

@@ -80,9 +80,8 @@ void tst_Language::showMessage_data()
     QTest::addColumn<int>("result");
 
     const auto bracketedError = [](const char *key) {
-        QTest::newRow(key) << QString::fromUtf8(key) << QStringLiteral("Descrizione")
-                           << Icon::Error << Buttons::Ok << QStringLiteral("[ Descrizione ]")
-                           << QString() << 0;
+        QTest::newRow(key) << QString::fromUtf8(key) << QStringLiteral("Descrizione") << Icon::Error
+                           << Buttons::Ok << QStringLiteral("[ Descrizione ]") << QString() << 0;
     };
     for (const char *key :
          {"Campo Omesso", "Confronto", "File non Trovato", "Formato Dati", "Non Trovato"})
@@ -108,9 +107,9 @@ void tst_Language::showMessage_data()
     QTest::newRow("empty title, bracketed")
         << QStringLiteral("Non Trovato") << QString() << Icon::Error << Buttons::Ok
         << QStringLiteral("[ Ormella 3 ]") << QString() << 0;
-    QTest::newRow("empty title, question") << QStringLiteral("Esci") << QString()
-                                           << Icon::Exclamation << Buttons::YesNo
-                                           << QStringLiteral("Ormella 3") << QString() << 6;
+    QTest::newRow("empty title, question")
+        << QStringLiteral("Esci") << QString() << Icon::Exclamation << Buttons::YesNo
+        << QStringLiteral("Ormella 3") << QString() << 6;
 }
 
 void tst_Language::showMessage()
@@ -226,7 +225,8 @@ void tst_Language::shippedFileMatchesBuiltinTexts()
     for (const BuiltinSection &section : mdlLanguage::fnBuiltinSections()) {
         for (const BuiltinText &text : section.texts) {
             const QString id = section.name + QLatin1Char('/') + text.key.trimmed();
-            QVERIFY2(inFile.contains(id.toLower()), qPrintable(QStringLiteral("not shipped: ") + id));
+            QVERIFY2(inFile.contains(id.toLower()),
+                     qPrintable(QStringLiteral("not shipped: ") + id));
         }
     }
 }
@@ -250,8 +250,8 @@ void tst_Language::englishSettingTurnsTheProgramEnglish()
                         folder.filePath(QStringLiteral("Language/English.lng")));
     folder.load();
     const QString english = folder.filePath(QStringLiteral("Language/English.lng"));
-    const QString exitText =
-        mdlAPI::fnReadINI(QStringLiteral("MSG RICHIESTE"), QStringLiteral("Esci"), QString(), english);
+    const QString exitText = mdlAPI::fnReadINI(QStringLiteral("MSG RICHIESTE"),
+                                               QStringLiteral("Esci"), QString(), english);
     QVERIFY(!exitText.isEmpty());
     QVERIFY(exitText != QStringLiteral("Confermi l'uscita?"));
     QCOMPARE(fnMessage(QStringLiteral("Esci")), exitText);
@@ -261,8 +261,9 @@ void tst_Language::englishSettingTurnsTheProgramEnglish()
     QCOMPARE(presenter.boxes.size(), 1);
     QCOMPARE(presenter.boxes.first().text, exitText);
 
-    QCOMPARE(ScreenTexts(QStringLiteral("mdiMain")).text(QStringLiteral("File")),
-             mdlAPI::fnReadINI(QStringLiteral("mdiMain"), QStringLiteral("File"), QString(), english));
+    QCOMPARE(
+        ScreenTexts(QStringLiteral("mdiMain")).text(QStringLiteral("File")),
+        mdlAPI::fnReadINI(QStringLiteral("mdiMain"), QStringLiteral("File"), QString(), english));
     QVERIFY(ScreenTexts(QStringLiteral("frmCalendar")).title() != QStringLiteral("Calendario"));
 }
 

@@ -23,7 +23,11 @@ class tst_ListView : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { m_list.clear(); m_list.setColumnCount(4); }
+    void init()
+    {
+        m_list.clear();
+        m_list.setColumnCount(4);
+    }
     void makeItemKey();
     void makeItemKeyBadArguments();
     void itemKeyID();

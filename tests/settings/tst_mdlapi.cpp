@@ -46,12 +46,14 @@ void tst_MdlApi::qtFileFilter_data()
 {
     QTest::addColumn<QString>("pipes");
     QTest::addColumn<QString>("qt");
-    QTest::newRow("one pair") << "Immagini JPEG|*.jpg" << "Immagini JPEG (*.jpg)";
-    QTest::newRow("several patterns and pairs")
-        << "Immagini|*.jpg;*.gif;*.bmp|Tutti i file|*.*"
-        << "Immagini (*.jpg *.gif *.bmp);;Tutti i file (*)";
-    QTest::newRow("odd part ignored") << "Testo|*.txt|Avanzo" << "Testo (*.txt)";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("one pair") << "Immagini JPEG|*.jpg"
+                              << "Immagini JPEG (*.jpg)";
+    QTest::newRow("several patterns and pairs") << "Immagini|*.jpg;*.gif;*.bmp|Tutti i file|*.*"
+                                                << "Immagini (*.jpg *.gif *.bmp);;Tutti i file (*)";
+    QTest::newRow("odd part ignored") << "Testo|*.txt|Avanzo"
+                                      << "Testo (*.txt)";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_MdlApi::qtFileFilter()
@@ -65,9 +67,12 @@ void tst_MdlApi::dialString_data()
 {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("dialled");
-    QTest::newRow("separators removed, blanks kept") << "+39 (02) 555-1234" << "39 02 5551234";
-    QTest::newRow("dots and slashes") << "02/555.12.34" << "025551234";
-    QTest::newRow("plain") << "3331234567" << "3331234567";
+    QTest::newRow("separators removed, blanks kept") << "+39 (02) 555-1234"
+                                                     << "39 02 5551234";
+    QTest::newRow("dots and slashes") << "02/555.12.34"
+                                      << "025551234";
+    QTest::newRow("plain") << "3331234567"
+                           << "3331234567";
 }
 
 void tst_MdlApi::dialString()
@@ -87,8 +92,7 @@ void tst_MdlApi::dialWritesTheCommandToTheModem()
     const QString captured = dir.filePath(QStringLiteral("captured"));
     // A pseudo-terminal plays the modem: whatever the program writes lands in a file.
     QProcess peer;
-    peer.start(socat, {QStringLiteral("-u"),
-                       QStringLiteral("pty,raw,echo=0,link=") + modem,
+    peer.start(socat, {QStringLiteral("-u"), QStringLiteral("pty,raw,echo=0,link=") + modem,
                        QStringLiteral("create:") + captured});
     QVERIFY(peer.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(modem), 5000);

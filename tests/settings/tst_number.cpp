@@ -56,18 +56,29 @@ void tst_Number::scorporo_data()
     QTest::addColumn<QString>("gross");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<double>("net");
-    QTest::newRow("122 at 22") << "122" << "22" << 100.0;
-    QTest::newRow("10 with empty rate") << "10" << "" << 10.0;
-    QTest::newRow("10 with letters as rate") << "10" << "x" << 10.0;
-    QTest::newRow("empty amount") << "" << "22" << 0.0;
-    QTest::newRow("letters as amount") << "abc" << "22" << 0.0;
-    QTest::newRow("comma amount") << "12,20" << "22" << 10.0;
-    QTest::newRow("rate 0") << "5,55" << "0" << 5.55;
+    QTest::newRow("122 at 22") << "122"
+                               << "22" << 100.0;
+    QTest::newRow("10 with empty rate") << "10"
+                                        << "" << 10.0;
+    QTest::newRow("10 with letters as rate") << "10"
+                                             << "x" << 10.0;
+    QTest::newRow("empty amount") << ""
+                                  << "22" << 0.0;
+    QTest::newRow("letters as amount") << "abc"
+                                       << "22" << 0.0;
+    QTest::newRow("comma amount") << "12,20"
+                                  << "22" << 10.0;
+    QTest::newRow("rate 0") << "5,55"
+                            << "0" << 5.55;
     // 11.0 / 1.1 = 10.0; 0.11 / 1.1 is 0.1; a true half goes to the even cent.
-    QTest::newRow("half to even down") << "11,011" << "10" << 10.01;
-    QTest::newRow("half to even up") << "11,033" << "10" << 10.03;
-    QTest::newRow("ten percent") << "3,30" << "10" << 3.0;
-    QTest::newRow("four percent") << "1,04" << "4" << 1.0;
+    QTest::newRow("half to even down") << "11,011"
+                                       << "10" << 10.01;
+    QTest::newRow("half to even up") << "11,033"
+                                     << "10" << 10.03;
+    QTest::newRow("ten percent") << "3,30"
+                                 << "10" << 3.0;
+    QTest::newRow("four percent") << "1,04"
+                                  << "4" << 1.0;
 }
 
 void tst_Number::scorporo()
