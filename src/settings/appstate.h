@@ -21,6 +21,7 @@ struct LoginState
     bool loggedIn = false;
     int userId = 0;
     QString userName;
+    QString displayName;
 };
 
 // Process-wide state: set once at start-up, read by every screen for the rest of the run.

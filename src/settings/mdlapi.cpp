@@ -3,10 +3,13 @@
 #include "appstate.h"
 #include "inifile.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSerialPort>
 #include <QStringList>
 
@@ -81,6 +84,47 @@ void fnDial(const QString &number)
     if (port.write(command) == command.size())
         port.waitForBytesWritten(2000);
     port.close();
+}
+
+namespace {
+
+std::function<bool(const QUrl &)> &shellOpener()
+{
+    static std::function<bool(const QUrl &)> opener;
+    return opener;
+}
+
+} // namespace
+
+QUrl fnShellTarget(const QString &target, const QString &prefix)
+{
+    const QString full = target.contains(prefix) ? target : prefix + target;
+    if (prefix.isEmpty() && (QFileInfo::exists(full) || full.startsWith(QLatin1Char('/'))))
+        return QUrl::fromLocalFile(full);
+    return QUrl(full, QUrl::TolerantMode);
+}
+
+void fnShellOpen(QWidget *owner, const QString &target, const QString &prefix)
+{
+    Q_UNUSED(owner)
+    if (target.isEmpty())
+        return;
+    const QUrl url = fnShellTarget(target, prefix);
+    if (shellOpener())
+        shellOpener()(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void fnSetShellOpener(const std::function<bool(const QUrl &)> &opener)
+{
+    shellOpener() = opener;
+}
+
+int fnScreenWidth()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 0;
 }
 
 } // namespace mdlAPI

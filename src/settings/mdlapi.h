@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 class QWidget;
 
@@ -31,5 +34,19 @@ QString fnDialString(const QString &number);
 // Sends "ATDT" + number + carriage return to the modem port of the settings. Every failure is
 // silent; an empty number does nothing.
 void fnDial(const QString &number);
+
+// What the shell is asked to open: target with prefix ("http://", "mailto:") put in front
+// unless the target already contains it; a local file when the target names one.
+QUrl fnShellTarget(const QString &target, const QString &prefix);
+
+// Opens a document, web address or mail address with the desktop's program for it. An empty
+// target does nothing; what cannot be opened is silently left.
+void fnShellOpen(QWidget *owner, const QString &target, const QString &prefix);
+
+// Replaces the desktop's opener (tests record what would be opened); empty puts it back.
+void fnSetShellOpener(const std::function<bool(const QUrl &)> &opener);
+
+// The width of the desktop in pixels.
+int fnScreenWidth();
 
 } // namespace mdlAPI

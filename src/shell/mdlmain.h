@@ -1,7 +1,19 @@
 #pragma once
 
+#include <QString>
+
 // The program's entry: start-up in its fixed order and the run of the main window.
 namespace mdlMain {
+
+enum class ScreenFit { TooNarrow, KeepPlace, Centre };
+
+// The narrowest screen the program runs on, and what the start-up does at a width: narrower
+// ends the program, exactly that wide keeps the window's place, wider centres it.
+inline constexpr int MinimumScreenWidth = 800;
+ScreenFit fnScreenFit(int width);
+
+// The lock that keeps a second copy of the program in the same folder from starting.
+QString fnInstanceLockPath(const QString &programFolder);
 
 // Returns the process's exit status.
 int Main(int argc, char *argv[]);

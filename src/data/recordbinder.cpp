@@ -1,0 +1,91 @@
+#include "recordbinder.h"
+
+#include "recordsource.h"
+#include "settings/mdlnumber.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+RecordBinder::RecordBinder(RecordSource *source, QObject *parent)
+    : QObject(parent)
+    , m_source(source)
+{
+    connect(source, &RecordSource::currentChanged, this, &RecordBinder::showCurrent);
+}
+
+QString RecordBinder::fnDisplayText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QLocale locale = mdlNumber::fnLocale();
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    default:
+        break;
+    }
+    const QString text = value.toString();
+    // Dates are stored as ISO text.
+    static const QRegularExpression isoDate(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (isoDate.match(text).hasMatch()) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid())
+            return date.toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    return text;
+}
+
+void RecordBinder::bind(QLineEdit *box, const QString &field)
+{
+    m_bindings << Binding{box, field};
+    connect(box, &QLineEdit::textEdited, this,
+            [this, field](const QString &text) { m_source->setValue(field, text); });
+    show(m_bindings.last());
+}
+
+void RecordBinder::bind(QPlainTextEdit *box, const QString &field)
+{
+    m_bindings << Binding{box, field};
+    connect(box, &QPlainTextEdit::textChanged, this, [this, box, field] {
+        if (!m_showing)
+            m_source->setValue(field, box->toPlainText());
+    });
+    show(m_bindings.last());
+}
+
+void RecordBinder::bind(QCheckBox *box, const QString &field)
+{
+    m_bindings << Binding{box, field};
+    connect(box, &QCheckBox::clicked, this,
+            [this, field](bool checked) { m_source->setValue(field, checked ? 1 : 0); });
+    show(m_bindings.last());
+}
+
+void RecordBinder::showCurrent()
+{
+    for (const Binding &binding : std::as_const(m_bindings))
+        show(binding);
+}
+
+void RecordBinder::show(const Binding &binding)
+{
+    const QVariant value = m_source->value(binding.field);
+    m_showing = true;
+    if (auto *line = qobject_cast<QLineEdit *>(binding.box)) {
+        line->setText(fnDisplayText(value));
+        line->setCursorPosition(0);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(binding.box)) {
+        plain->setPlainText(fnDisplayText(value));
+    } else if (auto *check = qobject_cast<QCheckBox *>(binding.box)) {
+        check->setChecked(value.toBool());
+    }
+    m_showing = false;
+}

@@ -1,0 +1,433 @@
+#include "recordsource.h"
+
+#include "mdldatabase.h"
+#include "schema.h"
+#include "settings/mdlnumber.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const FieldDef *schemaField(const QString &table, const QString &field)
+{
+    const TableDef *def = mdlSchema::fnFindTable(table);
+    return def ? def->field(field) : nullptr;
+}
+
+QVariant blankValue(const FieldDef *field)
+{
+    if (!field)
+        return QVariant();
+    switch (field->type) {
+    case FieldType::Text:
+        return QString();
+    case FieldType::Date:
+        return QVariant();
+    case FieldType::Double:
+    case FieldType::Single:
+        return 0.0;
+    case FieldType::Long:
+    case FieldType::Integer:
+    case FieldType::Boolean:
+        return 0;
+    }
+    return QVariant();
+}
+
+QDate dateOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return value.toDate();
+    const QString text = value.toString().trimmed();
+    QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid())
+        date = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
+    if (!date.isValid())
+        date = QDate::fromString(text.left(10), Qt::ISODate);
+    return date;
+}
+
+bool boolOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        return text == QLatin1String("1") ||
+               text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+               text == QLatin1String("-1");
+    }
+    return value.toBool();
+}
+
+} // namespace
+
+RecordSource::RecordSource(QObject *parent)
+    : QObject(parent)
+{}
+
+void RecordSource::setDatabase(const QSqlDatabase &db)
+{
+    m_db = db;
+}
+
+void RecordSource::setUpdateTable(const QString &table, const QString &keyField)
+{
+    m_table = table;
+    m_keyField = keyField;
+}
+
+bool RecordSource::guessUpdateTable(const QString &sourceText)
+{
+    static const QRegularExpression tableName(QStringLiteral("^\\w+$"));
+    if (tableName.match(sourceText.trimmed()).hasMatch()) {
+        m_table = sourceText.trimmed();
+    } else {
+        // A SELECT from one table, without joins, still writes to that table.
+        static const QRegularExpression singleTable(
+            QStringLiteral("^\\s*SELECT\\s.+?\\sFROM\\s+\\[?(\\w+)\\]?\\s*(?:WHERE\\s.*)?$"),
+            QRegularExpression::CaseInsensitiveOption |
+                QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch match = singleTable.match(sourceText);
+        if (!match.hasMatch() || sourceText.contains(QLatin1String(" JOIN "), Qt::CaseInsensitive))
+            return false;
+        m_table = match.captured(1);
+    }
+    const TableDef *def = mdlSchema::fnFindTable(m_table);
+    m_keyField = def ? def->keyField() : QString();
+    return true;
+}
+
+bool RecordSource::open(const QString &sourceText, const QString &orderBy,
+                        const QVariantList &values)
+{
+    m_table.clear();
+    m_keyField.clear();
+    guessUpdateTable(sourceText);
+    static const QRegularExpression tableName(QStringLiteral("^\\w+$"));
+    m_select = tableName.match(sourceText.trimmed()).hasMatch()
+                   ? QStringLiteral("SELECT * FROM ") + sourceText.trimmed()
+                   : sourceText;
+    if (!orderBy.isEmpty())
+        m_select += QStringLiteral(" ORDER BY ") + orderBy;
+    m_values = values;
+    return refresh();
+}
+
+bool RecordSource::refresh()
+{
+    if (!m_db.isValid())
+        m_db = mdlDatabase::fnMainDatabase();
+    if (m_editMode != EditMode::None) {
+        m_buffer.clear();
+        setEditMode(EditMode::None);
+    }
+    emit aboutToReset();
+    m_rows.clear();
+    m_fields.clear();
+    m_lastError.clear();
+
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    bool ok = query.prepare(m_select);
+    for (const QVariant &value : std::as_const(m_values))
+        query.addBindValue(value);
+    ok = ok && query.exec();
+    if (ok) {
+        const QSqlRecord record = query.record();
+        const int columns = record.count();
+        for (int i = 0; i < columns; ++i)
+            m_fields << record.fieldName(i);
+        while (query.next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row << query.value(i);
+            m_rows << std::move(row);
+        }
+        ok = !query.lastError().isValid();
+    }
+    if (!ok) {
+        m_lastError = query.lastError().text();
+        m_rows.clear();
+    }
+    m_position = 0;
+    emit reset();
+    emit currentChanged();
+    return ok;
+}
+
+int RecordSource::fieldIndex(const QString &field) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant RecordSource::value(const QString &field) const
+{
+    const int column = fieldIndex(field);
+    if (column < 0)
+        return QVariant();
+    if (m_editMode != EditMode::None)
+        return m_buffer.value(column);
+    return hasCurrent() ? m_rows.at(m_position).at(column) : QVariant();
+}
+
+QVariant RecordSource::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= recordCount() || column < 0 || column >= m_fields.size())
+        return QVariant();
+    return m_rows.at(row).at(column);
+}
+
+void RecordSource::setPosition(int position)
+{
+    position = qBound(-1, position, recordCount());
+    if (m_rows.isEmpty())
+        position = 0; // on both marks at once
+    if (position == m_position)
+        return;
+    m_position = position;
+    emit currentChanged();
+}
+
+void RecordSource::moveFirst()
+{
+    setPosition(0);
+}
+
+void RecordSource::movePrevious()
+{
+    if (!bof())
+        setPosition(m_position - 1);
+}
+
+void RecordSource::moveNext()
+{
+    if (!eof())
+        setPosition(m_position + 1);
+}
+
+void RecordSource::moveLast()
+{
+    setPosition(recordCount() - 1);
+}
+
+void RecordSource::moveTo(int row)
+{
+    if (row >= 0 && row < recordCount())
+        setPosition(row);
+}
+
+bool RecordSource::findLast(const std::function<bool(int row)> &test)
+{
+    for (int row = recordCount() - 1; row >= 0; --row) {
+        if (test(row)) {
+            setPosition(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RecordSource::findLast(const QString &field, const QVariant &value)
+{
+    const int column = fieldIndex(field);
+    if (column < 0)
+        return false;
+    const bool asText = value.typeId() == QMetaType::QString;
+    return findLast([&](int row) {
+        const QVariant stored = m_rows.at(row).at(column);
+        if (asText)
+            return stored.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
+        if (stored.isNull() || value.isNull())
+            return stored.isNull() && value.isNull();
+        return stored.toDouble() == value.toDouble();
+    });
+}
+
+void RecordSource::setEditMode(EditMode mode)
+{
+    if (mode == m_editMode)
+        return;
+    m_editMode = mode;
+    emit editModeChanged(mode);
+}
+
+bool RecordSource::addNew()
+{
+    if (m_fields.isEmpty() || m_table.isEmpty())
+        return false;
+    m_buffer.clear();
+    for (const QString &field : std::as_const(m_fields))
+        m_buffer << blankValue(schemaField(m_table, field));
+    setEditMode(EditMode::Adding);
+    emit currentChanged();
+    return true;
+}
+
+bool RecordSource::edit()
+{
+    if (!hasCurrent() || m_table.isEmpty())
+        return false;
+    m_buffer = m_rows.at(m_position);
+    setEditMode(EditMode::Editing);
+    return true;
+}
+
+bool RecordSource::setValue(const QString &field, const QVariant &value)
+{
+    const int column = fieldIndex(field);
+    if (m_editMode == EditMode::None || column < 0)
+        return false;
+    m_buffer[column] = value;
+    return true;
+}
+
+QVariant RecordSource::storedValue(const QString &field, const QVariant &value) const
+{
+    const FieldDef *def = schemaField(m_table, field);
+    if (!def)
+        return value;
+    switch (def->type) {
+    case FieldType::Text:
+        return value.isNull() ? QVariant(QString()) : QVariant(value.toString());
+    case FieldType::Date: {
+        const QDate date = dateOf(value);
+        return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
+    }
+    case FieldType::Double:
+    case FieldType::Single:
+        if (value.typeId() == QMetaType::QString)
+            return mdlNumber::fnToDouble(value.toString());
+        return value.toDouble();
+    case FieldType::Long:
+    case FieldType::Integer:
+        if (value.typeId() == QMetaType::QString)
+            return qint64(mdlNumber::fnToDouble(value.toString()));
+        return value.toLongLong();
+    case FieldType::Boolean:
+        return boolOf(value) ? 1 : 0;
+    }
+    return value;
+}
+
+bool RecordSource::writeInsert()
+{
+    const QSqlRecord tableRecord = m_db.record(m_table);
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!tableRecord.contains(m_fields.at(i)))
+            continue;
+        names << m_fields.at(i);
+        marks << QStringLiteral("?");
+        values << storedValue(m_fields.at(i), m_buffer.at(i));
+    }
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") +
+                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                  marks.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    for (const QVariant &value : std::as_const(values))
+        query.addBindValue(value);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool RecordSource::writeUpdate()
+{
+    const int keyColumn = fieldIndex(m_keyField);
+    if (keyColumn < 0) {
+        m_lastError = QStringLiteral("no key field");
+        return false;
+    }
+    const QSqlRecord tableRecord = m_db.record(m_table);
+    QStringList assignments;
+    QVariantList values;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (i == keyColumn || !tableRecord.contains(m_fields.at(i)))
+            continue;
+        assignments << m_fields.at(i) + QStringLiteral(" = ?");
+        values << storedValue(m_fields.at(i), m_buffer.at(i));
+    }
+    values << m_rows.at(m_position).at(keyColumn);
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") +
+                  assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + m_keyField +
+                  QStringLiteral(" = ?"));
+    for (const QVariant &value : std::as_const(values))
+        query.addBindValue(value);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool RecordSource::update()
+{
+    if (m_editMode == EditMode::None || m_table.isEmpty())
+        return false;
+    m_lastError.clear();
+    const bool adding = m_editMode == EditMode::Adding;
+    if (!(adding ? writeInsert() : writeUpdate()))
+        return false;
+
+    // Keep the rows as stored, so that what the screen shows is what was written.
+    QVariantList stored;
+    for (int i = 0; i < m_fields.size(); ++i)
+        stored << storedValue(m_fields.at(i), m_buffer.at(i));
+    m_buffer.clear();
+    if (adding) {
+        const int row = recordCount();
+        emit aboutToInsertRow(row);
+        m_rows << stored;
+        emit rowInserted(row);
+        m_position = row;
+    } else {
+        m_rows[m_position] = stored;
+        emit rowChanged(m_position);
+    }
+    setEditMode(EditMode::None);
+    emit currentChanged();
+    return true;
+}
+
+void RecordSource::cancelUpdate()
+{
+    if (m_editMode == EditMode::None)
+        return;
+    m_buffer.clear();
+    setEditMode(EditMode::None);
+    emit currentChanged();
+}
+
+bool RecordSource::deleteCurrent()
+{
+    const int keyColumn = fieldIndex(m_keyField);
+    if (!hasCurrent() || m_editMode != EditMode::None || keyColumn < 0)
+        return false;
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ") +
+                  m_keyField + QStringLiteral(" = ?"));
+    query.addBindValue(m_rows.at(m_position).at(keyColumn));
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    const int row = m_position;
+    emit aboutToRemoveRow(row);
+    m_rows.removeAt(row);
+    emit rowRemoved(row);
+    emit currentChanged();
+    return true;
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+// A cursor over the main database: the rows of a table or of a SELECT with bound values, a
+// current record between begin and end marks, and the editing of one record at a time (edit an
+// existing one or add a new one, then update or cancel). Text and check boxes bind to its fields
+// (RecordBinder) and grids show its rows (RecordSourceModel).
+//
+// The rows are read once per refresh and kept; moving never touches the database.
+class RecordSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class EditMode { None, Editing, Adding };
+    Q_ENUM(EditMode)
+
+    explicit RecordSource(QObject *parent = nullptr);
+
+    // The database to read; the main database unless set.
+    void setDatabase(const QSqlDatabase &db);
+
+    // A table name ("tblTitoli") or a SELECT; orderBy is appended as " ORDER BY " + orderBy.
+    // Reads the rows and goes to the first. False (and no rows) on an error.
+    bool open(const QString &sourceText, const QString &orderBy = QString(),
+              const QVariantList &values = {});
+    // Reads the rows again and goes to the first.
+    bool refresh();
+    QString lastError() const { return m_lastError; }
+
+    // The table that updates and deletes write to, and its key. Set by open() for a table and
+    // for a SELECT from one table; set by hand for other SELECTs.
+    void setUpdateTable(const QString &table, const QString &keyField);
+    QString updateTable() const { return m_table; }
+    QString keyField() const { return m_keyField; }
+
+    int recordCount() const { return int(m_rows.size()); }
+    // Before the first record / after the last; both when there are no records.
+    bool bof() const { return m_position < 0 || m_rows.isEmpty(); }
+    bool eof() const { return m_position >= recordCount(); }
+    bool hasCurrent() const { return !bof() && !eof(); }
+    // The row of the current record; -1 or recordCount() at the marks.
+    int position() const { return m_position; }
+
+    void moveFirst();
+    void movePrevious(); // from the first record onto the begin mark
+    void moveNext();     // from the last record onto the end mark
+    void moveLast();
+    void moveTo(int row);
+
+    // Makes current the last record that meets the test, searching from the end. False (and the
+    // current record unchanged) when none does.
+    bool findLast(const std::function<bool(int row)> &test);
+    bool findLast(const QString &field, const QVariant &value);
+
+    QStringList fieldNames() const { return m_fields; }
+    int fieldIndex(const QString &field) const;
+    // A field of the current record: the edited value while editing or adding. Invalid at the
+    // marks or for an unknown field.
+    QVariant value(const QString &field) const;
+    QVariant valueAt(int row, int column) const;
+    const QVariantList &rowAt(int row) const { return m_rows.at(row); }
+
+    EditMode editMode() const { return m_editMode; }
+    // Starts a blank record (0, empty text, false, no date) that update() will insert.
+    bool addNew();
+    // Starts editing the current record.
+    bool edit();
+    // Changes a field of the record being edited; false when not editing or no such field.
+    bool setValue(const QString &field, const QVariant &value);
+    // Writes the record being edited or added. Values are converted to the field's type ("12,50"
+    // to 12.5, "03/04/2003" to 2003-04-03). An added record becomes the current one, at the end.
+    bool update();
+    // Abandons the edit; the current record shows its stored values again.
+    void cancelUpdate();
+    // Deletes the current record from the table; the current record becomes the next one.
+    bool deleteCurrent();
+
+signals:
+    void aboutToReset();
+    void reset();
+    void aboutToInsertRow(int row);
+    void rowInserted(int row);
+    void aboutToRemoveRow(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentChanged();
+    void editModeChanged(RecordSource::EditMode mode);
+
+private:
+    void setPosition(int position);
+    void setEditMode(EditMode mode);
+    bool guessUpdateTable(const QString &sourceText);
+    QVariant storedValue(const QString &field, const QVariant &value) const;
+    bool writeInsert();
+    bool writeUpdate();
+
+    QSqlDatabase m_db;
+    QString m_select;
+    QVariantList m_values;
+    QString m_table;
+    QString m_keyField;
+    QStringList m_fields;
+    QList<QVariantList> m_rows;
+    int m_position = 0;
+    EditMode m_editMode = EditMode::None;
+    QVariantList m_buffer;
+    QString m_lastError;
+};

@@ -1,0 +1,389 @@
+#include "schema.h"
+
+const FieldDef *TableDef::field(const QString &name) const
+{
+    for (const FieldDef &f : fields) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// A field of the main database: its type follows from the prefix of its name.
+FieldDef f(const char *name, int size = 0)
+{
+    const QString n = QString::fromLatin1(name);
+    FieldType type = FieldType::Text;
+    if (n.startsWith(QLatin1String("ID")) || n.startsWith(QLatin1Char('l')))
+        type = FieldType::Long;
+    else if (n.startsWith(QLatin1String("dt")))
+        type = FieldType::Date;
+    else if (n.startsWith(QLatin1Char('d')))
+        type = FieldType::Double;
+    else if (n.startsWith(QLatin1Char('i')))
+        type = FieldType::Integer;
+    else if (n.startsWith(QLatin1Char('b')))
+        type = FieldType::Boolean;
+    else if (n.startsWith(QLatin1String("cx")) || n.startsWith(QLatin1String("cy")))
+        type = FieldType::Single;
+    return FieldDef{n, type, size};
+}
+
+// A field whose name carries no type prefix (the print database).
+FieldDef p(const char *name, FieldType type)
+{
+    return FieldDef{QString::fromLatin1(name), type, 0};
+}
+
+QStringList names(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *n : list)
+        out << QString::fromLatin1(n);
+    return out;
+}
+
+TableDef table(const char *name, QList<FieldDef> fields,
+               std::initializer_list<const char *> indexed = {}, bool hasKey = true)
+{
+    TableDef t;
+    t.name = QString::fromLatin1(name);
+    t.fields = std::move(fields);
+    t.indexedFields = names(indexed);
+    t.hasKey = hasKey;
+    return t;
+}
+
+// Entry limits shared by several tables.
+constexpr int CodeSize = 10;       // internal codes
+constexpr int BarcodeSize = 13;    // bar codes
+constexpr int RowTextSize = 50;    // descriptions of menu items and of rows copied from them
+constexpr int NameSize = 60;       // surname / company name, first name
+constexpr int NotesSize = 255;     // notes
+constexpr int LookupNameSize = 30; // names in the small lookup tables
+constexpr int TimeSize = 5;        // hh.mm
+constexpr int CredentialSize = 10; // user name and password
+
+// Company and person data, the same in the registry and in the company row.
+QList<FieldDef> personFields()
+{
+    return {f("sIndirizzo", 50), f("sCitta", 30),   f("sCap", 5),       f("sProvincia", 30),
+            f("sRegione", 30),   f("sNazione", 30), f("sTelefono", 30), f("sTelefax", 30),
+            f("sCellulare", 30), f("sEMail", 70),   f("sSitoWeb", 100)};
+}
+
+// The copy of a menu item that order, set-menu and document rows carry.
+QList<FieldDef> rowFields()
+{
+    return {f("sCodiceInterno", CodeSize), f("sDescrizione", RowTextSize),
+            f("sCodiceABarre", BarcodeSize)};
+}
+
+QList<TableDef> buildMainTables()
+{
+    QList<TableDef> t;
+
+    t << table("tblAliquoteIVA", {f("IDAliquotaIVA"), f("sDescrizione", LookupNameSize),
+                                  f("dPercentuale"), f("sNote", NotesSize)});
+
+    {
+        QList<FieldDef> fields = {f("IDAnagrafica"),         f("sCodiceInterno", CodeSize),
+                                  f("IDCategoria"),          f("IDTitolo"),
+                                  f("sCognomeRS", NameSize), f("sNome", NameSize)};
+        fields << personFields();
+        fields << f("sSesso") << f("dtDataDiNascita") << f("sLuogoDiNascita", 30)
+               << f("bNascitaEstero") << f("sCodiceFiscale", 16) << f("sPartitaIVA", 24)
+               << f("sCCIAA", 10) << f("sRegistroIVA", 10) << f("sNote", NotesSize);
+        t << table("tblAnagrafiche", fields,
+                   {"sCodiceInterno", "IDCategoria", "sCognomeRS", "sNome"});
+    }
+
+    {
+        QList<FieldDef> fields = {f("IDAzienda"), f("sCognomeRS", NameSize), f("sNome", NameSize)};
+        fields << personFields();
+        fields << f("sCodiceFiscale", 16) << f("sPartitaIVA", 24) << f("sCCIAA", 10)
+               << f("sRegistroIVA", 10) << f("sUsername", CredentialSize)
+               << f("sPassword", CredentialSize) << f("sConferma", CredentialSize)
+               << f("bAutoLogin");
+        t << table("tblAzienda", fields);
+    }
+
+    t << table("tblCategorie", {f("IDCategoria"), f("sDescrizione")});
+
+    t << table("tblClassi", {f("IDClasse"), f("sDescrizione", LookupNameSize), f("bLocked"),
+                             f("sNote", NotesSize)});
+
+    // Municipalities carry no key of their own: they are looked up by name only.
+    t << table("tblComuni",
+               {f("sComune"), f("sCap"), f("sProvincia"), f("sRegione"), f("sCodiceCatastale", 4)},
+               {"sComune"}, false);
+
+    t << table("tblDestinatari", {f("IDDestinatario"), f("IDEMail"), f("IDAnagrafica")},
+               {"IDEMail"});
+
+    t << table("tblDocumentiFiscali",
+               {f("IDDocumentoFiscale"), f("IDTipoDocumento"), f("lNumero"), f("dtData"),
+                f("IDIntestatario"), f("IDTipoPagamento"), f("dTotaleRighe"), f("dTotaleIVA"),
+                f("dSconto"), f("dImportoDovuto"), f("bDefinitivo"), f("sNote", NotesSize)},
+               {"lNumero", "dtData"});
+
+    t << table("tblEMail",
+               {f("IDEMail"), f("dtData"), f("sOggetto", 255), f("sCorpo"), f("sAllegato", 255)},
+               {"dtData"});
+
+    t << table("tblMenu",
+               {f("IDMenu"), f("sDescrizione", LookupNameSize), f("sCodiceInterno", CodeSize),
+                f("sCodiceABarre", BarcodeSize), f("dPrezzo"), f("sNote", NotesSize)},
+               {"sDescrizione", "sCodiceInterno", "sCodiceABarre"});
+
+    t << table("tblMovimentiCassa",
+               {f("IDMovimentoCassa"), f("dtData"), f("sDescrizione", 100), f("IDAnagrafica"),
+                f("IDCameriere"), f("IDDocumentoFiscale"), f("IDTipoPagamento"), f("dDare"),
+                f("dAvere"), f("sNote", NotesSize)},
+               {"dtData", "IDDocumentoFiscale"});
+
+    t << table("tblMovimentiMagazzino",
+               {f("IDMovimentoMagazzino"), f("IDVoceDiMenu"), f("dtData"), f("iMagazzino"),
+                f("dQuantitaIN"), f("dQuantitaOUT"), f("sDescrizione")},
+               {"IDVoceDiMenu", "dtData"});
+
+    {
+        QList<FieldDef> fields = {f("IDOrdinazione"), f("IDTavolo"), f("IDOccupato"),
+                                  f("IDVoceDiMenu"), f("IDMenu")};
+        fields << rowFields();
+        fields << f("dPrezzo") << f("dQuantita") << f("dQuantitaEvasa") << f("bEvaso")
+               << f("dTotale") << f("IDUnitaDiMisura") << f("IDAliquotaIVA") << f("sNote");
+        t << table("tblOrdinazioni", fields, {"IDTavolo"});
+    }
+
+    {
+        QList<FieldDef> fields = {f("IDRiga"), f("IDDocumentoFiscale")};
+        fields << rowFields();
+        fields << f("dPrezzo") << f("dQuantita") << f("dTotale") << f("IDUnitaDiMisura")
+               << f("IDAliquotaIVA");
+        t << table("tblRighe", fields, {"IDDocumentoFiscale"});
+    }
+
+    t << table("tblScadenze",
+               {f("IDScadenza"), f("IDUtente"), f("IDTipoScadenza"), f("dtData"),
+                f("sOra", TimeSize), f("sDescrizione", 80), f("sNote", NotesSize),
+                f("iPreavvisoGG"), f("dtDataAvviso"), f("bFatto")},
+               {"dtData", "dtDataAvviso"});
+
+    t << table("tblSituazioni", {f("IDSituazione"), f("sDescrizione")});
+
+    t << table("tblTavoli",
+               {f("IDTavolo"), f("iSala"), f("iNumero"), f("sTipo", 5), f("cxLeft"), f("cyTop"),
+                f("iCoperti"), f("IDSituazione"), f("IDCameriere"), f("IDOccupato"),
+                f("iCopertiOccupato"), f("tmOccupato", TimeSize), f("IDPrenotato"),
+                f("iCopertiPrenotato"), f("dtPrenotato"), f("tmPrenotatoDalle", TimeSize),
+                f("tmPrenotatoAlle", TimeSize)},
+               {"iSala"});
+
+    t << table("tblTipiDocumento", {f("IDTipoDocumento"), f("sDescrizione")});
+    t << table("tblTipiPagamento", {f("IDTipoPagamento"), f("sDescrizione")});
+    t << table("tblTipiScadenza", {f("IDTipoScadenza"), f("sDescrizione")});
+
+    t << table("tblTitoli",
+               {f("IDTitolo"), f("sDescrizione", LookupNameSize), f("sNote", NotesSize)});
+
+    t << table("tblUnitaDiMisura", {f("IDUnitaDiMisura"), f("sDescrizione", LookupNameSize),
+                                    f("sAbbreviazione", 2), f("sNote", NotesSize)});
+
+    {
+        QList<FieldDef> fields = {f("IDVoceAssociata"), f("IDMenu"), f("IDVoceDiMenu")};
+        fields << rowFields();
+        fields << f("dPrezzo") << f("dQuantita") << f("dTotale") << f("IDUnitaDiMisura")
+               << f("IDAliquotaIVA");
+        t << table("tblVociAssociate", fields, {"IDMenu"});
+    }
+
+    t << table("tblVociDiMenu",
+               {f("IDVoceDiMenu"), f("sDescrizione", RowTextSize), f("sCodiceInterno", CodeSize),
+                f("sCodiceABarre", BarcodeSize), f("IDClasse"), f("sIngredienti", 255),
+                f("dPrezzo"), f("sImmagine", 255), f("IDAliquotaIVA"), f("IDUnitaDiMisura"),
+                f("dScorta1"), f("dScorta2"), f("dScorta3"), f("dMinima")},
+               {"sDescrizione", "sCodiceInterno", "sCodiceABarre", "IDClasse"});
+
+    return t;
+}
+
+// The print tables are emptied and refilled for every printout. Their "ID" is not unique (the
+// lines of a document loaded from the database all print with ID 0), so they have no key.
+QList<TableDef> buildPrintTables()
+{
+    constexpr FieldType L = FieldType::Long;
+    constexpr FieldType S = FieldType::Text;
+    constexpr FieldType D = FieldType::Double;
+    constexpr FieldType T = FieldType::Date;
+
+    QList<TableDef> t;
+
+    t << table("tblAzienda",
+               {p("ID", L),           p("ApellidosRS", S), p("Nombre", S),      p("Direccion", S),
+                p("Ciudad", S),       p("CP", S),          p("Provincia", S),   p("Telefono", S),
+                p("Telefax", S),      p("Movil", S),       p("EMail", S),       p("SitioWeb", S),
+                p("NIF", S),          p("CIF", S),         p("RegistroIVA", S), p("AppTitle", S),
+                p("AppCopyright", S), p("numField1", D),   p("numField2", D),   p("numField3", D),
+                p("numField4", D),    p("numField5", D),   p("numField6", D),   p("strField1", S),
+                p("strField2", S),    p("strField3", S),   p("strField4", S),   p("strField5", S),
+                p("strField6", S),    p("dtField1", T),    p("dtField2", T),    p("dtField3", T),
+                p("dtField4", T),     p("dtField5", T),    p("dtField6", T),    p("nPagine", L)},
+               {}, false);
+
+    t << table("tblDocumentiFiscali",
+               {p("ID", L),          p("Codigo", L),        p("TipoDeDocumento", S),
+                p("Numero", L),      p("Fecha", T),         p("TotalLineas", D),
+                p("TotalIVA", D),    p("Descuento", D),     p("ImporteAPagar", D),
+                p("FormaDePago", S), p("CodigoTitular", S), p("ApellidosRS", S),
+                p("Nombre", S),      p("Direccion", S),     p("Ciudad", S),
+                p("CP", S),          p("Provincia", S),     p("NIF", S),
+                p("CIF", S),         p("Notas", S)},
+               {}, false);
+
+    t << table("tblVociDiMenu",
+               {p("ID", L),
+                p("Codigo", L),
+                p("CodigoInterno", S),
+                p("CodigoDeBarras", S),
+                p("Descripcion", S),
+                p("Clase", S),
+                p("UnidadDeMedida", S),
+                p("TipoIVA", D),
+                p("Precio", D),
+                p("Ingredientes", S),
+                p("Existencias1", D),
+                p("Existencias2", D),
+                p("Existencias3", D),
+                p("Minimas", D),
+                p("Situacion", D),
+                p("Imagen", S),
+                p("Fecha", T),
+                p("Cantidad", D),
+                p("Total", D),
+                p("Notas", S),
+                p("CantidadDespachada", D)},
+               {}, false);
+
+    t << table("tblMovimentiCassa",
+               {p("ID", L), p("Codigo", L), p("Fecha", T), p("Datos", S), p("Camarero", S),
+                p("FormaDePago", S), p("Descripcion", S), p("Debe", D), p("Haber", D),
+                p("Notas", S)},
+               {}, false);
+
+    t << table("tblAnagrafiche",
+               {p("ID", L),
+                p("Codigo", L),
+                p("CodigoInterno", S),
+                p("Titulo", S),
+                p("Categoria", S),
+                p("ApellidosRS", S),
+                p("Nombre", S),
+                p("Direccion", S),
+                p("Ciudad", S),
+                p("CP", S),
+                p("Provincia", S),
+                p("ComunidadAutonoma", S),
+                p("Telefono", S),
+                p("Telefax", S),
+                p("Movil", S),
+                p("EMail", S),
+                p("SitioWeb", S),
+                p("Sexo", S),
+                p("FechaDeNacimiento", T),
+                p("LugarDeNacimiento", S),
+                p("NIF", S),
+                p("CIF", S),
+                p("RegistroIVA", S),
+                p("Notas", S)},
+               {}, false);
+
+    t << table("tblScadenze",
+               {p("ID", L), p("TipoPlazo", S), p("Fecha", T), p("Hora", S), p("Descripcion", S),
+                p("Notas", S)},
+               {}, false);
+
+    t << table("tblAliquoteIVA",
+               {p("ID", L), p("Codigo", L), p("Descripcion", S), p("Porcentaje", D)}, {}, false);
+    t << table("tblUnitaDiMisura",
+               {p("ID", L), p("Codigo", L), p("Descripcion", S), p("Abreviacion", S)}, {}, false);
+    t << table("tblClassi", {p("ID", L), p("Codigo", L), p("Descripcion", S)}, {}, false);
+    t << table("tblTitoli", {p("ID", L), p("Codigo", L), p("Descripcion", S)}, {}, false);
+
+    return t;
+}
+
+// Column type and default of one field. Whole numbers may not be NULL, so that every reader
+// finds 0 in a field nobody wrote; text stays nullable because the start-up tells a blank row
+// left by an interrupted insertion (NULL) from a row whose text is empty.
+QString columnDefinition(const FieldDef &field)
+{
+    switch (field.type) {
+    case FieldType::Long:
+    case FieldType::Integer:
+        return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+    case FieldType::Text:
+        return QStringLiteral("TEXT DEFAULT ''");
+    case FieldType::Double:
+        return QStringLiteral("DOUBLE PRECISION DEFAULT 0");
+    case FieldType::Single:
+        return QStringLiteral("REAL DEFAULT 0");
+    case FieldType::Date:
+        return QStringLiteral("TEXT");
+    case FieldType::Boolean:
+        return QStringLiteral("INTEGER DEFAULT 0");
+    }
+    return QStringLiteral("TEXT");
+}
+
+} // namespace
+
+namespace mdlSchema {
+
+const QList<TableDef> &fnMainTables()
+{
+    static const QList<TableDef> tables = buildMainTables();
+    return tables;
+}
+
+const QList<TableDef> &fnPrintTables()
+{
+    static const QList<TableDef> tables = buildPrintTables();
+    return tables;
+}
+
+const TableDef *fnFindTable(const QString &name)
+{
+    for (const TableDef &t : fnMainTables()) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+QStringList fnCreateStatements(const TableDef &table)
+{
+    QStringList columns;
+    for (qsizetype i = 0; i < table.fields.size(); ++i) {
+        const FieldDef &field = table.fields.at(i);
+        // The key is always given by the program (the lowest free number), never generated.
+        if (i == 0 && table.hasKey)
+            columns << field.name + QStringLiteral(" INTEGER PRIMARY KEY");
+        else
+            columns << field.name + QLatin1Char(' ') + columnDefinition(field);
+    }
+
+    QStringList statements;
+    statements << QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") +
+                      columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (const QString &indexed : table.indexedFields) {
+        statements << QStringLiteral("CREATE INDEX idx_") + table.name + QLatin1Char('_') +
+                          indexed + QStringLiteral(" ON ") + table.name + QStringLiteral(" (") +
+                          indexed + QLatin1Char(')');
+    }
+    return statements;
+}
+
+} // namespace mdlSchema

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QVariant>
+
+// What every screen of the program answers to. The opener, the confirm-on-close rule and the
+// shutdown talk to screens only through this.
+class Screen
+{
+public:
+    virtual ~Screen() = default;
+
+    // Sets the screen up before it is shown; argument is what the opener was handed for it.
+    virtual void fnInit(const QVariant &argument) = 0;
+
+    // Screens that edit records report their state: 0 idle, 1 adding, 2 modifying.
+    virtual bool hasOperation() const { return false; }
+    virtual int operation() const { return 0; }
+
+    // Abandons the record being edited, if any, without saving it.
+    virtual void fnCancelUpdate() {}
+};

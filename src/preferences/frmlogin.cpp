@@ -1,0 +1,190 @@
+#include "frmlogin.h"
+
+#include "data/mdldatabase.h"
+#include "data/mdlpassword.h"
+#include "settings/appstate.h"
+#include "settings/ckeyvalidator.h"
+#include "settings/mdlapi.h"
+#include "settings/mdlgraphic.h"
+#include "settings/mdllanguage.h"
+#include "settings/screentexts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+QString displayName(const QString &surname, const QString &name)
+{
+    return name.isEmpty() ? surname : surname + QLatin1Char(' ') + name;
+}
+
+void logIn(const QSqlQuery &row)
+{
+    LoginState &login = AppState::instance().login;
+    login.loggedIn = true;
+    login.userId = row.value(QStringLiteral("IDAzienda")).toInt();
+    login.userName = row.value(QStringLiteral("sUsername")).toString();
+    login.displayName = displayName(row.value(QStringLiteral("sCognomeRS")).toString(),
+                                    row.value(QStringLiteral("sNome")).toString());
+}
+
+} // namespace
+
+frmLogin::frmLogin(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    buildLayout();
+}
+
+void frmLogin::buildLayout()
+{
+    auto *outer = new QVBoxLayout(this);
+    auto *band = new QHBoxLayout;
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("imgIcona"));
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("lblFrmTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    m_title->setFont(titleFont);
+    band->addWidget(m_icon);
+    band->addWidget(m_title, 1);
+    outer->addLayout(band);
+
+    auto *fields = new QGridLayout;
+    m_userLabel = new QLabel(this);
+    m_userLabel->setObjectName(QStringLiteral("lblUsername"));
+    m_passwordLabel = new QLabel(this);
+    m_passwordLabel->setObjectName(QStringLiteral("lblPassword"));
+    m_user = new QLineEdit(this);
+    m_user->setObjectName(QStringLiteral("txtUsername"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("txtPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    for (QLineEdit *box : {m_user, m_password}) {
+        box->setMaxLength(10);
+        box->setProperty(cKeyValidator::TagProperty, QStringLiteral("CodFisc"));
+        box->setMinimumWidth(160);
+    }
+    m_userLabel->setBuddy(m_user);
+    m_passwordLabel->setBuddy(m_password);
+    fields->addWidget(m_userLabel, 0, 0);
+    fields->addWidget(m_user, 0, 1);
+    fields->addWidget(m_passwordLabel, 1, 0);
+    fields->addWidget(m_password, 1, 1);
+    outer->addLayout(fields);
+
+    auto *buttons = new QHBoxLayout;
+    m_help = new QPushButton(QStringLiteral("?"), this);
+    m_help->setObjectName(QStringLiteral("cmdAiuto"));
+    m_help->hide();
+    m_ok = new QPushButton(this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(this);
+    m_cancel->setObjectName(QStringLiteral("cmdAnnulla"));
+    buttons->addWidget(m_help);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    outer->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &frmLogin::onOk);
+    connect(m_cancel, &QPushButton::clicked, this, &frmLogin::fnCallUnload);
+    connect(m_help, &QPushButton::clicked, this, [this] {
+        mdlAPI::fnShellOpen(this,
+                            AppState::instance().programFolder + QStringLiteral("HELP/login.html"),
+                            QString());
+    });
+}
+
+void frmLogin::applyLanguage()
+{
+    const ScreenTexts texts(objectName());
+    setWindowTitle(texts.title());
+    m_title->setText(texts.title());
+    m_userLabel->setText(texts.text(QStringLiteral("Username")));
+    m_passwordLabel->setText(texts.text(QStringLiteral("Password")));
+    m_ok->setText(mdlLanguage::fnButton(QStringLiteral("OK")));
+    m_cancel->setText(mdlLanguage::fnButton(QStringLiteral("Annulla")));
+}
+
+void frmLogin::loadGraphics()
+{
+    mdlGraphic::fnLoadPicture(this, mdlGraphic::fnThemeFile(QStringLiteral("jpgToolbar.jpg")));
+    mdlGraphic::fnLoadPicture(m_icon, mdlGraphic::fnIconFile(QStringLiteral("gifAzienda.gif")));
+}
+
+void frmLogin::fnInit(const QVariant &)
+{
+    applyLanguage();
+    loadGraphics();
+    mdlGraphic::fnSetPointers(this);
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+bool frmLogin::fnAutoLogin()
+{
+    QSqlQuery first(mdlDatabase::fnMainDatabase());
+    if (!first.exec(QStringLiteral("SELECT * FROM tblAzienda ORDER BY IDAzienda LIMIT 1")) ||
+        !first.next() || !first.value(QStringLiteral("bAutoLogin")).toBool())
+        return false;
+    // The first row enters without its password: that is what it asked for.
+    logIn(first);
+    return true;
+}
+
+void frmLogin::onOk()
+{
+    if (fnCheckLogin())
+        accept();
+}
+
+bool frmLogin::fnCheckLogin()
+{
+    m_user->setText(m_user->text().trimmed());
+    m_password->setText(m_password->text().trimmed());
+    const QString campoOmesso = mdlLanguage::fnMessage(QStringLiteral("Campo Omesso"));
+    if (m_user->text().isEmpty()) {
+        mdlLanguage::fnShowMessage(campoOmesso, m_userLabel->text());
+        m_user->setFocus();
+        return false;
+    }
+    if (m_password->text().isEmpty()) {
+        mdlLanguage::fnShowMessage(campoOmesso, m_passwordLabel->text());
+        m_password->setFocus();
+        return false;
+    }
+    QSqlQuery rows(mdlDatabase::fnMainDatabase());
+    rows.prepare(QStringLiteral("SELECT * FROM tblAzienda WHERE ") +
+                 mdlDatabase::fnTextEquals(QStringLiteral("sUsername")) +
+                 QStringLiteral(" ORDER BY IDAzienda"));
+    rows.addBindValue(m_user->text());
+    if (rows.exec()) {
+        while (rows.next()) {
+            if (mdlPassword::fnVerifyPassword(m_password->text(),
+                                              rows.value(QStringLiteral("sPassword")).toString())) {
+                logIn(rows);
+                return true;
+            }
+        }
+    }
+    // The title names the user only: a password is never shown.
+    mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Trovato")),
+                               m_user->text());
+    return false;
+}
+
+void frmLogin::fnCallUnload()
+{
+    reject();
+}

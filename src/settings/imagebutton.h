@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// A button drawn from the theme's pictures: the face "imgBtnDis<name>" shows the enabled or the
+// disabled picture; the active control "imgBtn<name>" on top of it is the clickable one, shows
+// the hover picture while the mouse is over it and carries the hand pointer. A disabled button
+// takes no clicks and never lights up. Without pictures the button is invisible but still works.
+class ImageButton : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Size of a bar button face; the small field button ("Combo") is ComboSize.
+    static constexpr QSize FaceSize{64, 52};
+    static constexpr QSize ComboSize{22, 22};
+
+    ImageButton(const QString &name, QWidget *parent);
+
+    QString name() const { return m_name; }
+    QLabel *face() const { return m_face; }
+    QLabel *active() const { return m_active; }
+
+    // Loads the enabled or disabled face and enables or disables the active control, together.
+    void setButtonEnabled(bool enabled);
+    bool isButtonEnabled() const;
+
+    void setToolTip(const QString &text);
+
+signals:
+    void clicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString facePath(const QString &state) const;
+
+    QString m_name;
+    QLabel *m_face;
+    QLabel *m_active;
+};

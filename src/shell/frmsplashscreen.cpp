@@ -1,0 +1,33 @@
+#include "frmsplashscreen.h"
+
+#include "editors/mdlide.h"
+#include "settings/appstate.h"
+#include "settings/mdlgraphic.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+frmSplashScreen::frmSplashScreen(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmSplashScreen"));
+    setFixedSize(400, 263);
+    mdlGraphic::fnLoadPicture(this, AppState::instance().creditsPath +
+                                        QStringLiteral("jpgSplashScreen.jpg"));
+}
+
+void frmSplashScreen::fnShowFor(int milliseconds)
+{
+    mdlIDE::fnCenterForm(this);
+    show();
+    QCoreApplication::processEvents();
+    // Start-up waits here; painting goes on, the user's input waits.
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        QThread::msleep(10);
+    }
+    close();
+}

@@ -1,0 +1,336 @@
+#include "mdimain.h"
+
+#include "editors/mdlide.h"
+#include "frmaboutbox.h"
+#include "printersetup.h"
+#include "settings/appstate.h"
+#include "settings/mdlapi.h"
+#include "settings/mdlgraphic.h"
+#include "settings/mdllanguage.h"
+#include "settings/screentexts.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+// A command of the bar: its tool name, its key in the language file and its icon.
+struct ToolDef
+{
+    const char *name;
+    const char *key;
+    const char *icon;
+};
+
+// The pull-down menus in display order; a tool without a name is a separator.
+struct MenuDef
+{
+    const char *name;  // the menu bar's tool
+    const char *popup; // the pull-down band
+    const char *key;
+    QList<ToolDef> tools;
+};
+
+const QList<MenuDef> &menuDefs()
+{
+    static const QList<MenuDef> menus = {
+        {"mnuFile",
+         "popFile",
+         "File",
+         {{"mnuFLPrinterSetup", "Imposta Stampante", "gifImpostaPagina.gif"},
+          {},
+          {"mnuFLQuit", "Esci", nullptr}}},
+        {"mnuArchivi",
+         "popArchivi",
+         "Archivi",
+         {{"mnuARAnagrafiche", "Anagrafiche", "gifAnagrafiche.gif"},
+          {},
+          {"mnuARClassiVoci", "Classi Voci", "gifClassi.gif"},
+          {"mnuARMenu", "Menu", "gifMenu.gif"},
+          {"mnuARVociDiMenu", "Voci di Menu", "gifVociDiMenu.gif"},
+          {},
+          {"mnuARAliquoteIVA", "Aliquote IVA", "gifAliquoteIVA.gif"},
+          {"mnuARTitoliAnagrafici", "Titoli Anagrafici", "gifTitoli.gif"},
+          {"mnuARUnitaDiMisura", "Unita di Misura", "gifUnitaDiMisura.gif"}}},
+        {"mnuMagazzino",
+         "popMagazzino",
+         "Magazzino",
+         {{"mnuMGMovimentazione", "Movimentazione", "gifMovimentazione.gif"},
+          {"mnuMGSituazioneScorte", "Situazione Scorte", "gifSituazioneScorte.gif"}}},
+        {"mnuCassa",
+         "popCassa",
+         "Cassa",
+         {{"mnuCSDocumentiFiscali", "Documenti Fiscali", "gifDocumentiFiscali.gif"},
+          {},
+          {"mnuCSMovimentiCassa", "Movimenti Cassa", "gifMovimentiCassa.gif"}}},
+        {"mnuStrumenti",
+         "popStrumenti",
+         "Strumenti",
+         {{"mnuSTAgenda", "Agenda", "gifAgenda.gif"},
+          {"mnuSTEMailer", "EMailer", "gifEMailer.gif"},
+          {"mnuSTPromemoria", "Promemoria", "gifPromemoria.gif"},
+          {"mnuSTRubrica", "Rubrica", "gifRubrica.gif"},
+          {"mnuSTStatistiche", "Statistiche", "gifStatistiche.gif"}}},
+        {"mnuPreferenze",
+         "popPreferenze",
+         "Preferenze",
+         {{"mnuPFAzienda", "Azienda", "gifAzienda.gif"},
+          {},
+          {"mnuPFInternet", "Internet", "gifInternet.gif"},
+          {"mnuPFPercorsi", "Percorsi", "gifPercorsi.gif"},
+          {"mnuPFProgressivi", "Progressivi", "gifProgressivi.gif"},
+          {"mnuPFSala", "Sala", "gifSala.gif"}}},
+        {"mnuAiuto",
+         "popAiuto",
+         "Aiuto",
+         {{"mnuHLGuidaInLinea", "Guida in Linea", "gifGuidaInLinea.gif"},
+          {"mnuHLSommario", "Sommario", "gifSommario.gif"},
+          {},
+          {"mnuHLInformazioni", "Informazioni Su", nullptr}}},
+    };
+    return menus;
+}
+
+// The tool bar in display order; an empty name is a separator.
+const QList<const char *> &toolBarTools()
+{
+    static const QList<const char *> tools = {"mnuSTSala",
+                                              nullptr,
+                                              "mnuARAnagrafiche",
+                                              nullptr,
+                                              "mnuARVociDiMenu",
+                                              nullptr,
+                                              "mnuMGMovimentazione",
+                                              "mnuMGSituazioneScorte",
+                                              nullptr,
+                                              "mnuARMenu",
+                                              nullptr,
+                                              "mnuCSDocumentiFiscali",
+                                              nullptr,
+                                              "mnuCSMovimentiCassa",
+                                              nullptr,
+                                              "mnuSTAgenda",
+                                              "mnuSTPromemoria",
+                                              "mnuSTRubrica",
+                                              "mnuSTStatistiche",
+                                              nullptr,
+                                              "mnuSTEMailer",
+                                              nullptr,
+                                              "mnuFLQuit"};
+    return tools;
+}
+
+QString withoutAccessKey(QString caption)
+{
+    return caption.replace(QLatin1String("&&"), QLatin1String("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+QString bracketed(const QString &caption)
+{
+    return QStringLiteral("[--- ") + withoutAccessKey(caption) + QStringLiteral(" ---]");
+}
+
+} // namespace
+
+mdiMain::mdiMain(QWidget *parent)
+    : QMainWindow(parent)
+    , m_area(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("mdiMain"));
+    setWindowTitle(mdlLanguage::ProgramTitle);
+    setMinimumSize(800, 600);
+    resize(1024, 740);
+    m_area->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(m_area);
+    mdlIDE::fnSetHost(m_area);
+    buildMenus();
+    buildToolBar();
+    buildDock();
+    statusBar()->setObjectName(QStringLiteral("stbMain"));
+    addStandardCommands();
+}
+
+void mdiMain::buildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("mnuMain"));
+    for (const MenuDef &menu : menuDefs()) {
+        QMenu *popup = menuBar()->addMenu(QString());
+        popup->setObjectName(QString::fromLatin1(menu.popup));
+        popup->menuAction()->setObjectName(QString::fromLatin1(menu.name));
+        m_menus.insert(QString::fromLatin1(menu.name), popup);
+        for (const ToolDef &tool : menu.tools) {
+            if (!tool.name) {
+                popup->addSeparator();
+                continue;
+            }
+            QAction *action = popup->addAction(QString());
+            action->setObjectName(QString::fromLatin1(tool.name));
+            m_tools.insert(action->objectName(), action);
+            connect(action, &QAction::triggered, this,
+                    [this, name = action->objectName()] { fnRunCommand(name); });
+        }
+    }
+}
+
+void mdiMain::buildToolBar()
+{
+    m_toolBar = addToolBar(QString());
+    m_toolBar->setObjectName(QStringLiteral("tlbMain"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(24, 24));
+    for (const char *name : toolBarTools()) {
+        if (!name) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        // The tool bar has its own copies so that its captions can differ from the menus'.
+        QAction *action = m_toolBar->addAction(QString());
+        action->setObjectName(QStringLiteral("tlb") + QString::fromLatin1(name));
+        m_toolBarActions.insert(QString::fromLatin1(name), action);
+        connect(action, &QAction::triggered, this,
+                [this, toolName = QString::fromLatin1(name)] { fnRunCommand(toolName); });
+    }
+}
+
+void mdiMain::buildDock()
+{
+    m_leftDock = new QDockWidget(this);
+    m_leftDock->setObjectName(QStringLiteral("tlbLeft"));
+    m_leftDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_leftDock->setTitleBarWidget(new QWidget(m_leftDock));
+    auto *placeholder = new QWidget(m_leftDock);
+    placeholder->setObjectName(QStringLiteral("frmLeft"));
+    placeholder->setMinimumWidth(200);
+    m_leftDock->setWidget(placeholder);
+    addDockWidget(Qt::LeftDockWidgetArea, m_leftDock);
+}
+
+void mdiMain::fnApplyLanguage(const QString &languageFile)
+{
+    const ScreenTexts texts(objectName(), languageFile);
+    setWindowTitle(mdlLanguage::ProgramTitle);
+    for (const MenuDef &menu : menuDefs()) {
+        m_menus.value(QString::fromLatin1(menu.name))
+            ->setTitle(texts.text(QString::fromLatin1(menu.key)));
+        for (const ToolDef &tool : menu.tools) {
+            if (!tool.name)
+                continue;
+            const QString caption = texts.text(QString::fromLatin1(tool.key));
+            m_tools.value(QString::fromLatin1(tool.name))->setText(caption);
+            if (QAction *copy = m_toolBarActions.value(QString::fromLatin1(tool.name))) {
+                copy->setText(withoutAccessKey(caption));
+                copy->setToolTip(withoutAccessKey(caption));
+            }
+        }
+    }
+    const QString room = texts.text(QStringLiteral("Sala"));
+    m_toolBarActions.value(QStringLiteral("mnuSTSala"))->setText(bracketed(room));
+    m_toolBarActions.value(QStringLiteral("mnuSTSala"))->setToolTip(withoutAccessKey(room));
+    const QString quit = texts.text(QStringLiteral("Esci"));
+    m_toolBarActions.value(QStringLiteral("mnuFLQuit"))->setText(bracketed(quit));
+}
+
+void mdiMain::fnLoadGraphics(const QString &themeFolder)
+{
+    const QString icons = AppState::instance().iconsPath;
+    for (const MenuDef &menu : menuDefs()) {
+        for (const ToolDef &tool : menu.tools) {
+            if (!tool.name || !tool.icon)
+                continue;
+            const QString path = icons + QString::fromLatin1(tool.icon);
+            const QIcon icon = mdlAPI::fnFileExists(path) ? QIcon(path) : QIcon();
+            m_tools.value(QString::fromLatin1(tool.name))->setIcon(icon);
+            if (QAction *copy = m_toolBarActions.value(QString::fromLatin1(tool.name)))
+                copy->setIcon(icon);
+        }
+    }
+    const QString roomIcon = icons + QStringLiteral("gifSala.gif");
+    m_toolBarActions.value(QStringLiteral("mnuSTSala"))
+        ->setIcon(mdlAPI::fnFileExists(roomIcon) ? QIcon(roomIcon) : QIcon());
+    setWindowIcon(mdlAPI::fnFileExists(roomIcon) ? QIcon(roomIcon) : QIcon());
+    mdlGraphic::fnLoadBarPicture(m_toolBar, themeFolder + QStringLiteral("jpgToolbar.jpg"));
+    const QString child = themeFolder + QStringLiteral("jpgChild.jpg");
+    if (mdlAPI::fnFileExists(child))
+        m_area->setBackground(QBrush(QPixmap(child)));
+}
+
+void mdiMain::fnInit()
+{
+    const AppState &state = AppState::instance();
+    fnApplyLanguage(state.languageFile);
+    fnLoadGraphics(state.themePath);
+    auto *user = new QLabel(state.login.displayName, statusBar());
+    user->setObjectName(QStringLiteral("lblUtente"));
+    statusBar()->addPermanentWidget(user);
+    auto *today =
+        new QLabel(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), statusBar());
+    statusBar()->addPermanentWidget(today);
+}
+
+void mdiMain::fnSetCommand(const QString &toolName, const std::function<void()> &action)
+{
+    m_commands.insert(toolName, action);
+}
+
+void mdiMain::fnRunCommand(const QString &toolName)
+{
+    const auto command = m_commands.constFind(toolName);
+    if (command != m_commands.cend() && *command)
+        (*command)();
+}
+
+void mdiMain::addStandardCommands()
+{
+    fnSetCommand(QStringLiteral("mnuFLPrinterSetup"), [this] { mdlPrinter::fnPrinterSetup(this); });
+    fnSetCommand(QStringLiteral("mnuFLQuit"), [this] { close(); });
+    fnSetCommand(QStringLiteral("mnuHLSommario"),
+                 [this] { openHelp(QStringLiteral("INDEX.HTML")); });
+    fnSetCommand(QStringLiteral("mnuHLGuidaInLinea"),
+                 [this] { openHelp(QStringLiteral("finestra_principale.html")); });
+    fnSetCommand(QStringLiteral("mnuHLInformazioni"), [this] { showAboutBox(); });
+    fnSetCommand(QStringLiteral("mnuSTSala"), [] {
+        if (QWidget *room = mdlIDE::fnFindChild(QStringLiteral("frmSala")))
+            mdlIDE::fnShowForm(QStringLiteral("frmSala"), mdlIDE::ModeChild,
+                               [room](QWidget *) { return room; });
+    });
+}
+
+void mdiMain::openHelp(const QString &page)
+{
+    mdlAPI::fnShellOpen(this, AppState::instance().languageFolder + QStringLiteral("HELP/") + page,
+                        QString());
+}
+
+void mdiMain::showAboutBox()
+{
+    mdlIDE::fnShowForm(QStringLiteral("frmAboutBox"), mdlIDE::ModeModal,
+                       [this](QWidget *) { return new frmAboutBox(this); });
+}
+
+void mdiMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    mdlIDE::fnMinSize(this, 800, 600);
+}
+
+void mdiMain::closeEvent(QCloseEvent *event)
+{
+    const int answer = mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Esci")));
+    if (answer == 7) {
+        event->ignore();
+        return;
+    }
+    // One question covers every screen: edits under way are abandoned, not saved.
+    mdlIDE::fnUnloadAll(nullptr);
+    event->accept();
+}

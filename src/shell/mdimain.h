@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QDockWidget;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+// The program's one top-level window: the menu bar, the tool bar, the status bar, the table
+// panel docked at the left and the area that holds every child screen.
+class mdiMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit mdiMain(QWidget *parent = nullptr);
+
+    // Texts, pictures, the table panel, the floor plan and the reminders.
+    void fnInit();
+    void fnApplyLanguage(const QString &languageFile);
+    void fnLoadGraphics(const QString &themeFolder);
+
+    // Runs the command of a tool ("mnuARTitoliAnagrafici" ...); unknown tools do nothing.
+    void fnRunCommand(const QString &toolName);
+    // Gives a tool its action (screens register the commands that open them).
+    void fnSetCommand(const QString &toolName, const std::function<void()> &action);
+
+    QAction *tool(const QString &toolName) const { return m_tools.value(toolName); }
+    QMdiArea *area() const { return m_area; }
+    QDockWidget *leftDock() const { return m_leftDock; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildDock();
+    void addStandardCommands();
+    void showAboutBox();
+    void openHelp(const QString &page);
+
+    QMdiArea *m_area = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QDockWidget *m_leftDock = nullptr;
+    QHash<QString, QAction *> m_tools;          // the menu entries by tool name
+    QHash<QString, QAction *> m_toolBarActions; // the tool bar's copies
+    QHash<QString, QMenu *> m_menus;
+    QHash<QString, std::function<void()>> m_commands;
+};

@@ -1,0 +1,340 @@
+#include "data/mdldatabase.h"
+#include "data/recordbinder.h"
+#include "data/recordsource.h"
+#include "data/recordsourcemodel.h"
+#include "support/testdatabase.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using mdlDatabase::fnMoveRecord;
+
+// Three titles with keys 1, 2, 3 in description order.
+class tst_RecordSource : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensATableOnItsFirstRecord();
+    void moves_data();
+    void moves();
+    void emptySourceHasNoCurrentRecord();
+    void badSourceFailsQuietly();
+    void findLastRecord();
+    void addNewWritesTheRecord();
+    void editAndUpdate();
+    void valuesAreStoredInTheFieldsType();
+    void cancelUpdateRestoresTheRecord();
+    void deleteCurrent();
+    void selectWithBoundValues();
+    void binderShowsWithoutEditing();
+    void binderWritesUserEditsWhileEditing();
+    void modelFollowsTheSource();
+
+private:
+    TestDatabase *m_db = nullptr;
+    RecordSource *m_source = nullptr;
+};
+
+void tst_RecordSource::init()
+{
+    m_db = new TestDatabase;
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM tblTitoli")));
+    const QStringList titles = {QStringLiteral("Avv."), QStringLiteral("Dott."),
+                                QStringLiteral("Sig.")};
+    for (int i = 0; i < titles.size(); ++i) {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblTitoli (IDTitolo, sDescrizione, sNote) "
+                                          "VALUES (?, ?, ?)"),
+                           {i + 1, titles.at(i), QStringLiteral("nota %1").arg(i + 1)}));
+    }
+    m_source = new RecordSource;
+    QVERIFY(mdlDatabase::fnOpenRecordSource(*m_source, QStringLiteral("tblTitoli"),
+                                            QStringLiteral("sDescrizione")));
+}
+
+void tst_RecordSource::cleanup()
+{
+    delete m_source;
+    delete m_db;
+}
+
+void tst_RecordSource::opensATableOnItsFirstRecord()
+{
+    QCOMPARE(m_source->recordCount(), 3);
+    QVERIFY(m_source->hasCurrent());
+    QCOMPARE(m_source->value(QStringLiteral("sDescrizione")).toString(), QStringLiteral("Avv."));
+    QCOMPARE(m_source->value(QStringLiteral("sdescrizione")).toString(), QStringLiteral("Avv."));
+    QCOMPARE(m_source->updateTable(), QStringLiteral("tblTitoli"));
+    QCOMPARE(m_source->keyField(), QStringLiteral("IDTitolo"));
+}
+
+void tst_RecordSource::moves_data()
+{
+    QTest::addColumn<QList<int>>("directions");
+    QTest::addColumn<int>("key");
+    QTest::newRow("next") << QList<int>{1} << 2;
+    QTest::newRow("last") << QList<int>{2} << 3;
+    QTest::newRow("next on the last stays") << QList<int>{2, 1, 1} << 3;
+    QTest::newRow("previous on the first stays") << QList<int>{-1, -1} << 1;
+    QTest::newRow("first after last") << QList<int>{2, -2} << 1;
+    QTest::newRow("previous from the last") << QList<int>{2, -1} << 2;
+    QTest::newRow("unknown direction moves nothing") << QList<int>{1, 7} << 2;
+}
+
+void tst_RecordSource::moves()
+{
+    QFETCH(QList<int>, directions);
+    QFETCH(int, key);
+    QSignalSpy moved(m_source, &RecordSource::currentChanged);
+    for (int direction : directions)
+        fnMoveRecord(*m_source, direction);
+    QVERIFY(m_source->hasCurrent());
+    QCOMPARE(m_source->value(QStringLiteral("IDTitolo")).toInt(), key);
+    if (key != 1)
+        QVERIFY(!moved.isEmpty());
+}
+
+void tst_RecordSource::emptySourceHasNoCurrentRecord()
+{
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM tblTitoli")));
+    QVERIFY(m_source->refresh());
+    QCOMPARE(m_source->recordCount(), 0);
+    QVERIFY(m_source->bof() && m_source->eof());
+    fnMoveRecord(*m_source, 1);
+    fnMoveRecord(*m_source, -2);
+    QVERIFY(!m_source->hasCurrent());
+    QVERIFY(!m_source->value(QStringLiteral("sDescrizione")).isValid());
+    QVERIFY(!m_source->edit());
+    QVERIFY(!m_source->deleteCurrent());
+}
+
+void tst_RecordSource::badSourceFailsQuietly()
+{
+    RecordSource source;
+    QVERIFY(!mdlDatabase::fnOpenRecordSource(source, QStringLiteral("tblNonEsiste"), QString()));
+    QCOMPARE(source.recordCount(), 0);
+    QVERIFY(!source.lastError().isEmpty());
+}
+
+void tst_RecordSource::findLastRecord()
+{
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblTitoli SET sNote = 'uguale'")));
+    QVERIFY(m_source->refresh());
+    QCOMPARE(
+        mdlDatabase::fnFindRecord(*m_source, QStringLiteral("sNote"), QStringLiteral("UGUALE")),
+        QStringLiteral("True"));
+    QCOMPARE(m_source->value(QStringLiteral("IDTitolo")).toInt(), 3); // the last one matching
+    QCOMPARE(mdlDatabase::fnFindRecord(*m_source, QStringLiteral("IDTitolo"), 2),
+             QStringLiteral("True"));
+    QCOMPARE(mdlDatabase::fnFindRecord(*m_source, QStringLiteral("IDTitolo"), 99), QString());
+    QCOMPARE(m_source->value(QStringLiteral("IDTitolo")).toInt(), 2);
+}
+
+void tst_RecordSource::addNewWritesTheRecord()
+{
+    QSignalSpy modes(m_source, &RecordSource::editModeChanged);
+    QVERIFY(m_source->addNew());
+    QCOMPARE(m_source->editMode(), RecordSource::EditMode::Adding);
+    QCOMPARE(m_source->value(QStringLiteral("sDescrizione")).toString(), QString());
+    const qint64 key = mdlDatabase::fnGetFreeID(QStringLiteral("tblTitoli"));
+    QCOMPARE(key, 4);
+    m_source->setValue(QStringLiteral("IDTitolo"), key);
+    m_source->setValue(QStringLiteral("sDescrizione"), QStringLiteral("Ing."));
+    QVERIFY(m_source->update());
+    QCOMPARE(m_source->editMode(), RecordSource::EditMode::None);
+    QCOMPARE(modes.size(), 2);
+    QCOMPARE(m_source->recordCount(), 4);
+    QCOMPARE(m_source->value(QStringLiteral("sDescrizione")).toString(), QStringLiteral("Ing."));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT sDescrizione FROM tblTitoli WHERE IDTitolo = 4"))
+                 .toString(),
+             QStringLiteral("Ing."));
+    // Fields the screen did not write keep their defaults.
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT sNote FROM tblTitoli WHERE IDTitolo = 4")),
+             QVariant(QString()));
+}
+
+void tst_RecordSource::editAndUpdate()
+{
+    fnMoveRecord(*m_source, 1);
+    QVERIFY(m_source->edit());
+    QVERIFY(m_source->setValue(QStringLiteral("sNote"), QStringLiteral("D'Amico")));
+    QVERIFY(m_source->update());
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT sNote FROM tblTitoli WHERE IDTitolo = 2")),
+             QVariant(QStringLiteral("D'Amico")));
+    QCOMPARE(m_source->position(), 1);
+    // Not editing: values cannot be changed.
+    QVERIFY(!m_source->setValue(QStringLiteral("sNote"), QStringLiteral("x")));
+}
+
+void tst_RecordSource::valuesAreStoredInTheFieldsType()
+{
+    RecordSource people;
+    QVERIFY(mdlDatabase::fnOpenRecordSource(people, QStringLiteral("tblAnagrafiche"), QString()));
+    QVERIFY(people.addNew());
+    people.setValue(QStringLiteral("IDAnagrafica"), QStringLiteral("7"));
+    people.setValue(QStringLiteral("sCognomeRS"), QStringLiteral("Rossi"));
+    people.setValue(QStringLiteral("dtDataDiNascita"), QStringLiteral("03/04/2003"));
+    people.setValue(QStringLiteral("IDCategoria"), QStringLiteral("1"));
+    people.setValue(QStringLiteral("bNascitaEstero"), true);
+    QVERIFY2(people.update(), qPrintable(people.lastError()));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT dtDataDiNascita FROM tblAnagrafiche")),
+             QVariant(QStringLiteral("2003-04-03")));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT bNascitaEstero FROM tblAnagrafiche")).toInt(), 1);
+    QCOMPARE(RecordBinder::fnDisplayText(people.value(QStringLiteral("dtDataDiNascita"))),
+             QStringLiteral("03/04/2003"));
+
+    RecordSource rates;
+    QVERIFY(mdlDatabase::fnOpenRecordSource(rates, QStringLiteral("tblAliquoteIVA"), QString()));
+    QVERIFY(rates.addNew());
+    rates.setValue(QStringLiteral("IDAliquotaIVA"), 99);
+    rates.setValue(QStringLiteral("sDescrizione"), QStringLiteral("Prova"));
+    rates.setValue(QStringLiteral("dPercentuale"), QStringLiteral("12,5"));
+    QVERIFY(rates.update());
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT dPercentuale FROM tblAliquoteIVA WHERE "
+                                         "IDAliquotaIVA = 99"))
+                 .toDouble(),
+             12.5);
+    QCOMPARE(RecordBinder::fnDisplayText(rates.value(QStringLiteral("dPercentuale"))),
+             QStringLiteral("12,5"));
+    QCOMPARE(RecordBinder::fnDisplayText(1234.5), QStringLiteral("1234,5"));
+}
+
+void tst_RecordSource::cancelUpdateRestoresTheRecord()
+{
+    QVERIFY(m_source->edit());
+    m_source->setValue(QStringLiteral("sDescrizione"), QStringLiteral("cambiato"));
+    QCOMPARE(m_source->value(QStringLiteral("sDescrizione")).toString(),
+             QStringLiteral("cambiato"));
+    m_source->cancelUpdate();
+    QCOMPARE(m_source->value(QStringLiteral("sDescrizione")).toString(), QStringLiteral("Avv."));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT sDescrizione FROM tblTitoli WHERE IDTitolo = 1")),
+             QVariant(QStringLiteral("Avv.")));
+
+    QVERIFY(m_source->addNew());
+    m_source->cancelUpdate();
+    QCOMPARE(m_source->recordCount(), 3);
+    QCOMPARE(m_source->value(QStringLiteral("IDTitolo")).toInt(), 1);
+}
+
+void tst_RecordSource::deleteCurrent()
+{
+    fnMoveRecord(*m_source, 2);
+    QVERIFY(m_source->deleteCurrent());
+    QCOMPARE(m_source->recordCount(), 2);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblTitoli")).toInt(), 2);
+    // Deleting the last record leaves the end mark; the move puts the source back on a record.
+    QVERIFY(m_source->eof());
+    fnMoveRecord(*m_source, 1);
+    QCOMPARE(m_source->value(QStringLiteral("IDTitolo")).toInt(), 2);
+    // The freed key is the next one handed out.
+    QCOMPARE(mdlDatabase::fnGetFreeID(QStringLiteral("tblTitoli")), 3);
+}
+
+void tst_RecordSource::selectWithBoundValues()
+{
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblTitoli SET sNote = ? WHERE IDTitolo = 3"),
+                       {QStringLiteral("CITTÀ D'ARTE")}));
+    RecordSource found;
+    QVERIFY(mdlDatabase::fnOpenRecordSource(found,
+                                            QStringLiteral("SELECT * FROM tblTitoli WHERE ") +
+                                                mdlDatabase::fnTextEquals(QStringLiteral("sNote")),
+                                            QStringLiteral("IDTitolo"),
+                                            {QStringLiteral("città d'arte")}));
+    QCOMPARE(found.recordCount(), 1);
+    QCOMPARE(found.updateTable(), QStringLiteral("tblTitoli"));
+
+    // A begins-with search takes the typed % literally.
+    QVERIFY(mdlDatabase::fnOpenRecordSource(
+        found,
+        QStringLiteral("SELECT * FROM tblTitoli WHERE ") +
+            mdlDatabase::fnTextBeginsWith(QStringLiteral("sNote")),
+        QString(), {mdlDatabase::fnBeginsWithPattern(QStringLiteral("%"))}));
+    QCOMPARE(found.recordCount(), 0);
+    QVERIFY(mdlDatabase::fnOpenRecordSource(
+        found,
+        QStringLiteral("SELECT * FROM tblTitoli WHERE ") +
+            mdlDatabase::fnTextBeginsWith(QStringLiteral("sNote")),
+        QString(), {mdlDatabase::fnBeginsWithPattern(QStringLiteral("città d'"))}));
+    QCOMPARE(found.recordCount(), 1);
+}
+
+void tst_RecordSource::binderShowsWithoutEditing()
+{
+    QLineEdit description;
+    RecordBinder binder(m_source);
+    binder.bind(&description, QStringLiteral("sDescrizione"));
+    QCOMPARE(description.text(), QStringLiteral("Avv."));
+    fnMoveRecord(*m_source, 1);
+    QCOMPARE(description.text(), QStringLiteral("Dott."));
+    // Typing while the source is not editing changes nothing stored.
+    QTest::keyClicks(&description, QStringLiteral("x"));
+    QCOMPARE(m_source->value(QStringLiteral("sDescrizione")).toString(), QStringLiteral("Dott."));
+    QCOMPARE(m_source->editMode(), RecordSource::EditMode::None);
+}
+
+void tst_RecordSource::binderWritesUserEditsWhileEditing()
+{
+    QLineEdit description;
+    RecordBinder binder(m_source);
+    binder.bind(&description, QStringLiteral("sDescrizione"));
+    QVERIFY(m_source->edit());
+    description.selectAll();
+    QTest::keyClicks(&description, QStringLiteral("Prof."));
+    QVERIFY(m_source->update());
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT sDescrizione FROM tblTitoli WHERE IDTitolo = 1")),
+             QVariant(QStringLiteral("Prof.")));
+
+    // Adding blanks the boxes.
+    QVERIFY(m_source->addNew());
+    QCOMPARE(description.text(), QString());
+    m_source->cancelUpdate();
+
+    // A check box writes its ticks into a yes/no field.
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblAnagrafiche (IDAnagrafica, sCognomeRS) "
+                                      "VALUES (1, 'Rossi')")));
+    RecordSource people;
+    QVERIFY(mdlDatabase::fnOpenRecordSource(people, QStringLiteral("tblAnagrafiche"), QString()));
+    QCheckBox abroad;
+    RecordBinder peopleBinder(&people);
+    peopleBinder.bind(&abroad, QStringLiteral("bNascitaEstero"));
+    QVERIFY(!abroad.isChecked());
+    abroad.click(); // not editing: shown, not stored
+    QCOMPARE(people.value(QStringLiteral("bNascitaEstero")).toInt(), 0);
+    QVERIFY(people.edit());
+    abroad.setChecked(false);
+    abroad.click();
+    QVERIFY(people.update());
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT bNascitaEstero FROM tblAnagrafiche")).toInt(), 1);
+}
+
+void tst_RecordSource::modelFollowsTheSource()
+{
+    RecordSourceModel model(m_source);
+    model.setColumns({QStringLiteral("IDTitolo"), QStringLiteral("sDescrizione")},
+                     {QStringLiteral("Codice"), QStringLiteral("Descrizione")});
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descrizione"));
+    QCOMPARE(model.index(2, 1).data().toString(), QStringLiteral("Sig."));
+
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QVERIFY(m_source->addNew());
+    m_source->setValue(QStringLiteral("IDTitolo"), 4);
+    m_source->setValue(QStringLiteral("sDescrizione"), QStringLiteral("Ing."));
+    QVERIFY(m_source->update());
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("Ing."));
+
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QVERIFY(m_source->deleteCurrent());
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(model.rowCount(), 3);
+}
+
+QTEST_MAIN(tst_RecordSource)
+#include "tst_recordsource.moc"

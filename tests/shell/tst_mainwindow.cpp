@@ -1,0 +1,238 @@
+#include "editors/mdlide.h"
+#include "editors/screen.h"
+#include "settings/appstate.h"
+#include "settings/mdlapi.h"
+#include "shell/mdimain.h"
+#include "shell/mdlmain.h"
+#include "support/recordingpresenter.h"
+#include "support/testdatabase.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+class EditingScreen : public QWidget, public Screen
+{
+public:
+    using QWidget::QWidget;
+    void fnInit(const QVariant &) override {}
+    bool hasOperation() const override { return true; }
+    int operation() const override { return 2; }
+    void fnCancelUpdate() override { ++cancelled; }
+    int cancelled = 0;
+};
+
+QStringList toolBarNames(const QToolBar *bar)
+{
+    QStringList names;
+    for (const QAction *action : bar->actions())
+        names << (action->isSeparator() ? QStringLiteral("-") : action->objectName().mid(3));
+    return names;
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { mdlAPI::fnSetShellOpener({}); }
+    void captions_data();
+    void captions();
+    void toolBarOrder();
+    void englishLanguageFile();
+    void helpCommandsOpenTheirPages_data();
+    void helpCommandsOpenTheirPages();
+    void closingAsksFirst();
+    void screenFit_data();
+    void screenFit();
+    void secondCopyEndsAtOnce();
+};
+
+void tst_MainWindow::captions_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("File") << "mnuFile"
+                          << "&File";
+    QTest::newRow("Archivi") << "mnuArchivi"
+                             << "&Archivi";
+    QTest::newRow("Aiuto") << "mnuAiuto"
+                           << "&?";
+    QTest::newRow("Menu") << "mnuARMenu"
+                          << "&Menù";
+    QTest::newRow("Classi") << "mnuARClassiVoci"
+                            << "C&lassi Voci";
+    QTest::newRow("IVA") << "mnuARAliquoteIVA"
+                         << "Aliquote &I.V.A.";
+    QTest::newRow("Unita") << "mnuARUnitaDiMisura"
+                           << "&Unità di Misura";
+    QTest::newRow("EMailer") << "mnuSTEMailer"
+                             << "&E-Mailer";
+    QTest::newRow("Progressivi") << "mnuPFProgressivi"
+                                 << "P&rogressivi";
+    QTest::newRow("Informazioni") << "mnuHLInformazioni"
+                                  << "&Informazioni su...";
+}
+
+void tst_MainWindow::captions()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, caption);
+    TestProgramFolder folder;
+    mdiMain window;
+    window.fnInit();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Ormella 3"));
+    QCOMPARE(window.minimumSize(), QSize(800, 600));
+    QAction *action = window.findChild<QAction *>(tool);
+    QVERIFY2(action, qPrintable(tool));
+    QCOMPARE(action->text(), caption);
+}
+
+void tst_MainWindow::toolBarOrder()
+{
+    TestProgramFolder folder;
+    mdiMain window;
+    window.fnInit();
+    auto *bar = window.findChild<QToolBar *>(QStringLiteral("tlbMain"));
+    QCOMPARE(toolBarNames(bar),
+             QStringLiteral("mnuSTSala - mnuARAnagrafiche - mnuARVociDiMenu - mnuMGMovimentazione "
+                            "mnuMGSituazioneScorte - mnuARMenu - mnuCSDocumentiFiscali - "
+                            "mnuCSMovimentiCassa - mnuSTAgenda mnuSTPromemoria mnuSTRubrica "
+                            "mnuSTStatistiche - mnuSTEMailer - mnuFLQuit")
+                 .split(QLatin1Char(' ')));
+    QCOMPARE(bar->actions().first()->text(), QStringLiteral("[--- Sala ---]"));
+    QCOMPARE(bar->actions().last()->text(), QStringLiteral("[--- Esci ---]"));
+    QCOMPARE(bar->actions().at(9)->text(), QStringLiteral("Menù")); // no access key
+    QVERIFY(!bar->actions().at(2)->icon().isNull());
+    QVERIFY(window.findChild<QWidget *>(QStringLiteral("frmLeft")));
+}
+
+void tst_MainWindow::englishLanguageFile()
+{
+    TestProgramFolder folder;
+    folder.writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Language"),
+                        folder.filePath(QStringLiteral("Language/English.lng")));
+    folder.load();
+    mdiMain window;
+    window.fnInit();
+    const QString english = folder.filePath(QStringLiteral("Language/English.lng"));
+    QCOMPARE(window.findChild<QAction *>(QStringLiteral("mnuARTitoliAnagrafici"))->text(),
+             mdlAPI::fnReadINI(QStringLiteral("mdiMain"), QStringLiteral("Titoli Anagrafici"),
+                               QString(), english));
+    QVERIFY(window.findChild<QAction *>(QStringLiteral("mnuARTitoliAnagrafici"))->text() !=
+            QStringLiteral("&Titoli Anagrafici"));
+}
+
+void tst_MainWindow::helpCommandsOpenTheirPages_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Sommario") << "mnuHLSommario"
+                              << "Language/HELP/INDEX.HTML";
+    QTest::newRow("Guida") << "mnuHLGuidaInLinea"
+                           << "Language/HELP/finestra_principale.html";
+}
+
+void tst_MainWindow::helpCommandsOpenTheirPages()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, page);
+    TestProgramFolder folder;
+    QList<QUrl> opened;
+    mdlAPI::fnSetShellOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    mdiMain window;
+    window.fnInit();
+    window.fnRunCommand(tool);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().toLocalFile(), folder.filePath(page));
+    QVERIFY(QFile::exists(opened.first().toLocalFile()));
+    window.fnRunCommand(QStringLiteral("mnuNonEsiste")); // any other tool: nothing
+    QCOMPARE(opened.size(), 1);
+}
+
+void tst_MainWindow::closingAsksFirst()
+{
+    TestProgramFolder folder;
+    mdiMain window;
+    window.fnInit();
+    window.show();
+    auto *screen = static_cast<EditingScreen *>(
+        mdlIDE::fnShowForm(QStringLiteral("frmAliquoteIVA"), mdlIDE::ModeChild,
+                           [](QWidget *parent) { return new EditingScreen(parent); }));
+    QVERIFY(screen);
+
+    RecordingPresenter presenter;
+    presenter.answer(7);
+    QVERIFY(!window.close());
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().text, QStringLiteral("Confermi l'uscita?"));
+    QCOMPARE(presenter.boxes.first().title, QStringLiteral("Ormella 3"));
+    QVERIFY(window.isVisible());
+    QCOMPARE(screen->cancelled, 0);
+    QVERIFY(mdlIDE::fnIsLoaded(QStringLiteral("frmAliquoteIVA")));
+
+    presenter.answer(6);
+    QVERIFY(window.close());
+    QCOMPARE(screen->cancelled, 1);      // abandoned, not saved
+    QCOMPARE(presenter.boxes.size(), 2); // one question covers every screen
+}
+
+void tst_MainWindow::screenFit_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<mdlMain::ScreenFit>("fit");
+    QTest::newRow("799") << 799 << mdlMain::ScreenFit::TooNarrow;
+    QTest::newRow("800") << 800 << mdlMain::ScreenFit::KeepPlace;
+    QTest::newRow("801") << 801 << mdlMain::ScreenFit::Centre;
+    QTest::newRow("1920") << 1920 << mdlMain::ScreenFit::Centre;
+}
+
+void tst_MainWindow::screenFit()
+{
+    QFETCH(int, width);
+    QFETCH(mdlMain::ScreenFit, fit);
+    QCOMPARE(mdlMain::fnScreenFit(width), fit);
+}
+
+void tst_MainWindow::secondCopyEndsAtOnce()
+{
+    // A program folder of its own: the executable, the shipped files and a new database.
+    TestProgramFolder folder;
+    const QString program = folder.filePath(QStringLiteral("Ormella3"));
+    QVERIFY(QFile::copy(QStringLiteral(ORMELLA_EXECUTABLE), program));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    QCOMPARE(QProcess::execute(program, {QStringLiteral("--create-database")}), 0);
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Data/dbPOrmella3.db"))));
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Data/dbPrint.db"))));
+
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(program, {});
+    QVERIFY(first.waitForStarted());
+    QTest::qWait(2500); // past the splash: the main window runs
+    QCOMPARE(first.state(), QProcess::Running);
+
+    QProcess second;
+    second.start(program, {});
+    QVERIFY(second.waitForFinished(5000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running); // the first copy is left alone
+
+    first.kill();
+    first.waitForFinished();
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,52 @@
+#include "testdatabase.h"
+
+#include "data/databasebuilder.h"
+#include "data/mdldatabase.h"
+#include "settings/appstate.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+TestDatabase::TestDatabase(bool demo)
+{
+    mdlDatabase::fnCloseMainDatabase();
+    QString error;
+    const AppState &state = AppState::instance();
+    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, demo, &error))
+        qFatal("cannot create the test database: %s", qPrintable(error));
+}
+
+TestDatabase::~TestDatabase()
+{
+    mdlDatabase::fnCloseMainDatabase();
+}
+
+QSqlDatabase TestDatabase::db() const
+{
+    return mdlDatabase::fnMainDatabase();
+}
+
+bool TestDatabase::exec(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery query(db());
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+QVariant TestDatabase::scalar(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery query(db());
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec() || !query.next())
+        return QVariant();
+    return query.value(0);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "testprogramfolder.h"
+
+#include <QSqlDatabase>
+#include <QVariantList>
+
+// A program folder with a freshly created main database (fixed rows only, or the demo
+// restaurant), opened as the program's main connection.
+class TestDatabase : public TestProgramFolder
+{
+public:
+    explicit TestDatabase(bool demo = false);
+    ~TestDatabase();
+
+    QSqlDatabase db() const;
+    // Runs one statement with bound values; fails the test on an error.
+    bool exec(const QString &sql, const QVariantList &values = {}) const;
+    // The first column of the first row of a query.
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+};
