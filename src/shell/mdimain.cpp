@@ -13,6 +13,8 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDockWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -148,7 +150,7 @@ mdiMain::mdiMain(QWidget *parent)
     setObjectName(QStringLiteral("mdiMain"));
     setWindowTitle(mdlLanguage::ProgramTitle);
     setMinimumSize(800, 600);
-    resize(1024, 740);
+    fitToScreen();
     m_area->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_area);
     mdlIDE::fnSetHost(m_area);
@@ -157,6 +159,14 @@ mdiMain::mdiMain(QWidget *parent)
     buildDock();
     statusBar()->setObjectName(QStringLiteral("stbMain"));
     addStandardCommands();
+}
+
+void mdiMain::fitToScreen()
+{
+    // Large enough for the whole tool bar where the screen allows, never past the screen.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableSize() : QSize(1280, 900);
+    resize(qBound(800, available.width() - 40, 1360), qBound(600, available.height() - 60, 900));
 }
 
 void mdiMain::buildMenus()
@@ -210,7 +220,7 @@ void mdiMain::buildDock()
     m_leftDock->setTitleBarWidget(new QWidget(m_leftDock));
     auto *placeholder = new QWidget(m_leftDock);
     placeholder->setObjectName(QStringLiteral("frmLeft"));
-    placeholder->setMinimumWidth(200);
+    m_leftDock->setMinimumWidth(200);
     m_leftDock->setWidget(placeholder);
     addDockWidget(Qt::LeftDockWidgetArea, m_leftDock);
 }

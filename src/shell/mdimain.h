@@ -39,6 +39,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitToScreen();
     void buildMenus();
     void buildToolBar();
     void buildDock();
