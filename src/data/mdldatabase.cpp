@@ -173,17 +173,32 @@ qint64 fnGetFreeID(const QString &table, const QString &index)
     const TableDef *def = mdlSchema::fnFindTable(table);
     if (!def || !def->hasKey)
         return 0;
-    const QString key = def->keyField();
-    const QString name = def->name;
-    // The first key whose successor is missing, or 1 when 1 itself is free. The keys are read
-    // in order through the key's index and the scan stops at the first gap.
+    // A binary search inside one query. It keeps lo and hi such that keys 1..lo all exist and
+    // the first free key lies in lo+1 .. hi+1; each step counts the keys of the lower half of
+    // what is left (lo, mid] and keeps the half that holds the gap. The counted ranges halve
+    // each time, so about as many keys are counted as the table has, in a tight index walk,
+    // instead of testing every key for a successor.
+    // SQLite would count through the table's rows; "INDEXED BY" makes it use the narrow key
+    // index instead (the one SQLite-only phrase here).
+    const QString keyIndexed =
+        def->name + QStringLiteral(" INDEXED BY ") + mdlSchema::fnKeyIndexName(*def);
+    const QString nextLo = QStringLiteral("(CASE WHEN isfull THEN mid ELSE lo END)");
+    const QString nextHi = QStringLiteral("(CASE WHEN isfull THEN hi ELSE mid - 1 END)");
+    const QString nextMid = QStringLiteral("((%1 + %2 + 1) / 2)").arg(nextLo, nextHi);
+    const QString sql =
+        QStringLiteral(
+            "WITH RECURSIVE search(lo, hi, mid, isfull) AS ("
+            " SELECT 0, m, (m + 1) / 2,"
+            "  (SELECT COUNT(*) FROM %1 WHERE %2 > 0 AND %2 <= (m + 1) / 2) = (m + 1) / 2"
+            " FROM (SELECT COALESCE(MAX(%2), 0) AS m FROM %1) top"
+            " UNION ALL"
+            " SELECT %3, %4, %5,"
+            "  (SELECT COUNT(*) FROM %1 WHERE %2 > %3 AND %2 <= %5) = %5 - %3"
+            " FROM search WHERE lo < hi)"
+            " SELECT lo + 1 FROM search WHERE lo >= hi")
+            .arg(keyIndexed, def->keyField(), nextLo, nextHi, nextMid);
     QSqlQuery query(fnMainDatabase());
     query.setForwardOnly(true);
-    const QString sql =
-        QStringLiteral("SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = 1) THEN 1 "
-                       "ELSE (SELECT a.%2 + 1 FROM %1 a WHERE a.%2 >= 1 AND NOT EXISTS "
-                       "(SELECT 1 FROM %1 b WHERE b.%2 = a.%2 + 1) ORDER BY a.%2 LIMIT 1) END")
-            .arg(name, key);
     if (!query.exec(sql) || !query.next())
         return 0;
     return query.value(0).toLongLong();

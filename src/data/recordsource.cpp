@@ -5,6 +5,7 @@
 #include "settings/mdlnumber.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -68,6 +69,8 @@ RecordSource::RecordSource(QObject *parent)
     : QObject(parent)
 {}
 
+RecordSource::~RecordSource() = default;
+
 void RecordSource::setDatabase(const QSqlDatabase &db)
 {
     m_db = db;
@@ -116,6 +119,46 @@ bool RecordSource::open(const QString &sourceText, const QString &orderBy,
     return refresh();
 }
 
+QString RecordSource::keyQuery() const
+{
+    // "SELECT * FROM tbl ..." of the update table reads its keys with "SELECT key FROM tbl ...".
+    static const QRegularExpression selectAll(
+        QStringLiteral("^\\s*SELECT\\s+\\*\\s+(FROM\\s+\\[?(\\w+)\\]?.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = selectAll.match(m_select);
+    if (m_keyField.isEmpty() || !match.hasMatch() ||
+        match.captured(2).compare(m_table, Qt::CaseInsensitive) != 0)
+        return QString();
+    return QStringLiteral("SELECT ") + m_keyField + QLatin1Char(' ') + match.captured(1);
+}
+
+bool RecordSource::readAllRows(QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    for (int i = 0; i < columns; ++i)
+        m_fields << record.fieldName(i);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << query.value(i);
+        m_rows << std::move(row);
+    }
+    return !query.lastError().isValid();
+}
+
+bool RecordSource::readKeys(QSqlQuery &query)
+{
+    const QSqlRecord record = m_db.record(m_table);
+    for (int i = 0; i < record.count(); ++i)
+        m_fields << record.fieldName(i);
+    while (query.next())
+        m_keys << query.value(0);
+    m_rows = QList<QVariantList>(m_keys.size());
+    return !query.lastError().isValid() && !m_fields.isEmpty();
+}
+
 bool RecordSource::refresh()
 {
     if (!m_db.isValid())
@@ -126,37 +169,95 @@ bool RecordSource::refresh()
     }
     emit aboutToReset();
     m_rows.clear();
+    m_keys.clear();
     m_fields.clear();
     m_lastError.clear();
+    m_pageQuery.reset();
 
+    const QString byKeys = keyQuery();
+    m_byKeys = !byKeys.isEmpty();
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    bool ok = query.prepare(m_select);
+    bool ok = query.prepare(m_byKeys ? byKeys : m_select);
     for (const QVariant &value : std::as_const(m_values))
         query.addBindValue(value);
     ok = ok && query.exec();
-    if (ok) {
-        const QSqlRecord record = query.record();
-        const int columns = record.count();
-        for (int i = 0; i < columns; ++i)
-            m_fields << record.fieldName(i);
-        while (query.next()) {
-            QVariantList row;
-            row.reserve(columns);
-            for (int i = 0; i < columns; ++i)
-                row << query.value(i);
-            m_rows << std::move(row);
-        }
-        ok = !query.lastError().isValid();
-    }
+    if (ok)
+        ok = m_byKeys ? readKeys(query) : readAllRows(query);
     if (!ok) {
         m_lastError = query.lastError().text();
         m_rows.clear();
+        m_keys.clear();
     }
     m_position = 0;
     emit reset();
     emit currentChanged();
     return ok;
+}
+
+void RecordSource::ensureLoaded(int row) const
+{
+    if (!m_byKeys || !m_rows.at(row).isEmpty())
+        return;
+    // Read the page around the row: the rows not read yet, by their keys. The statement always
+    // takes PageSize keys (the last key repeated as needed), so it is prepared only once.
+    const int first = row - row % PageSize;
+    const int last = qMin(first + PageSize, int(m_keys.size()));
+    QHash<qint64, int> rowOfKey;
+    rowOfKey.reserve(PageSize);
+    for (int r = first; r < last; ++r) {
+        if (m_rows.at(r).isEmpty())
+            rowOfKey.insert(m_keys.at(r).toLongLong(), r);
+    }
+    if (!m_pageQuery) {
+        m_pageQuery = std::make_unique<QSqlQuery>(m_db);
+        m_pageQuery->setForwardOnly(true);
+        const QString marks = QStringLiteral("?,").repeated(PageSize - 1) + QLatin1Char('?');
+        m_pageQuery->prepare(QStringLiteral("SELECT * FROM ") + m_table +
+                             QStringLiteral(" WHERE ") + m_keyField + QStringLiteral(" IN (") +
+                             marks + QLatin1Char(')'));
+    }
+    QSqlQuery &query = *m_pageQuery;
+    int bound = 0;
+    qint64 lastKey = 0;
+    for (auto it = rowOfKey.cbegin(); it != rowOfKey.cend(); ++it) {
+        query.bindValue(bound++, it.key());
+        lastKey = it.key();
+    }
+    while (bound < PageSize)
+        query.bindValue(bound++, lastKey);
+    const int columns = int(m_fields.size());
+    const int keyColumn = fieldIndex(m_keyField);
+    if (query.exec()) {
+        while (query.next()) {
+            QVariantList values;
+            values.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                values << query.value(i);
+            const int target = rowOfKey.value(values.at(keyColumn).toLongLong(), -1);
+            if (target >= 0)
+                m_rows[target] = std::move(values);
+        }
+        query.finish();
+    }
+    // A row deleted meanwhile by someone else reads as blank rather than again and again.
+    for (int r = first; r < last; ++r) {
+        if (m_rows.at(r).isEmpty())
+            m_rows[r] = QVariantList(columns);
+    }
+}
+
+const QVariantList &RecordSource::rowAt(int row) const
+{
+    ensureLoaded(row);
+    return m_rows.at(row);
+}
+
+QVariant RecordSource::keyAt(int row) const
+{
+    if (m_byKeys)
+        return m_keys.at(row);
+    return rowAt(row).value(fieldIndex(m_keyField));
 }
 
 int RecordSource::fieldIndex(const QString &field) const
@@ -175,14 +276,14 @@ QVariant RecordSource::value(const QString &field) const
         return QVariant();
     if (m_editMode != EditMode::None)
         return m_buffer.value(column);
-    return hasCurrent() ? m_rows.at(m_position).at(column) : QVariant();
+    return hasCurrent() ? rowAt(m_position).at(column) : QVariant();
 }
 
 QVariant RecordSource::valueAt(int row, int column) const
 {
     if (row < 0 || row >= recordCount() || column < 0 || column >= m_fields.size())
         return QVariant();
-    return m_rows.at(row).at(column);
+    return rowAt(row).at(column);
 }
 
 void RecordSource::setPosition(int position)
@@ -240,9 +341,20 @@ bool RecordSource::findLast(const QString &field, const QVariant &value)
     const int column = fieldIndex(field);
     if (column < 0)
         return false;
+    if (m_byKeys && field.compare(m_keyField, Qt::CaseInsensitive) == 0) {
+        // Found among the keys, without reading any row.
+        const qint64 key = value.toLongLong();
+        for (int row = recordCount() - 1; row >= 0; --row) {
+            if (m_keys.at(row).toLongLong() == key) {
+                setPosition(row);
+                return true;
+            }
+        }
+        return false;
+    }
     const bool asText = value.typeId() == QMetaType::QString;
     return findLast([&](int row) {
-        const QVariant stored = m_rows.at(row).at(column);
+        const QVariant stored = rowAt(row).at(column);
         if (asText)
             return stored.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
         if (stored.isNull() || value.isNull())
@@ -275,7 +387,7 @@ bool RecordSource::edit()
 {
     if (!hasCurrent() || m_table.isEmpty())
         return false;
-    m_buffer = m_rows.at(m_position);
+    m_buffer = rowAt(m_position);
     setEditMode(EditMode::Editing);
     return true;
 }
@@ -359,7 +471,7 @@ bool RecordSource::writeUpdate()
         assignments << m_fields.at(i) + QStringLiteral(" = ?");
         values << storedValue(m_fields.at(i), m_buffer.at(i));
     }
-    values << m_rows.at(m_position).at(keyColumn);
+    values << keyAt(m_position);
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") +
                   assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + m_keyField +
@@ -391,10 +503,14 @@ bool RecordSource::update()
         const int row = recordCount();
         emit aboutToInsertRow(row);
         m_rows << stored;
+        if (m_byKeys)
+            m_keys << stored.at(fieldIndex(m_keyField));
         emit rowInserted(row);
         m_position = row;
     } else {
         m_rows[m_position] = stored;
+        if (m_byKeys)
+            m_keys[m_position] = stored.at(fieldIndex(m_keyField));
         emit rowChanged(m_position);
     }
     setEditMode(EditMode::None);
@@ -419,7 +535,7 @@ bool RecordSource::deleteCurrent()
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ") +
                   m_keyField + QStringLiteral(" = ?"));
-    query.addBindValue(m_rows.at(m_position).at(keyColumn));
+    query.addBindValue(keyAt(m_position));
     if (!query.exec()) {
         m_lastError = query.lastError().text();
         return false;
@@ -427,6 +543,8 @@ bool RecordSource::deleteCurrent()
     const int row = m_position;
     emit aboutToRemoveRow(row);
     m_rows.removeAt(row);
+    if (m_byKeys)
+        m_keys.removeAt(row);
     emit rowRemoved(row);
     emit currentChanged();
     return true;

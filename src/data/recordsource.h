@@ -7,13 +7,19 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+
+class QSqlQuery;
 
 // A cursor over the main database: the rows of a table or of a SELECT with bound values, a
 // current record between begin and end marks, and the editing of one record at a time (edit an
 // existing one or add a new one, then update or cancel). Text and check boxes bind to its fields
 // (RecordBinder) and grids show its rows (RecordSourceModel).
 //
-// The rows are read once per refresh and kept; moving never touches the database.
+// A refresh reads the keys of every row in order; whole rows are read a page at a time, when
+// they are first shown, and kept. So a source over a large table opens at once and a grid
+// reads only the rows it shows. Moving never touches the database. Sources that are not a plain
+// "SELECT *" of one table read every row at once.
 class RecordSource : public QObject
 {
     Q_OBJECT
@@ -23,6 +29,7 @@ public:
     Q_ENUM(EditMode)
 
     explicit RecordSource(QObject *parent = nullptr);
+    ~RecordSource() override;
 
     // The database to read; the main database unless set.
     void setDatabase(const QSqlDatabase &db);
@@ -66,7 +73,7 @@ public:
     // marks or for an unknown field.
     QVariant value(const QString &field) const;
     QVariant valueAt(int row, int column) const;
-    const QVariantList &rowAt(int row) const { return m_rows.at(row); }
+    const QVariantList &rowAt(int row) const;
 
     EditMode editMode() const { return m_editMode; }
     // Starts a blank record (0, empty text, false, no date) that update() will insert.
@@ -101,6 +108,13 @@ private:
     QVariant storedValue(const QString &field, const QVariant &value) const;
     bool writeInsert();
     bool writeUpdate();
+    bool readAllRows(QSqlQuery &query);
+    bool readKeys(QSqlQuery &query);
+    void ensureLoaded(int row) const;
+    QVariant keyAt(int row) const;
+    QString keyQuery() const;
+
+    static constexpr int PageSize = 250;
 
     QSqlDatabase m_db;
     QString m_select;
@@ -108,7 +122,11 @@ private:
     QString m_table;
     QString m_keyField;
     QStringList m_fields;
-    QList<QVariantList> m_rows;
+    // One entry per row; an empty list is a row not read yet (only when reading by keys).
+    mutable QList<QVariantList> m_rows;
+    QVariantList m_keys; // the key of every row, when reading by keys
+    bool m_byKeys = false;
+    mutable std::unique_ptr<QSqlQuery> m_pageQuery; // reads one page of rows by their keys
     int m_position = 0;
     EditMode m_editMode = EditMode::None;
     QVariantList m_buffer;

@@ -363,6 +363,11 @@ const TableDef *fnFindTable(const QString &name)
     return nullptr;
 }
 
+QString fnKeyIndexName(const TableDef &table)
+{
+    return table.name + QStringLiteral("_PrimaryKey");
+}
+
 QStringList fnCreateStatements(const TableDef &table)
 {
     QStringList columns;
@@ -378,6 +383,13 @@ QStringList fnCreateStatements(const TableDef &table)
     QStringList statements;
     statements << QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") +
                       columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+    // The key's own narrow index: the search for the lowest free key counts keys through it
+    // without reading whole rows.
+    if (table.hasKey) {
+        statements << QStringLiteral("CREATE UNIQUE INDEX ") + mdlSchema::fnKeyIndexName(table) +
+                          QStringLiteral(" ON ") + table.name + QStringLiteral(" (") +
+                          table.keyField() + QLatin1Char(')');
+    }
     for (const QString &indexed : table.indexedFields) {
         statements << QStringLiteral("CREATE INDEX idx_") + table.name + QLatin1Char('_') +
                           indexed + QStringLiteral(" ON ") + table.name + QStringLiteral(" (") +

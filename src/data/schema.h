@@ -44,6 +44,9 @@ const QList<TableDef> &fnPrintTables();
 // A main-database table by name (case-insensitive); nullptr when there is none.
 const TableDef *fnFindTable(const QString &name);
 
+// The name of the unique index on a table's key ("tblTitoli_PrimaryKey").
+QString fnKeyIndexName(const TableDef &table);
+
 // CREATE TABLE and CREATE INDEX statements of a table: the key as primary key, defaults 0,
 // false and empty text, dates without default (NULL when none).
 QStringList fnCreateStatements(const TableDef &table);

@@ -31,6 +31,8 @@ private slots:
     void cancelUpdateRestoresTheRecord();
     void deleteCurrent();
     void selectWithBoundValues();
+    void rowsAreReadPageByPageInOrder();
+    void joinedSelectReadsEveryRow();
     void binderShowsWithoutEditing();
     void binderWritesUserEditsWhileEditing();
     void modelFollowsTheSource();
@@ -260,6 +262,56 @@ void tst_RecordSource::selectWithBoundValues()
             mdlDatabase::fnTextBeginsWith(QStringLiteral("sNote")),
         QString(), {mdlDatabase::fnBeginsWithPattern(QStringLiteral("città d'"))}));
     QCOMPARE(found.recordCount(), 1);
+}
+
+void tst_RecordSource::rowsAreReadPageByPageInOrder()
+{
+    // More rows than one page, listed in an order other than their keys.
+    QVERIFY(mdlDatabase::fnInTransaction(m_db->db(), [&] {
+        for (int key = 10; key < 460; ++key) {
+            if (!m_db->exec(QStringLiteral("INSERT INTO tblTitoli (IDTitolo, sDescrizione) "
+                                           "VALUES (?, ?)"),
+                            {key, QStringLiteral("T%1").arg(1000 - key)}))
+                return false;
+        }
+        return true;
+    }));
+    RecordSource source;
+    QVERIFY(mdlDatabase::fnOpenRecordSource(source,
+                                            QStringLiteral("SELECT * FROM tblTitoli WHERE "
+                                                           "IDTitolo >= ?"),
+                                            QStringLiteral("sDescrizione DESC"), {10}));
+    QCOMPARE(source.recordCount(), 450);
+    for (int row : {0, 199, 200, 201, 399, 449}) {
+        QCOMPARE(source.valueAt(row, source.fieldIndex(QStringLiteral("IDTitolo"))).toInt(),
+                 10 + row);
+    }
+    fnMoveRecord(source, 2);
+    QCOMPARE(source.value(QStringLiteral("sDescrizione")).toString(), QStringLiteral("T541"));
+    QVERIFY(source.findLast(QStringLiteral("IDTitolo"), 300));
+    QCOMPARE(source.position(), 290);
+    QCOMPARE(source.value(QStringLiteral("sDescrizione")).toString(), QStringLiteral("T700"));
+    // Editing a row read late writes that row.
+    QVERIFY(source.edit());
+    source.setValue(QStringLiteral("sNote"), QStringLiteral("letto tardi"));
+    QVERIFY(source.update());
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT sNote FROM tblTitoli WHERE IDTitolo = 300")),
+             QVariant(QStringLiteral("letto tardi")));
+}
+
+void tst_RecordSource::joinedSelectReadsEveryRow()
+{
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblAnagrafiche (IDAnagrafica, sCognomeRS, "
+                                      "IDTitolo) VALUES (1, 'Rossi', 2)")));
+    RecordSource joined;
+    QVERIFY(mdlDatabase::fnOpenRecordSource(
+        joined,
+        QStringLiteral("SELECT a.IDAnagrafica, a.sCognomeRS, t.sDescrizione AS sTitolo FROM "
+                       "tblAnagrafiche a JOIN tblTitoli t ON t.IDTitolo = a.IDTitolo"),
+        QString()));
+    QCOMPARE(joined.recordCount(), 1);
+    QCOMPARE(joined.value(QStringLiteral("sTitolo")).toString(), QStringLiteral("Dott."));
+    QVERIFY(!joined.addNew()); // nothing to write to
 }
 
 void tst_RecordSource::binderShowsWithoutEditing()
