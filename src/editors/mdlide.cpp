@@ -1,6 +1,6 @@
 #include "mdlide.h"
 
-#include "screen.h"
+#include "settings/screen.h"
 #include "settings/dialogrunner.h"
 #include "settings/mdllanguage.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/screen.h"
+#include "settings/screen.h"
 
 #include <QDialog>
 

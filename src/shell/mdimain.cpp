@@ -3,6 +3,7 @@
 #include "editors/mdlide.h"
 #include "frmaboutbox.h"
 #include "printersetup.h"
+#include "screencommands.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
@@ -159,6 +160,7 @@ mdiMain::mdiMain(QWidget *parent)
     buildDock();
     statusBar()->setObjectName(QStringLiteral("stbMain"));
     addStandardCommands();
+    fnRegisterScreenCommands(*this);
 }
 
 void mdiMain::fitToScreen()

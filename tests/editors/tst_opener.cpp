@@ -1,5 +1,5 @@
 #include "editors/mdlide.h"
-#include "editors/screen.h"
+#include "settings/screen.h"
 #include "settings/dialogrunner.h"
 #include "support/recordingpresenter.h"
 #include "support/testprogramfolder.h"

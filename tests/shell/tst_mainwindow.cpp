@@ -1,5 +1,5 @@
 #include "editors/mdlide.h"
-#include "editors/screen.h"
+#include "settings/screen.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 #include "shell/mdimain.h"
