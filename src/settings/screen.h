@@ -18,4 +18,9 @@ public:
 
     // Abandons the record being edited, if any, without saving it.
     virtual void fnCancelUpdate() {}
+
+    // Called back by the search dialog with the key of the record found: show it.
+    virtual void fnCallFindRecord(qint64 key) { Q_UNUSED(key) }
+    // Called back by the multiple-selection dialog once per record chosen.
+    virtual void fnAddItem(qint64 key) { Q_UNUSED(key) }
 };
