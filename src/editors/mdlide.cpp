@@ -1,8 +1,8 @@
 #include "mdlide.h"
 
-#include "settings/screen.h"
 #include "settings/dialogrunner.h"
 #include "settings/mdllanguage.h"
+#include "settings/screen.h"
 
 #include <QApplication>
 #include <QDialog>

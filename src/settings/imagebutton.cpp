@@ -6,9 +6,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-ImageButton::ImageButton(const QString &name, QWidget *parent)
+ImageButton::ImageButton(const QString &name, QWidget *parent, const QString &pictureName)
     : QWidget(parent)
     , m_name(name)
+    , m_pictureName(pictureName.isEmpty() ? name : pictureName)
     , m_face(new QLabel(this))
     , m_active(new QLabel(this))
 {
@@ -20,7 +21,7 @@ ImageButton::ImageButton(const QString &name, QWidget *parent)
     m_active->setAttribute(Qt::WA_Hover);
     m_active->installEventFilter(this);
 
-    const QSize size = name == QLatin1String("Combo") ? ComboSize : FaceSize;
+    const QSize size = m_pictureName == QLatin1String("Combo") ? ComboSize : FaceSize;
     setFixedSize(size);
     m_face->setGeometry(QRect(QPoint(0, 0), size));
     m_active->setGeometry(QRect(QPoint(0, 0), size));
@@ -30,7 +31,7 @@ ImageButton::ImageButton(const QString &name, QWidget *parent)
 
 QString ImageButton::facePath(const QString &state) const
 {
-    return mdlGraphic::fnThemeFile(QStringLiteral("jpgBtn") + state + m_name +
+    return mdlGraphic::fnThemeFile(QStringLiteral("jpgBtn") + state + m_pictureName +
                                    QStringLiteral(".jpg"));
 }
 

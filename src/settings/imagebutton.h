@@ -18,7 +18,9 @@ public:
     static constexpr QSize FaceSize{64, 52};
     static constexpr QSize ComboSize{22, 22};
 
-    ImageButton(const QString &name, QWidget *parent);
+    // pictureName names the faces when they differ from the button's name (the key search
+    // button "ID" wears the "Combo" faces).
+    ImageButton(const QString &name, QWidget *parent, const QString &pictureName = QString());
 
     QString name() const { return m_name; }
     QLabel *face() const { return m_face; }
@@ -40,6 +42,7 @@ private:
     QString facePath(const QString &state) const;
 
     QString m_name;
+    QString m_pictureName;
     QLabel *m_face;
     QLabel *m_active;
 };

@@ -1,6 +1,6 @@
 #include "editors/mdlide.h"
-#include "settings/screen.h"
 #include "settings/dialogrunner.h"
+#include "settings/screen.h"
 #include "support/recordingpresenter.h"
 #include "support/testprogramfolder.h"
 

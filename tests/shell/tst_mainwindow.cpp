@@ -1,7 +1,7 @@
 #include "editors/mdlide.h"
-#include "settings/screen.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
+#include "settings/screen.h"
 #include "shell/mdimain.h"
 #include "shell/mdlmain.h"
 #include "support/recordingpresenter.h"
@@ -52,6 +52,8 @@ private slots:
     void helpCommandsOpenTheirPages_data();
     void helpCommandsOpenTheirPages();
     void closingAsksFirst();
+    void switchingArchivesWhileEditing_data();
+    void switchingArchivesWhileEditing();
     void screenFit_data();
     void screenFit();
     void secondCopyEndsAtOnce();
@@ -187,6 +189,49 @@ void tst_MainWindow::closingAsksFirst()
     QVERIFY(window.close());
     QCOMPARE(screen->cancelled, 1);      // abandoned, not saved
     QCOMPARE(presenter.boxes.size(), 2); // one question covers every screen
+}
+
+void tst_MainWindow::switchingArchivesWhileEditing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No keeps the VAT rates editing") << 7;
+    QTest::newRow("Yes abandons the edit and opens the titles") << 6;
+}
+
+void tst_MainWindow::switchingArchivesWhileEditing()
+{
+    QFETCH(int, answer);
+    TestDatabase db;
+    mdiMain window;
+    window.fnInit();
+    window.show();
+    window.fnRunCommand(QStringLiteral("mnuARAliquoteIVA"));
+    auto *vat = dynamic_cast<Screen *>(mdlIDE::fnFindChild(QStringLiteral("frmAliquoteIVA")));
+    QVERIFY(vat);
+    // Start modifying through the Modifica button.
+    QWidget *modify = mdlIDE::fnFindChild(QStringLiteral("frmAliquoteIVA"))
+                          ->findChild<QWidget *>(QStringLiteral("imgBtnModifica"));
+    QTest::mousePress(modify, Qt::LeftButton);
+    QCOMPARE(vat->operation(), 2);
+
+    RecordingPresenter presenter;
+    presenter.answer(answer);
+    window.fnRunCommand(QStringLiteral("mnuARTitoliAnagrafici"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().text,
+             QStringLiteral("Attenzione! Possibile operazione in corso! Confermi la chiusura del "
+                            "modulo?"));
+    QCOMPARE(presenter.boxes.first().title, QStringLiteral("Aliquote I.V.A."));
+    if (answer == 7) {
+        QCOMPARE(vat->operation(), 2);
+        QVERIFY(!mdlIDE::fnIsLoaded(QStringLiteral("frmTitoliAnagrafici")));
+    } else {
+        QVERIFY(!mdlIDE::fnIsLoaded(QStringLiteral("frmAliquoteIVA")));
+        QVERIFY(mdlIDE::fnIsLoaded(QStringLiteral("frmTitoliAnagrafici")));
+    }
+    presenter.answer(6);
+    window.close();
 }
 
 void tst_MainWindow::screenFit_data()

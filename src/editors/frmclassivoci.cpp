@@ -1,0 +1,36 @@
+#include "frmclassivoci.h"
+
+#include "data/recordsource.h"
+
+EditorDefinition frmClassiVoci::fnDefinition()
+{
+    EditorDefinition definition;
+    definition.screenName = QStringLiteral("frmClassiVoci");
+    definition.table = QStringLiteral("tblClassi");
+    definition.keyField = QStringLiteral("IDClasse");
+    definition.icon = QStringLiteral("gifClassi.gif");
+    definition.helpPage = QStringLiteral("classi.html");
+    definition.fields = {
+        {QStringLiteral("sDescrizione"), QStringLiteral("txtDescrizione"),
+         QStringLiteral("Descrizione"), QStringLiteral("Standard"), 30, false, false,
+         EditorField::Check::Required},
+        {QStringLiteral("sNote"), QStringLiteral("txtNote"), QStringLiteral("Note"),
+         QStringLiteral("Standard"), 255, true, false, EditorField::Check::None},
+    };
+    definition.gridFields = {QStringLiteral("IDClasse"), QStringLiteral("sDescrizione")};
+    definition.printout.reportFile = QStringLiteral("categorias.lst");
+    definition.printout.printTable = QStringLiteral("tblClassi");
+    definition.printout.prefix = QStringLiteral("CLA");
+    definition.printout.slotFields = {QStringLiteral("IDClasse"), QStringLiteral("IDClasse"),
+                                      QStringLiteral("sDescrizione")};
+    return definition;
+}
+
+frmClassiVoci::frmClassiVoci(QWidget *parent)
+    : RecordEditor(fnDefinition(), parent)
+{}
+
+bool frmClassiVoci::fnCanChangeCurrent() const
+{
+    return !dcMain()->value(QStringLiteral("bLocked")).toBool();
+}

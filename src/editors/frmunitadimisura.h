@@ -1,0 +1,13 @@
+#pragma once
+
+#include "recordeditor.h"
+
+// Units of measure; the other screens show their two-letter abbreviation.
+class frmUnitaDiMisura : public RecordEditor
+{
+    Q_OBJECT
+
+public:
+    explicit frmUnitaDiMisura(QWidget *parent = nullptr);
+    static EditorDefinition fnDefinition();
+};

@@ -1,0 +1,406 @@
+#include "data/recordsource.h"
+#include "editors/frmaliquoteiva.h"
+#include "editors/frmclassivoci.h"
+#include "editors/frmtitolianagrafici.h"
+#include "editors/frmunitadimisura.h"
+#include "settings/imagebutton.h"
+#include "settings/keyfilter.h"
+#include "support/recordingpresenter.h"
+#include "support/testdatabase.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Factory = std::function<RecordEditor *()>;
+
+struct Screen4
+{
+    const char *name;
+    const char *table;
+    const char *key;
+    Factory make;
+};
+
+const QList<Screen4> &screens()
+{
+    static const QList<Screen4> list = {
+        {"frmTitoliAnagrafici", "tblTitoli", "IDTitolo", [] { return new frmTitoliAnagrafici; }},
+        {"frmAliquoteIVA", "tblAliquoteIVA", "IDAliquotaIVA", [] { return new frmAliquoteIVA; }},
+        {"frmUnitaDiMisura", "tblUnitaDiMisura", "IDUnitaDiMisura",
+         [] { return new frmUnitaDiMisura; }},
+        {"frmClassiVoci", "tblClassi", "IDClasse", [] { return new frmClassiVoci; }},
+    };
+    return list;
+}
+
+const Screen4 &screenNamed(const QString &name)
+{
+    for (const Screen4 &screen : screens()) {
+        if (name == QLatin1String(screen.name))
+            return screen;
+    }
+    return screens().first();
+}
+
+bool enabled(const RecordEditor &editor, const char *button)
+{
+    return editor.button(QString::fromLatin1(button))->isButtonEnabled();
+}
+
+QStringList enabledButtons(const RecordEditor &editor)
+{
+    QStringList names;
+    for (const char *name : {"Nuovo", "Modifica", "Annulla", "Salva", "Elimina", "Stampa", "Primo",
+                             "Precedente", "Successivo", "Ultimo", "Aiuto", "Chiudi", "ID"}) {
+        if (enabled(editor, name))
+            names << QString::fromLatin1(name);
+    }
+    return names;
+}
+
+template <typename Box> Box *boxOf(const RecordEditor &editor, const char *name)
+{
+    return editor.findChild<Box *>(QString::fromLatin1(name));
+}
+
+// Fills the rest of a new record's required fields as a user would.
+void typeRequiredExtras(RecordEditor &editor)
+{
+    if (auto *abbreviation = boxOf<QLineEdit>(editor, "txtAbbreviazione"))
+        QTest::keyClicks(abbreviation, QStringLiteral("pz"));
+}
+
+} // namespace
+
+class tst_RecordEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qApp->installEventFilter(new KeyFilter(qApp)); }
+    void init();
+    void cleanup();
+    void emptyTableEnablesOnlyNuovoAiutoChiudi_data() { eachScreen(); }
+    void emptyTableEnablesOnlyNuovoAiutoChiudi();
+    void newRecordTakesTheLowestFreeKey_data() { eachScreen(); }
+    void newRecordTakesTheLowestFreeKey();
+    void blankDescriptionIsRefused_data() { eachScreen(); }
+    void blankDescriptionIsRefused();
+    void keyboardOnlyRound();
+    void shortcutsNeedCtrlAndShiftOnly();
+    void cancelAsksAndRestores();
+    void deletingTheLastRecord();
+    void movesAndGridFollowEachOther();
+    void findRecordWhileEditingAsks_data();
+    void findRecordWhileEditingAsks();
+    void vatPercentage();
+    void unitAbbreviation();
+    void protectedClass();
+    void closeOnlyWhenIdle();
+
+private:
+    void eachScreen();
+    RecordEditor *open(const QString &name);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<RecordEditor> m_editor;
+};
+
+void tst_RecordEditor::eachScreen()
+{
+    QTest::addColumn<QString>("screen");
+    for (const Screen4 &screen : screens())
+        QTest::newRow(screen.name) << QString::fromLatin1(screen.name);
+}
+
+void tst_RecordEditor::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+}
+
+void tst_RecordEditor::cleanup()
+{
+    m_editor.reset();
+    m_db.reset();
+}
+
+RecordEditor *tst_RecordEditor::open(const QString &name)
+{
+    m_editor.reset(screenNamed(name).make());
+    m_editor->fnInit();
+    m_editor->resize(1000, 700);
+    m_editor->show();
+    if (!QTest::qWaitForWindowActive(m_editor.get()))
+        qWarning("screen not active");
+    return m_editor.get();
+}
+
+void tst_RecordEditor::emptyTableEnablesOnlyNuovoAiutoChiudi()
+{
+    QFETCH(QString, screen);
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM ") +
+                       QString::fromLatin1(screenNamed(screen).table)));
+    RecordEditor *editor = open(screen);
+    QCOMPARE(enabledButtons(*editor), QStringList({QStringLiteral("Nuovo"), QStringLiteral("Aiuto"),
+                                                   QStringLiteral("Chiudi")}));
+    QVERIFY(boxOf<QLineEdit>(*editor, "txtDescrizione")->isReadOnly());
+}
+
+void tst_RecordEditor::newRecordTakesTheLowestFreeKey()
+{
+    QFETCH(QString, screen);
+    const Screen4 &def = screenNamed(screen);
+    const QString table = QString::fromLatin1(def.table);
+    const QString key = QString::fromLatin1(def.key);
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM ") + table));
+    for (int id : {1, 2, 4}) {
+        QVERIFY(m_db->exec(
+            QStringLiteral("INSERT INTO %1 (%2, sDescrizione) VALUES (?, ?)").arg(table, key),
+            {id, QStringLiteral("Voce %1").arg(id)}));
+    }
+    RecordEditor *editor = open(screen);
+    RecordingPresenter presenter;
+    editor->onNuovo();
+    QCOMPARE(editor->operation(), 1);
+    QTest::keyClicks(boxOf<QLineEdit>(*editor, "txtDescrizione"), QStringLiteral("  Nuova voce  "));
+    typeRequiredExtras(*editor);
+    editor->onSalva();
+    QCOMPARE(presenter.boxes.size(), 1); // the confirmation, titled with the button
+    QCOMPARE(presenter.boxes.first().title, QStringLiteral("Salva"));
+    QCOMPARE(editor->operation(), 0);
+    QCOMPARE(boxOf<QLineEdit>(*editor, "txtID")->text(), QStringLiteral("3"));
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("SELECT sDescrizione FROM %1 WHERE %2 = 3").arg(table, key)),
+        QVariant(QStringLiteral("Nuova voce")));
+    auto *grid = boxOf<QTableView>(*editor, "grdMain");
+    const QModelIndex current = grid->currentIndex();
+    QCOMPARE(grid->model()->index(current.row(), 0).data().toString(), QStringLiteral("3"));
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Codice"));
+}
+
+void tst_RecordEditor::blankDescriptionIsRefused()
+{
+    QFETCH(QString, screen);
+    RecordEditor *editor = open(screen);
+    const int before = editor->dcMain()->recordCount();
+    RecordingPresenter presenter;
+    editor->onNuovo();
+    QTest::keyClicks(boxOf<QLineEdit>(*editor, "txtDescrizione"), QStringLiteral("    "));
+    typeRequiredExtras(*editor);
+    editor->onSalva();
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().text,
+             QStringLiteral("E' stato omesso un campo obbligatorio!"));
+    QCOMPARE(presenter.boxes.first().title, QStringLiteral("[ Descrizione ]"));
+    QCOMPARE(editor->operation(), 1); // the edit stays open
+    QCOMPARE(boxOf<QLineEdit>(*editor, "txtDescrizione")->text(), QString());
+    editor->fnCancelUpdate();
+    QCOMPARE(editor->dcMain()->recordCount(), before);
+}
+
+void tst_RecordEditor::keyboardOnlyRound()
+{
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    const int before = editor->dcMain()->recordCount();
+    RecordingPresenter presenter;
+    QWidget *focus = editor->focusWidget() ? editor->focusWidget() : editor;
+    QTest::keyClick(focus, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor->operation(), 1);
+    QVERIFY(boxOf<QLineEdit>(*editor, "txtDescrizione")->hasFocus());
+    QTest::keyClicks(boxOf<QLineEdit>(*editor, "txtDescrizione"), QStringLiteral("Maestro"));
+    QTest::keyClick(boxOf<QLineEdit>(*editor, "txtDescrizione"), Qt::Key_S,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(editor->operation(), 0);
+    QCOMPARE(editor->dcMain()->recordCount(), before + 1);
+    QCOMPARE(editor->dcMain()->value(QStringLiteral("sDescrizione")).toString(),
+             QStringLiteral("Maestro"));
+}
+
+void tst_RecordEditor::shortcutsNeedCtrlAndShiftOnly()
+{
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    RecordingPresenter presenter;
+    // Salva while idle: its button is disabled, nothing happens.
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(presenter.boxes.isEmpty());
+    QTest::keyClick(editor, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QCOMPARE(editor->operation(), 0);
+    QTest::keyClick(editor, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(editor->operation(), 0);
+    // The digits of the main row move.
+    QTest::keyClick(editor, Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor->dcMain()->position(), editor->dcMain()->recordCount() - 1);
+    QTest::keyClick(editor, Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor->dcMain()->position(), editor->dcMain()->recordCount() - 2);
+    QTest::keyClick(editor, Qt::Key_7, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor->dcMain()->position(), 0);
+    QTest::keyClick(editor, Qt::Key_9, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor->dcMain()->position(), 1);
+}
+
+void tst_RecordEditor::cancelAsksAndRestores()
+{
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    const QString stored = editor->dcMain()->value(QStringLiteral("sDescrizione")).toString();
+    editor->onModifica();
+    auto *description = boxOf<QLineEdit>(*editor, "txtDescrizione");
+    description->selectAll();
+    QTest::keyClicks(description, QStringLiteral("Cambiato"));
+    RecordingPresenter presenter;
+    presenter.answer(7);
+    editor->onAnnulla();
+    QCOMPARE(presenter.boxes.first().title, QStringLiteral("Annulla"));
+    QCOMPARE(editor->operation(), 2);
+    QCOMPARE(description->text(), QStringLiteral("Cambiato"));
+    presenter.answer(6);
+    editor->onAnnulla();
+    QCOMPARE(editor->operation(), 0);
+    QCOMPARE(description->text(), stored);
+    QVERIFY(description->isReadOnly());
+}
+
+void tst_RecordEditor::deletingTheLastRecord()
+{
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM tblTitoli WHERE IDTitolo > 1")));
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    RecordingPresenter presenter;
+    presenter.answer(7);
+    editor->onElimina();
+    QCOMPARE(presenter.boxes.first().title, QStringLiteral("Elimina"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblTitoli")).toInt(), 1);
+    editor->onElimina(); // Yes
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblTitoli")).toInt(), 0);
+    QCOMPARE(editor->operation(), 0);
+    QCOMPARE(boxOf<QLineEdit>(*editor, "txtID")->text(), QString());
+    QCOMPARE(enabledButtons(*editor), QStringList({QStringLiteral("Nuovo"), QStringLiteral("Aiuto"),
+                                                   QStringLiteral("Chiudi")}));
+}
+
+void tst_RecordEditor::movesAndGridFollowEachOther()
+{
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    auto *grid = boxOf<QTableView>(*editor, "grdMain");
+    editor->onMove(2);
+    QCOMPARE(grid->currentIndex().row(), editor->dcMain()->recordCount() - 1);
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    QCOMPARE(editor->dcMain()->position(), 1);
+    QCOMPARE(boxOf<QLineEdit>(*editor, "txtID")->text(),
+             grid->model()->index(1, 0).data().toString());
+    // While editing the grid cannot change the record.
+    editor->onModifica();
+    QVERIFY(!grid->isEnabled());
+}
+
+void tst_RecordEditor::findRecordWhileEditingAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No keeps the edit") << 7;
+    QTest::newRow("Yes abandons it") << 6;
+}
+
+void tst_RecordEditor::findRecordWhileEditingAsks()
+{
+    QFETCH(int, answer);
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    editor->onModifica();
+    RecordingPresenter presenter;
+    presenter.answer(answer);
+    editor->fnCallFindRecord(3);
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(editor->operation(), answer == 7 ? 2 : 0);
+    QCOMPARE(boxOf<QLineEdit>(*editor, "txtID")->text(),
+             answer == 7 ? QStringLiteral("1") : QStringLiteral("3"));
+}
+
+void tst_RecordEditor::vatPercentage()
+{
+    RecordEditor *editor = open(QStringLiteral("frmAliquoteIVA"));
+    RecordingPresenter presenter;
+    editor->onNuovo();
+    QTest::keyClicks(boxOf<QLineEdit>(*editor, "txtDescrizione"), QStringLiteral("Speciale"));
+    auto *percentage = boxOf<QLineEdit>(*editor, "txtPercentuale");
+    QTest::keyClicks(percentage, QStringLiteral("1a00"));
+    QCOMPARE(percentage->text(), QStringLiteral("10")); // letters refused, two digits at most
+    percentage->clear();
+    emit percentage->textEdited(QString());
+    editor->onSalva();
+    QCOMPARE(editor->operation(), 0); // an empty percentage is accepted
+    QCOMPARE(presenter.boxes.size(), 1);
+
+    // A percentage that is no number (pasted past the filter) gives Formato Dati.
+    editor->onModifica();
+    percentage->setText(QStringLiteral("x"));
+    emit percentage->textEdited(QStringLiteral("x"));
+    editor->onSalva();
+    QCOMPARE(presenter.boxes.last().title, QStringLiteral("[ Percentuale ]"));
+    QCOMPARE(presenter.boxes.last().text,
+             QStringLiteral("Il formato dati non è valido o il valore non consentito!"));
+    QCOMPARE(editor->operation(), 2);
+}
+
+void tst_RecordEditor::unitAbbreviation()
+{
+    RecordEditor *editor = open(QStringLiteral("frmUnitaDiMisura"));
+    RecordingPresenter presenter;
+    editor->onNuovo();
+    QTest::keyClicks(boxOf<QLineEdit>(*editor, "txtDescrizione"), QStringLiteral("Vassoio"));
+    editor->onSalva();
+    QCOMPARE(presenter.boxes.first().title, QStringLiteral("[ Abbreviazione ]"));
+    auto *abbreviation = boxOf<QLineEdit>(*editor, "txtAbbreviazione");
+    QTest::keyClicks(abbreviation, QStringLiteral("v1as"));
+    QCOMPARE(abbreviation->text(), QStringLiteral("VA"));
+    editor->onSalva();
+    QCOMPARE(editor->operation(), 0);
+    QCOMPARE(editor->dcMain()->value(QStringLiteral("sAbbreviazione")).toString(),
+             QStringLiteral("VA"));
+}
+
+void tst_RecordEditor::protectedClass()
+{
+    RecordEditor *editor = open(QStringLiteral("frmClassiVoci"));
+    QVERIFY(
+        m_db->scalar(QStringLiteral("SELECT bLocked FROM tblClassi WHERE IDClasse = 1")).toBool());
+    QCOMPARE(boxOf<QLineEdit>(*editor, "txtID")->text(), QStringLiteral("1"));
+    QVERIFY(!enabled(*editor, "Modifica"));
+    QVERIFY(!enabled(*editor, "Elimina"));
+    QVERIFY(enabled(*editor, "Stampa"));
+    editor->onMove(1);
+    QVERIFY(enabled(*editor, "Modifica"));
+    // Back by the grid and by the key search: still protected.
+    auto *grid = boxOf<QTableView>(*editor, "grdMain");
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QVERIFY(!enabled(*editor, "Modifica"));
+    editor->onMove(2);
+    editor->fnCallFindRecord(1);
+    QVERIFY(!enabled(*editor, "Elimina"));
+    RecordingPresenter presenter;
+    QTest::keyClick(editor, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor->operation(), 0);
+    QVERIFY(presenter.boxes.isEmpty());
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblClassi WHERE IDClasse = 1")).toInt(),
+        1);
+}
+
+void tst_RecordEditor::closeOnlyWhenIdle()
+{
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    editor->onNuovo();
+    QVERIFY(!enabled(*editor, "Chiudi"));
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(editor->isVisible());
+}
+
+QTEST_MAIN(tst_RecordEditor)
+#include "tst_recordeditor.moc"
