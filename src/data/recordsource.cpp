@@ -376,8 +376,11 @@ bool RecordSource::addNew()
     if (m_fields.isEmpty() || m_table.isEmpty())
         return false;
     m_buffer.clear();
-    for (const QString &field : std::as_const(m_fields))
-        m_buffer << blankValue(schemaField(m_table, field));
+    // The key stays empty: it is given when the record is saved.
+    for (const QString &field : std::as_const(m_fields)) {
+        const bool isKey = field.compare(m_keyField, Qt::CaseInsensitive) == 0;
+        m_buffer << (isKey ? QVariant() : blankValue(schemaField(m_table, field)));
+    }
     setEditMode(EditMode::Adding);
     emit currentChanged();
     return true;

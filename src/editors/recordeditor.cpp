@@ -129,6 +129,7 @@ void RecordEditor::buildLayout()
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setAlternatingRowColors(true);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_model->setColumns(m_definition.gridFields, {});
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -305,6 +306,12 @@ void RecordEditor::fnApplyLanguage(const QString &languageFile)
         headings << heading;
     }
     m_model->setColumns(m_definition.gridFields, headings);
+    // The description takes the room; the other columns fit their contents.
+    QHeaderView *header = m_grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int column = 0; column < m_definition.gridFields.size(); ++column)
+        header->setSectionResizeMode(column, column == 1 ? QHeaderView::Stretch
+                                                         : QHeaderView::ResizeToContents);
 }
 
 void RecordEditor::fnLoadGraphics(const QString &themeFolder)

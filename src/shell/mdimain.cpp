@@ -200,6 +200,10 @@ void mdiMain::buildToolBar()
     m_toolBar->setMovable(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setIconSize(QSize(24, 24));
+    // Compact buttons, so that the whole bar fits a 1280-pixel screen.
+    m_toolBar->setStyleSheet(
+        QStringLiteral("QToolButton { padding: 0px 1px; font-size: 8pt; }"
+                       "QToolBar::separator { width: 5px; }"));
     for (const char *name : toolBarTools()) {
         if (!name) {
             m_toolBar->addSeparator();
