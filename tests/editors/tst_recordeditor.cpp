@@ -5,10 +5,12 @@
 #include "editors/frmunitadimisura.h"
 #include "settings/imagebutton.h"
 #include "settings/keyfilter.h"
+#include "settings/mdlapi.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -106,6 +108,8 @@ private slots:
     void unitAbbreviation();
     void protectedClass();
     void closeOnlyWhenIdle();
+    void helpOpensTheScreensPage_data();
+    void helpOpensTheScreensPage();
 
 private:
     void eachScreen();
@@ -400,6 +404,33 @@ void tst_RecordEditor::closeOnlyWhenIdle()
     QVERIFY(!enabled(*editor, "Chiudi"));
     QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(editor->isVisible());
+}
+
+void tst_RecordEditor::helpOpensTheScreensPage_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("titles") << "frmTitoliAnagrafici" << "titoli.html";
+    QTest::newRow("VAT rates") << "frmAliquoteIVA" << "aliquote_iva.html";
+    QTest::newRow("units") << "frmUnitaDiMisura" << "unita_di_misura.html";
+    QTest::newRow("classes") << "frmClassiVoci" << "classi.html";
+}
+
+void tst_RecordEditor::helpOpensTheScreensPage()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, page);
+    RecordEditor *editor = open(screen);
+    QList<QUrl> opened;
+    mdlAPI::fnSetShellOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    QTest::mousePress(editor->findChild<QWidget *>(QStringLiteral("imgBtnAiuto")), Qt::LeftButton);
+    mdlAPI::fnSetShellOpener({});
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().toLocalFile(), m_db->filePath(QStringLiteral("Language/HELP/") + page));
+    QVERIFY(QFile::exists(opened.first().toLocalFile()));
 }
 
 QTEST_MAIN(tst_RecordEditor)
