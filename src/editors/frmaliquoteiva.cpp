@@ -1,5 +1,7 @@
 #include "frmaliquoteiva.h"
 
+#include "printing/mdlprint.h"
+
 EditorDefinition frmAliquoteIVA::fnDefinition()
 {
     EditorDefinition definition;
@@ -26,6 +28,7 @@ EditorDefinition frmAliquoteIVA::fnDefinition()
     definition.printout.slotFields = {
         QStringLiteral("IDAliquotaIVA"), QStringLiteral("IDAliquotaIVA"),
         QStringLiteral("sDescrizione"), QStringLiteral("dPercentuale")};
+    definition.printout.writer = &mdlPrint::fnStoreAliquota;
     return definition;
 }
 

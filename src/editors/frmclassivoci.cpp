@@ -1,6 +1,7 @@
 #include "frmclassivoci.h"
 
 #include "data/recordsource.h"
+#include "printing/mdlprint.h"
 
 EditorDefinition frmClassiVoci::fnDefinition()
 {
@@ -23,6 +24,7 @@ EditorDefinition frmClassiVoci::fnDefinition()
     definition.printout.prefix = QStringLiteral("CLA");
     definition.printout.slotFields = {QStringLiteral("IDClasse"), QStringLiteral("IDClasse"),
                                       QStringLiteral("sDescrizione")};
+    definition.printout.writer = &mdlPrint::fnStoreClasse;
     return definition;
 }
 

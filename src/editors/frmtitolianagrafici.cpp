@@ -1,5 +1,7 @@
 #include "frmtitolianagrafici.h"
 
+#include "printing/mdlprint.h"
+
 EditorDefinition frmTitoliAnagrafici::fnDefinition()
 {
     EditorDefinition definition;
@@ -21,6 +23,7 @@ EditorDefinition frmTitoliAnagrafici::fnDefinition()
     definition.printout.prefix = QStringLiteral("TIT");
     definition.printout.slotFields = {QStringLiteral("IDTitolo"), QStringLiteral("IDTitolo"),
                                       QStringLiteral("sDescrizione")};
+    definition.printout.writer = &mdlPrint::fnStoreTitolo;
     return definition;
 }
 

@@ -1,5 +1,7 @@
 #include "frmunitadimisura.h"
 
+#include "printing/mdlprint.h"
+
 EditorDefinition frmUnitaDiMisura::fnDefinition()
 {
     EditorDefinition definition;
@@ -26,6 +28,7 @@ EditorDefinition frmUnitaDiMisura::fnDefinition()
     definition.printout.slotFields = {
         QStringLiteral("IDUnitaDiMisura"), QStringLiteral("IDUnitaDiMisura"),
         QStringLiteral("sDescrizione"), QStringLiteral("sAbbreviazione")};
+    definition.printout.writer = &mdlPrint::fnStoreUnita;
     return definition;
 }
 

@@ -4,7 +4,10 @@
 #include "data/recordbinder.h"
 #include "data/recordsource.h"
 #include "data/recordsourcemodel.h"
+#include "frmcerca.h"
 #include "mdlide.h"
+#include "printing/mdlprint.h"
+#include "printing/mdlreport.h"
 #include "settings/appstate.h"
 #include "settings/ckeyvalidator.h"
 #include "settings/imagebutton.h"
@@ -484,13 +487,34 @@ void RecordEditor::onElimina()
 
 void RecordEditor::onStampa(Qt::KeyboardModifiers modifiers)
 {
-    Q_UNUSED(modifiers)
-    if (!hasCurrent())
-        return;
-    printEveryRecord();
+    if (m_operation == Idle && hasCurrent())
+        printEveryRecord(modifiers);
 }
 
-void RecordEditor::printEveryRecord() {}
+void RecordEditor::printEveryRecord(Qt::KeyboardModifiers modifiers)
+{
+    const EditorPrintout &printout = m_definition.printout;
+    if (printout.reportFile.isEmpty() || !printout.writer)
+        return;
+    const QVariant shown = m_source->value(m_definition.keyField);
+    // The company header, then every record of the table, the first emptying the print table.
+    mdlPrint::fnStoreAzienda(true);
+    for (int row = 0; row < m_source->recordCount(); ++row) {
+        QVariantList values;
+        for (const QString &field : std::as_const(printout.slotFields))
+            values << m_source->valueAt(row, m_source->fieldIndex(field));
+        printout.writer(row == 0, values);
+    }
+    fnCallFindRecord(shown.toLongLong());
+
+    mdlReport::Printout report;
+    report.reportFile = printout.reportFile;
+    report.listTable = printout.printTable;
+    report.listPrefix = printout.prefix;
+    report.linesAsFields = false;
+    report.title = windowTitle();
+    mdlReport::fnRunPrintout(report, this, modifiers);
+}
 
 void RecordEditor::onMove(int direction)
 {
@@ -498,7 +522,19 @@ void RecordEditor::onMove(int direction)
     fnRefreshButtons();
 }
 
-void RecordEditor::onCerca() {}
+void RecordEditor::onCerca()
+{
+    // The search dialog looks the key up and calls fnCallFindRecord back with it.
+    mdlIDE::fnShowForm(QStringLiteral("frmCerca"), mdlIDE::ModeModal, [this](QWidget *parent) {
+        auto *search = new frmCerca(parent);
+        search->SourceForm = this;
+        search->SearchTable = m_definition.table;
+        search->SearchField = m_definition.keyField;
+        search->MainField = m_definition.keyField;
+        search->ValType = frmCerca::ValWholeNumber;
+        return search;
+    });
+}
 
 void RecordEditor::onAiuto()
 {

@@ -42,7 +42,7 @@ struct EditorPrintout
     QString printTable;
     QString prefix;
     QStringList slotFields; // the fields written, in slot order, for each record
-    std::function<bool(bool reset, const QVariantList &slots)> writer;
+    std::function<bool(bool reset, const QVariantList &values)> writer;
 };
 
 struct EditorDefinition
@@ -120,7 +120,7 @@ private:
     bool confirm(const QString &buttonKey) const;
     void focusFirstField();
     void syncGridToCurrent();
-    void printEveryRecord();
+    void printEveryRecord(Qt::KeyboardModifiers modifiers);
     void showMessageFor(const QString &messageKey, const QString &labelKey) const;
 
     EditorDefinition m_definition;

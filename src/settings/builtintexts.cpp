@@ -132,6 +132,16 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Sommario"), QStringLiteral("&Sommario")},
              {QStringLiteral("Informazioni Su"), QStringLiteral("&Informazioni su...")},
          }},
+        // The report layer: descriptions of the print errors and the preview's PDF button.
+        {QStringLiteral("mdlReport"),
+         {
+             {QStringLiteral("Errore File"), QStringLiteral("File del report non trovato")},
+             {QStringLiteral("Errore Modello"), QStringLiteral("Errore nel modello del report")},
+             {QStringLiteral("Errore Database"),
+              QStringLiteral("Impossibile leggere o scrivere il database di stampa")},
+             {QStringLiteral("Errore PDF"), QStringLiteral("Impossibile scrivere il file PDF")},
+             {QStringLiteral("Esporta PDF"), QStringLiteral("Esporta PDF")},
+         }},
         // The three "Nota" texts, joined by blanks, make the notice of the about box.
         {QStringLiteral("frmAboutBox"),
          {
@@ -296,6 +306,11 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
              {QStringLiteral("Codice"), QStringLiteral("Codice")},
              {QStringLiteral("Note"), QStringLiteral("Note")},
+         }},
+        {QStringLiteral("frmDesigner"),
+         {
+             {QStringLiteral("Modello"), QStringLiteral("Modello del report (HTML)")},
+             {QStringLiteral("Anteprima"), QStringLiteral("Anteprima con i dati da stampare")},
          }},
         {QStringLiteral("frmDocumentiFiscali"),
          {
@@ -518,6 +533,9 @@ const QList<BuiltinSection> &fnBuiltinSections()
          {
              {QStringLiteral("Titolo Finestra"), QStringLiteral("Gestione Sala")},
              {QStringLiteral("Sala"), QStringLiteral("Sala")},
+             {QStringLiteral("Troppi Tavoli"),
+              QStringLiteral("Nelle sale ci sono già 500 tavoli: non è possibile "
+                             "aggiungerne altri. Eliminate un tavolo che non serve più.")},
          }},
         {QStringLiteral("frmSelezioneMenu"),
          {

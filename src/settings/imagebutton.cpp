@@ -58,8 +58,10 @@ bool ImageButton::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Enter:
-        // A missing hover picture clears the active control and the face stays visible.
-        mdlGraphic::fnLoadPicture(m_active, facePath(QStringLiteral("On")));
+        // A disabled button never lights up; a missing hover picture clears the active control
+        // and the face stays visible.
+        if (m_active->isEnabled())
+            mdlGraphic::fnLoadPicture(m_active, facePath(QStringLiteral("On")));
         break;
     case QEvent::Leave:
         m_active->clear();

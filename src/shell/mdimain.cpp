@@ -1,5 +1,7 @@
 #include "mdimain.h"
 
+#include "dining/frmleft.h"
+#include "dining/frmsala.h"
 #include "editors/mdlide.h"
 #include "frmaboutbox.h"
 #include "printersetup.h"
@@ -224,10 +226,9 @@ void mdiMain::buildDock()
     m_leftDock->setObjectName(QStringLiteral("tlbLeft"));
     m_leftDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_leftDock->setTitleBarWidget(new QWidget(m_leftDock));
-    auto *placeholder = new QWidget(m_leftDock);
-    placeholder->setObjectName(QStringLiteral("frmLeft"));
+    m_panel = new frmLeft(m_leftDock);
     m_leftDock->setMinimumWidth(200);
-    m_leftDock->setWidget(placeholder);
+    m_leftDock->setWidget(m_panel);
     addDockWidget(Qt::LeftDockWidgetArea, m_leftDock);
 }
 
@@ -291,6 +292,19 @@ void mdiMain::fnInit()
     auto *today =
         new QLabel(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), statusBar());
     statusBar()->addPermanentWidget(today);
+
+    // The table panel, then the floor plan on room A, which stays open until the end.
+    m_panel->fnInit();
+    QWidget *room = mdlIDE::fnShowForm(
+        QStringLiteral("frmSala"), mdlIDE::ModeChild, [](QWidget *) { return new frmSala; },
+        QVariant::fromValue<QObject *>(m_panel));
+    if (auto *floorPlan = qobject_cast<frmSala *>(room))
+        floorPlan->fnShowSala(0);
+}
+
+frmSala *mdiMain::sala() const
+{
+    return qobject_cast<frmSala *>(mdlIDE::fnFindChild(QStringLiteral("frmSala")));
 }
 
 void mdiMain::fnSetCommand(const QString &toolName, const std::function<void()> &action)

@@ -10,6 +10,8 @@ class QDockWidget;
 class QMdiArea;
 class QMenu;
 class QToolBar;
+class frmLeft;
+class frmSala;
 
 // The program's one top-level window: the menu bar, the tool bar, the status bar, the table
 // panel docked at the left and the area that holds every child screen.
@@ -33,6 +35,9 @@ public:
     QAction *tool(const QString &toolName) const { return m_tools.value(toolName); }
     QMdiArea *area() const { return m_area; }
     QDockWidget *leftDock() const { return m_leftDock; }
+    // The table panel in the left band, and the floor plan once fnInit has opened it.
+    frmLeft *panel() const { return m_panel; }
+    frmSala *sala() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -50,6 +55,7 @@ private:
     QMdiArea *m_area = nullptr;
     QToolBar *m_toolBar = nullptr;
     QDockWidget *m_leftDock = nullptr;
+    frmLeft *m_panel = nullptr;
     QHash<QString, QAction *> m_tools;          // the menu entries by tool name
     QHash<QString, QAction *> m_toolBarActions; // the tool bar's copies
     QHash<QString, QMenu *> m_menus;

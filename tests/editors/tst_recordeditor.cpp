@@ -4,12 +4,17 @@
 #include "editors/frmtitolianagrafici.h"
 #include "editors/frmunitadimisura.h"
 #include "settings/imagebutton.h"
+#include "printing/mdlreport.h"
+#include "settings/dialogrunner.h"
 #include "settings/keyfilter.h"
 #include "settings/mdlapi.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QProcess>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +113,10 @@ private slots:
     void unitAbbreviation();
     void protectedClass();
     void closeOnlyWhenIdle();
+    void keySearchShowsTheRecordFound();
+    void printsEveryRecord_data();
+    void printsEveryRecord();
+    void printWithShiftOpensTheDesigner();
     void helpOpensTheScreensPage_data();
     void helpOpensTheScreensPage();
 
@@ -404,6 +413,75 @@ void tst_RecordEditor::closeOnlyWhenIdle()
     QVERIFY(!enabled(*editor, "Chiudi"));
     QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(editor->isVisible());
+}
+
+void tst_RecordEditor::keySearchShowsTheRecordFound()
+{
+    RecordEditor *editor = open(QStringLiteral("frmClassiVoci"));
+    editor->onMove(1);
+    DialogRunner::fnInstall([](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtCerca"))->setText(QStringLiteral("1"));
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        return dialog->result();
+    });
+    QTest::mousePress(editor->findChild<QWidget *>(QStringLiteral("imgBtnID")), Qt::LeftButton);
+    DialogRunner::fnInstall({});
+    QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("txtID"))->text(), QStringLiteral("1"));
+    // The class found is protected: its buttons follow it.
+    QVERIFY(!enabled(*editor, "Modifica"));
+    QVERIFY(!enabled(*editor, "Elimina"));
+}
+
+void tst_RecordEditor::printsEveryRecord_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("printed"); // a record's description, as the list shows it
+    QTest::newRow("titles") << "frmTitoliAnagrafici" << "Dott.ssa";
+    QTest::newRow("VAT rates") << "frmAliquoteIVA" << "Esente";
+    QTest::newRow("units") << "frmUnitaDiMisura" << "Chilogrammo";
+    QTest::newRow("classes") << "frmClassiVoci" << "Antipasti";
+}
+
+void tst_RecordEditor::printsEveryRecord()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, printed);
+    const QString pdf = m_db->filePath(QStringLiteral("lista.pdf"));
+    mdlReport::fnSetPdfOutput(pdf);
+    RecordEditor *editor = open(screen);
+    editor->onMove(1);
+    const QString shown = editor->findChild<QLineEdit *>(QStringLiteral("txtID"))->text();
+    // Ctrl+Shift+P prints: it acts as a plain click, not as one with Shift held.
+    QTest::keyClick(editor, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    mdlReport::fnSetPdfOutput(QString());
+    QVERIFY(QFile::exists(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(content.contains(printed), qPrintable(content));
+    QVERIFY(content.contains(QStringLiteral("La Mia Trattoria")));
+    // Back on the record shown before printing.
+    QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("txtID"))->text(), shown);
+}
+
+void tst_RecordEditor::printWithShiftOpensTheDesigner()
+{
+    const QString pdf = m_db->filePath(QStringLiteral("nulla.pdf"));
+    mdlReport::fnSetPdfOutput(pdf);
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    QStringList opened;
+    DialogRunner::fnInstall([&](QDialog *dialog) {
+        opened << dialog->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    editor->onStampa(Qt::ShiftModifier);
+    editor->onStampa(Qt::AltModifier);
+    DialogRunner::fnInstall({});
+    mdlReport::fnSetPdfOutput(QString());
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(opened.first().contains(QStringLiteral("Designer")));
+    QVERIFY(!QFile::exists(pdf)); // nothing printed
 }
 
 void tst_RecordEditor::helpOpensTheScreensPage_data()

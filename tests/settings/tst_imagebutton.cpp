@@ -113,6 +113,8 @@ void tst_ImageButton::disabledButtonTakesNoClick()
     button.setButtonEnabled(false);
     QTest::mousePress(button.active(), Qt::LeftButton);
     QCOMPARE(clicked.size(), 1);
+    hover(button.active(), QEvent::Enter);
+    QVERIFY(button.active()->pixmap().isNull()); // and never lights up
 }
 
 void tst_ImageButton::missingThemeStillWorks()

@@ -1,0 +1,7 @@
+#include "dininghooks.h"
+
+DiningHooks &DiningHooks::instance()
+{
+    static DiningHooks hooks;
+    return hooks;
+}

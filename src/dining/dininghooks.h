@@ -1,0 +1,30 @@
+#pragma once
+
+#include "editors/mdlide.h"
+
+#include <functional>
+
+class QComboBox;
+class QWidget;
+
+// The screens of later layers that the dining room opens. The shell fills these in; an empty
+// hook leaves its button doing nothing.
+struct DiningHooks
+{
+    // Builds the orders dialog "frmOrdinazioni" (modal). What it builds should be a
+    // TableScreen: the floor plan then hands it itself and the selected table before fnInit.
+    mdlIDE::ScreenFactory ordinazioni;
+
+    // Builds the fiscal documents screen "frmDocumentiFiscali" (an archive child). It must be a
+    // Screen, to report its Operation, and a TableScreen, to receive the table and fnConto.
+    mdlIDE::ScreenFactory documentiFiscali;
+
+    // Opens the registry dialog on a new person for the seating and reservation dialogs:
+    // caller is the dialog, customers its customer list to refill, and select must be called
+    // with the new person's IDAnagrafica once saved, so that the person becomes the customer.
+    using CustomerOpener = std::function<void(QWidget *caller, QComboBox *customers,
+                                              const std::function<void(qint64)> &select)>;
+    CustomerOpener nuovoCliente;
+
+    static DiningHooks &instance();
+};

@@ -1,0 +1,177 @@
+#include "mdltavoli.h"
+
+#include "data/mdldatabase.h"
+#include "data/recordsource.h"
+#include "settings/appstate.h"
+#include "settings/screentexts.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace mdlTavoli {
+
+namespace {
+
+QVariant singleValue(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return QVariant();
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec() || !query.next())
+        return QVariant();
+    return query.value(0);
+}
+
+// "caption: value" as one line of a tool tip.
+QString tipLine(const QString &caption, const QString &value)
+{
+    return QStringLiteral("<tr><td style='color:#6b615a'>") + caption.toHtmlEscaped() +
+           QStringLiteral(":</td><td><b>") + value.toHtmlEscaped() +
+           QStringLiteral("</b></td></tr>");
+}
+
+} // namespace
+
+QString fnTablePicture(const QString &type, int situation)
+{
+    return AppState::instance().tablesPath + QStringLiteral("gif") + type +
+           QString::number(situation) + QStringLiteral(".gif");
+}
+
+QString fnRoomKey(const QString &roomWord, int room)
+{
+    return QString(QChar(u'A' + room)) + QLatin1Char(' ') + roomWord;
+}
+
+QString fnPersonName(qint64 idAnagrafica)
+{
+    if (idAnagrafica == 0)
+        return QString();
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT sCognomeRS, sNome FROM tblAnagrafiche WHERE IDAnagrafica = ?"));
+    query.addBindValue(idAnagrafica);
+    if (!query.exec() || !query.next())
+        return QString();
+    const QString surname = query.value(0).toString();
+    const QString name = query.value(1).toString();
+    return name.isEmpty() ? surname : surname + QLatin1Char(' ') + name;
+}
+
+QString fnSituationName(int idSituazione)
+{
+    return singleValue(
+               QStringLiteral("SELECT sDescrizione FROM tblSituazioni WHERE IDSituazione = ?"),
+               {idSituazione})
+        .toString();
+}
+
+bool fnOpenTable(RecordSource &source, qint64 idTavolo)
+{
+    mdlDatabase::fnOpenRecordSource(source,
+                                    QStringLiteral("SELECT * FROM tblTavoli WHERE IDTavolo = ?"),
+                                    QString(), {idTavolo});
+    return source.hasCurrent();
+}
+
+bool fnDeleteOrders(qint64 idTavolo)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = ?"));
+    query.addBindValue(idTavolo);
+    return query.exec();
+}
+
+bool fnWriteTable(RecordSource &source, qint64 idTavolo,
+                  const std::function<void(RecordSource &)> &change, bool deleteOrders)
+{
+    const bool written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
+        if (!fnOpenTable(source, idTavolo))
+            return true;
+        if (!source.edit())
+            return false;
+        change(source);
+        if (!source.update())
+            return false;
+        return !deleteOrders || fnDeleteOrders(idTavolo);
+    });
+    if (!written)
+        source.cancelUpdate();
+    return written;
+}
+
+QString fnDateText(const QVariant &stored)
+{
+    if (stored.isNull())
+        return QString();
+    const QDate date = stored.typeId() == QMetaType::QDate
+                           ? stored.toDate()
+                           : QDate::fromString(stored.toString().left(10), Qt::ISODate);
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+bool fnIsCount(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok && value >= 1;
+}
+
+QString fnTableToolTip(qint64 idTavolo)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT * FROM tblTavoli WHERE IDTavolo = ?"));
+    query.addBindValue(idTavolo);
+    if (!query.exec() || !query.next())
+        return QString();
+    const auto field = [&query](const char *name) {
+        return query.value(QString::fromLatin1(name));
+    };
+    const ScreenTexts panel(QStringLiteral("frmLeft"));
+    const ScreenTexts properties(QStringLiteral("frmTavolo"));
+    const int situation = field("IDSituazione").toInt();
+    const int seats = field("iCoperti").toInt();
+    const bool occupied = situation != 0 && situation != 6;
+
+    QString tip = QStringLiteral("<p style='white-space:pre'><b>") +
+                  properties.text(QStringLiteral("Numero")).toHtmlEscaped() + QLatin1Char(' ') +
+                  field("iNumero").toString() + QStringLiteral("</b> &nbsp;&middot;&nbsp; ") +
+                  fnSituationName(situation).toHtmlEscaped() + QStringLiteral("</p><table>");
+    const QString covers = QString::number(occupied ? field("iCopertiOccupato").toInt() : 0) +
+                           QStringLiteral(" / ") + QString::number(seats);
+    tip += tipLine(panel.text(QStringLiteral("Coperti")), covers);
+    if (occupied) {
+        const QString customer = fnPersonName(field("IDOccupato").toLongLong());
+        if (!customer.isEmpty())
+            tip += tipLine(panel.text(QStringLiteral("Occupato")), customer);
+        if (!field("tmOccupato").toString().isEmpty())
+            tip += tipLine(panel.text(QStringLiteral("Dalle")), field("tmOccupato").toString());
+    }
+    const QString waiter = fnPersonName(field("IDCameriere").toLongLong());
+    if (!waiter.isEmpty())
+        tip += tipLine(panel.text(QStringLiteral("Cameriere")), waiter);
+    const int reserved = field("iCopertiPrenotato").toInt();
+    if (reserved != 0) {
+        const QString customer = fnPersonName(field("IDPrenotato").toLongLong());
+        tip += tipLine(panel.text(QStringLiteral("Prenotato")),
+                       customer.isEmpty() ? QString::number(reserved)
+                                          : customer + QStringLiteral(" (") +
+                                                QString::number(reserved) + QLatin1Char(')'));
+        QString when = fnDateText(field("dtPrenotato"));
+        const QString from = field("tmPrenotatoDalle").toString();
+        const QString to = field("tmPrenotatoAlle").toString();
+        if (!from.isEmpty())
+            when += QLatin1Char(' ') + from;
+        if (!to.isEmpty())
+            when += QStringLiteral(" - ") + to;
+        tip += tipLine(panel.text(QStringLiteral("Data")), when.trimmed());
+    }
+    return tip + QStringLiteral("</table>");
+}
+
+} // namespace mdlTavoli

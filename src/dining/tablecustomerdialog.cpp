@@ -1,0 +1,211 @@
+#include "tablecustomerdialog.h"
+
+#include "data/fixedrows.h"
+#include "data/mdldatabase.h"
+#include "dininghooks.h"
+#include "mdltavoli.h"
+#include "settings/imagebutton.h"
+#include "settings/itemdata.h"
+#include "settings/mdlgraphic.h"
+#include "settings/mdllanguage.h"
+#include "settings/screentexts.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString KeyField = QStringLiteral("IDAnagrafica");
+const QString InternalCodeField = QStringLiteral("sCodiceInterno");
+
+} // namespace
+
+TableCustomerDialog::TableCustomerDialog(const QString &name, QWidget *parent)
+    : TableDialog(name, parent)
+{}
+
+void TableCustomerDialog::placeField(int row, int column, const QString &captionName, QWidget *box,
+                                     int columnSpan)
+{
+    QLabel *caption = addCaption(captionName);
+    caption->setBuddy(box);
+    fields()->addWidget(caption, row, column);
+    fields()->addWidget(box, row, column + 1, 1, columnSpan);
+}
+
+void TableCustomerDialog::buildFields()
+{
+    txtID = addTextBox(QStringLiteral("ID"), QStringLiteral("Integer"), 3, true);
+    txtID->hide();
+    txtNumero = addTextBox(QStringLiteral("Numero"), QStringLiteral("Integer"), 3, true);
+    txtCoperti = addTextBox(QStringLiteral("Coperti"), QStringLiteral("Integer"), 2, true);
+    txtIDCameriere = addTextBox(QStringLiteral("IDCameriere"), QStringLiteral("Integer"), 5);
+    txtIDCameriere->hide();
+    txtCodice = addTextBox(QStringLiteral("Codice"), QStringLiteral("Integer"), 6);
+    txtCodiceInterno = addTextBox(QStringLiteral("CodiceInterno"), QStringLiteral("Serial"), 10);
+    for (QLineEdit *box : {txtNumero, txtCoperti})
+        box->setFixedWidth(56);
+    txtCodice->setFixedWidth(72);
+    txtCodiceInterno->setFixedWidth(110);
+
+    cmbCameriere = new QComboBox(this);
+    cmbCameriere->setObjectName(QStringLiteral("cmbCameriere"));
+    cmbCliente = new QComboBox(this);
+    cmbCliente->setObjectName(QStringLiteral("cmbCliente"));
+    for (QComboBox *list : {cmbCameriere, cmbCliente}) {
+        list->setMinimumWidth(250);
+        list->setMaxVisibleItems(16);
+    }
+    imgBtnCliente = new ImageButton(QStringLiteral("Cliente"), this, QStringLiteral("Combo"));
+
+    // Rows: the table for reference, the dialog's own boxes, waiter, customer.
+    placeField(0, 0, QStringLiteral("Numero"), txtNumero);
+    placeField(0, 2, QStringLiteral("Coperti"), txtCoperti);
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("linTavolo"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    fields()->addWidget(line, 1, 0, 1, 4);
+    int row = addOwnFields(2);
+    placeField(row++, 0, QStringLiteral("Cameriere"), cmbCameriere, 3);
+    placeField(row, 0, QStringLiteral("Codice"), txtCodice);
+    placeField(row++, 2, QStringLiteral("CodiceInterno"), txtCodiceInterno);
+    auto *customer = new QHBoxLayout;
+    customer->setSpacing(4);
+    customer->addWidget(cmbCliente, 1);
+    customer->addWidget(imgBtnCliente);
+    QLabel *caption = addCaption(QStringLiteral("Cliente"));
+    caption->setBuddy(cmbCliente);
+    fields()->addWidget(caption, row, 0);
+    fields()->addLayout(customer, row, 1, 1, 3);
+    fields()->setColumnStretch(3, 1);
+    addDeleteButton();
+
+    connect(cmbCameriere, &QComboBox::activated, this, [this] {
+        txtIDCameriere->setText(QString::number(mdlIDE::fnGetItemData(cmbCameriere)));
+    });
+    connect(txtIDCameriere, &QLineEdit::textChanged, this, [this](const QString &text) {
+        cmbCameriere->setCurrentIndex(mdlIDE::fnFindItemData(cmbCameriere, text.toLongLong()));
+    });
+    connect(cmbCliente, &QComboBox::activated, this, [this] {
+        fnFindAnagrafica(KeyField, QString::number(mdlIDE::fnGetItemData(cmbCliente)), true);
+    });
+    // Leaving a code box looks the customer up; an empty code box looks for 0, nobody.
+    connect(txtCodice, &QLineEdit::editingFinished, this, [this] {
+        const QString code = txtCodice->text().trimmed();
+        fnFindAnagrafica(KeyField, code.isEmpty() ? QStringLiteral("0") : code, true);
+    });
+    connect(txtCodiceInterno, &QLineEdit::editingFinished, this, [this] {
+        fnFindAnagrafica(InternalCodeField, txtCodiceInterno->text().trimmed(), false);
+    });
+    connect(imgBtnCliente, &ImageButton::clicked, this, &TableCustomerDialog::newCustomer);
+}
+
+qint64 TableCustomerDialog::numberOf(const QLineEdit *box)
+{
+    return box->text().trimmed().toLongLong();
+}
+
+void TableCustomerDialog::fnInit(const QVariant &)
+{
+    const ScreenTexts texts(objectName());
+    applyFrameTexts(texts.title());
+    for (const QString &key :
+         {QStringLiteral("Numero"), QStringLiteral("Coperti"), QStringLiteral("Cameriere"),
+          QStringLiteral("Codice"), QStringLiteral("Cliente")})
+        findChild<QLabel *>(QStringLiteral("lbl") + key)->setText(texts.text(key));
+    findChild<QLabel *>(QStringLiteral("lblCodiceInterno"))
+        ->setText(texts.text(QStringLiteral("Codice Interno")));
+    imgBtnCliente->setToolTip(texts.text(QStringLiteral("Cliente")) + QStringLiteral(" [") +
+                              mdlLanguage::fnButton(QStringLiteral("Nuovo")) + QLatin1Char(']'));
+    applyOwnLanguage(texts);
+    loadFrameGraphics();
+    imgBtnCliente->setButtonEnabled(true);
+    mdlGraphic::fnSetPointers(this);
+
+    const QString byCategory = QStringLiteral("SELECT * FROM tblAnagrafiche WHERE IDCategoria = ?");
+    const QString byName = QStringLiteral("sCognomeRS, sNome");
+    mdlDatabase::fnOpenRecordSource(m_waiters, byCategory, byName,
+                                    {mdlFixedRows::CategoriaCamerieri});
+    mdlDatabase::fnFillList(cmbCameriere, m_waiters, KeyField, QStringLiteral("sCognomeRS&sNome"),
+                            0, QString(), QString(), QVariant(), true);
+    mdlDatabase::fnOpenRecordSource(m_customers, byCategory, byName,
+                                    {mdlFixedRows::CategoriaClienti});
+    mdlDatabase::fnFillList(cmbCliente, m_customers, KeyField, QStringLiteral("sCognomeRS&sNome"),
+                            0, QString(), QString(), QVariant(), true);
+
+    if (mdlTavoli::fnOpenTable(dcMain, tavolo())) {
+        txtID->setText(dcMain.value(QStringLiteral("IDTavolo")).toString());
+        txtNumero->setText(dcMain.value(QStringLiteral("iNumero")).toString());
+        txtCoperti->setText(dcMain.value(QStringLiteral("iCoperti")).toString());
+        txtIDCameriere->setText(dcMain.value(QStringLiteral("IDCameriere")).toString());
+        const qint64 customer = showRecord(dcMain);
+        if (customer != 0)
+            fnFindAnagrafica(KeyField, QString::number(customer), true);
+    }
+    // The cursor starts in the dialog's first own box: the covers.
+    if (QLayoutItem *first = fields()->itemAtPosition(2, 1); first && first->widget())
+        first->widget()->setFocus(Qt::OtherFocusReason);
+    fitToContents();
+}
+
+void TableCustomerDialog::clearCustomer()
+{
+    txtCodice->clear();
+    txtCodiceInterno->clear();
+    cmbCliente->setCurrentIndex(mdlIDE::fnFindItemData(cmbCliente, 0));
+}
+
+void TableCustomerDialog::fnFindAnagrafica(const QString &field, const QString &value, bool exact)
+{
+    if (value.trimmed().isEmpty()) {
+        clearCustomer();
+        return;
+    }
+    // The field name comes from this code, the value only ever as a bound value.
+    QString select;
+    QVariantList values;
+    if (field.compare(KeyField, Qt::CaseInsensitive) == 0) {
+        bool isNumber = false;
+        const qint64 key = value.trimmed().toLongLong(&isNumber);
+        select = QStringLiteral("SELECT * FROM tblAnagrafiche WHERE IDAnagrafica = ?");
+        values << (isNumber ? key : 0);
+    } else if (field.compare(InternalCodeField, Qt::CaseInsensitive) == 0) {
+        // A code typed in full wins over the longer codes it begins.
+        const QString code = value.trimmed();
+        select = QStringLiteral("SELECT * FROM tblAnagrafiche WHERE ") +
+                 (exact ? mdlDatabase::fnTextEquals(InternalCodeField)
+                        : mdlDatabase::fnTextBeginsWith(InternalCodeField));
+        values << (exact ? code : mdlDatabase::fnBeginsWithPattern(code));
+        select += QStringLiteral(" ORDER BY CASE WHEN ") +
+                  mdlDatabase::fnTextEquals(InternalCodeField) +
+                  QStringLiteral(" THEN 0 ELSE 1 END, IDAnagrafica");
+        values << code;
+    } else {
+        return;
+    }
+    mdlDatabase::fnOpenRecordSource(dcAnagrafiche, select, QString(), values);
+    if (!dcAnagrafiche.hasCurrent()) {
+        clearCustomer();
+        return;
+    }
+    dcAnagrafiche.moveFirst();
+    const qint64 id = dcAnagrafiche.value(KeyField).toLongLong();
+    txtCodice->setText(QString::number(id));
+    txtCodiceInterno->setText(dcAnagrafiche.value(InternalCodeField).toString());
+    // A person of another category is not in the list: then no entry is selected.
+    cmbCliente->setCurrentIndex(mdlIDE::fnFindItemData(cmbCliente, id));
+}
+
+void TableCustomerDialog::newCustomer()
+{
+    const DiningHooks::CustomerOpener &open = DiningHooks::instance().nuovoCliente;
+    if (!open)
+        return; // the registry dialog is not part of this program yet
+    open(this, cmbCliente,
+         [this](qint64 id) { fnFindAnagrafica(KeyField, QString::number(id), true); });
+}

@@ -1,0 +1,207 @@
+#include "frmcerca.h"
+
+#include "data/mdldatabase.h"
+#include "data/recordsource.h"
+#include "data/schema.h"
+#include "settings/appstate.h"
+#include "settings/ckeyvalidator.h"
+#include "settings/mdlapi.h"
+#include "settings/mdlgraphic.h"
+#include "settings/mdllanguage.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+// The whole number at the start of a text ("12abc" -> 12); 0 when it starts with none.
+qint64 leadingNumber(const QString &text, bool *tooLarge)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?\\d+"));
+    const QRegularExpressionMatch match = number.match(text);
+    bool ok = true;
+    const qint64 value = match.hasMatch() ? match.captured(0).toLongLong(&ok) : 0;
+    *tooLarge = !ok;
+    return ok ? value : 0;
+}
+
+} // namespace
+
+frmCerca::frmCerca(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmCerca"));
+    m_source = new RecordSource(this);
+    m_source->setObjectName(QStringLiteral("dcMain"));
+    buildLayout();
+}
+
+void frmCerca::buildLayout()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(6);
+
+    auto *band = new QFrame(this);
+    band->setObjectName(QStringLiteral("fraTitolo"));
+    band->setStyleSheet(QStringLiteral("#fraTitolo { background: rgba(120, 112, 104, 60); "
+                                       "border-radius: 4px; }"));
+    auto *bandLayout = new QHBoxLayout(band);
+    m_icon = new QLabel(band);
+    m_icon->setObjectName(QStringLiteral("imgIcona"));
+    m_title = new QLabel(band);
+    m_title->setObjectName(QStringLiteral("lblFrmTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    m_title->setFont(titleFont);
+    bandLayout->addWidget(m_icon);
+    bandLayout->addWidget(m_title, 1);
+    outer->addWidget(band);
+
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("lblCerca"));
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("txtCerca"));
+    m_text->setProperty(cKeyValidator::TagProperty, QStringLiteral("Standard"));
+    m_text->setMinimumWidth(260);
+    m_label->setBuddy(m_text);
+    outer->addSpacing(4);
+    outer->addWidget(m_label);
+    outer->addWidget(m_text);
+    outer->addSpacing(6);
+
+    auto *buttons = new QHBoxLayout;
+    m_help = new QPushButton(this);
+    m_help->setObjectName(QStringLiteral("cmdAiuto"));
+    m_help->setAutoDefault(false);
+    m_ok = new QPushButton(this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(this);
+    m_cancel->setObjectName(QStringLiteral("cmdAnnulla"));
+    m_cancel->setAutoDefault(false);
+    for (QPushButton *button : {m_help, m_ok, m_cancel})
+        button->setMinimumWidth(90);
+    buttons->addWidget(m_help);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    outer->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &frmCerca::onOk);
+    connect(m_cancel, &QPushButton::clicked, this, &frmCerca::fnCallUnload);
+    connect(m_help, &QPushButton::clicked, this, [this] {
+        mdlAPI::fnShellOpen(this,
+                            AppState::instance().languageFolder + QStringLiteral("HELP/cerca.html"),
+                            QString());
+    });
+}
+
+void frmCerca::applyLanguage()
+{
+    // The dialog has no section of its own: everything reads the shared "Cerca" text.
+    const QString search = mdlLanguage::fnButton(QStringLiteral("Cerca"));
+    setWindowTitle(search);
+    m_title->setText(search);
+    m_label->setText(search);
+    m_ok->setText(mdlLanguage::fnButton(QStringLiteral("OK")));
+    m_cancel->setText(mdlLanguage::fnButton(QStringLiteral("Annulla")));
+    m_help->setText(mdlLanguage::fnButton(QStringLiteral("Aiuto")));
+}
+
+void frmCerca::loadGraphics()
+{
+    mdlGraphic::fnLoadPicture(this, mdlGraphic::fnThemeFile(QStringLiteral("jpgToolbar.jpg")));
+    mdlGraphic::fnLoadPicture(m_icon, mdlGraphic::fnIconFile(QStringLiteral("gifCerca.gif")));
+}
+
+void frmCerca::fnInit(const QVariant &)
+{
+    applyLanguage();
+    loadGraphics();
+    mdlGraphic::fnSetPointers(this);
+    adjustSize();
+    setFixedSize(sizeHint());
+    m_text->setFocus();
+}
+
+bool frmCerca::fnPrepareSearch(QString *sql, QVariantList *values)
+{
+    m_text->setText(m_text->text().trimmed());
+    const QString campoOmesso = mdlLanguage::fnMessage(QStringLiteral("Campo Omesso"));
+    const QString searchTitle = mdlLanguage::fnButton(QStringLiteral("Cerca"));
+    *sql = QStringLiteral("SELECT * FROM ") + SearchTable + QStringLiteral(" WHERE ");
+    switch (ValType) {
+    case ValWholeNumber: {
+        bool tooLarge = false;
+        const qint64 number = leadingNumber(m_text->text(), &tooLarge);
+        if (tooLarge) {
+            // Digits beyond any key: searched as typed, found nowhere.
+            *sql += SearchField + QStringLiteral(" = ?");
+            *values = {m_text->text()};
+            return true;
+        }
+        m_text->setText(QString::number(number));
+        if (number == 0) {
+            mdlLanguage::fnShowMessage(campoOmesso, searchTitle);
+            return false;
+        }
+        *sql += SearchField + QStringLiteral(" = ?");
+        *values = {number};
+        return true;
+    }
+    case ValText:
+        if (m_text->text().isEmpty()) {
+            mdlLanguage::fnShowMessage(campoOmesso, searchTitle);
+            return false;
+        }
+        *sql += mdlDatabase::fnTextBeginsWith(SearchField);
+        *values = {mdlDatabase::fnBeginsWithPattern(m_text->text())};
+        return true;
+    default:
+        // Any other kind: the field equals the text, in any case.
+        *sql += mdlDatabase::fnTextEquals(SearchField);
+        *values = {m_text->text()};
+        return true;
+    }
+}
+
+void frmCerca::onOk()
+{
+    // Table and field names come from the calling screen's code; a name the schema does not
+    // know is never put into SQL.
+    const TableDef *table = mdlSchema::fnFindTable(SearchTable);
+    if (!table || !table->field(SearchField) || !table->field(MainField))
+        return;
+    QString sql;
+    QVariantList values;
+    if (!fnPrepareSearch(&sql, &values))
+        return;
+    // Of several records found the first by key: the same one whatever order the database
+    // would read them in.
+    if (!mdlDatabase::fnOpenRecordSource(*m_source, sql, table->keyField(), values))
+        return;
+    if (m_source->recordCount() == 0) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Trovato")),
+                                   mdlLanguage::ProgramTitle);
+        m_text->setFocus();
+        m_text->selectAll();
+        return;
+    }
+    m_source->moveFirst();
+    const qint64 key = m_source->value(MainField).toLongLong();
+    if (SourceForm)
+        SourceForm->fnCallFindRecord(key);
+    accept();
+}
+
+void frmCerca::fnCallUnload()
+{
+    reject();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QImage>
+#include <QPageLayout>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+class QTextDocument;
+
+// Lays a report out on paper: the page header on top of every page, the body flowing from page
+// to page (a table row is never split, the table's <thead> rows repeat on every page) and the
+// page footer at the foot of every page. Everything is laid out in units of the text
+// resolution (fnUnitsPerInch) and scaled to the device it is painted on, so the preview, the
+// printer and the PDF file break the pages at the same lines.
+class ReportPages
+{
+public:
+    // The HTML of the header or footer of page (1-based) out of pages.
+    using PagePart = std::function<QString(int page, int pages)>;
+
+    // The units of the layout per inch: the resolution text is laid out at (96 on most
+    // desktops).
+    static double fnUnitsPerInch();
+
+    ReportPages(const QString &styleSheet, const PagePart &header, const QString &bodyHtml,
+                const PagePart &footer);
+    ~ReportPages();
+
+    // The paper of every print unless the user picks another: A4 upright with 12 mm margins.
+    static QPageLayout fnDefaultLayout();
+
+    // Lays the body out on the paper; returns the page count (at least 1).
+    int layOut(const QPageLayout &layout);
+    int pageCount() const { return m_pageCount; }
+    QString bodyHtml() const { return m_bodyHtml; }
+    QString styleSheet() const { return m_styleSheet; }
+    QPageLayout pageLayout() const { return m_layout; }
+
+    // Paints one page (0-based) with the painter's origin at the top left of the printable
+    // area, in units.
+    void paintPage(QPainter *painter, int page) const;
+    // Prints on the printer's paper, laying out again when it differs; only the printer's page
+    // range when it has one. False when the printer cannot be painted on.
+    bool print(QPrinter *printer);
+    // One whole sheet as a picture at dpi, paper white, for on-screen previews.
+    QImage pageImage(int page, double dpi) const;
+
+private:
+    // A document of the report's HTML, laid out at width, on pages of pageHeight when given.
+    std::unique_ptr<QTextDocument> newDocument(const QString &html, double width,
+                                               double pageHeight = 0) const;
+    QSizeF contentSize() const;
+
+    QString m_styleSheet;
+    PagePart m_header;
+    QString m_bodyHtml;
+    PagePart m_footer;
+    std::unique_ptr<QTextDocument> m_body;
+    QPageLayout m_layout;
+    double m_headerHeight = 0;
+    double m_footerHeight = 0;
+    double m_bodyHeight = 0;
+    int m_pageCount = 1;
+};
