@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "mdlprint.h"
 #include "reportpages.h"
+#include "settings/appstate.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -95,7 +96,7 @@ bool ReportJob::readHeader(QString *error)
 bool ReportJob::readData(QString *error)
 {
     if (!mdlPrint::fnPrintDatabase().isOpen()) {
-        *error = mdlPrint::fnPrintDatabase().databaseName();
+        *error = AppState::instance().printDatabasePath;
         return false;
     }
     if (!readHeader(error))

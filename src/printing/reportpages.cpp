@@ -95,7 +95,7 @@ int ReportPages::layOut(const QPageLayout &layout)
     m_bodyHeight = std::max(content.height() - m_headerHeight - m_footerHeight,
                             content.height() * MinimumBodyShare);
     m_body = newDocument(m_bodyHtml, content.width(), m_bodyHeight);
-    m_pageCount = std::max(1, m_body->pageCount()) + 1;
+    m_pageCount = std::max(1, m_body->pageCount());
     return m_pageCount;
 }
 
