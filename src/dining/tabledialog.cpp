@@ -7,6 +7,7 @@
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/messagepresenter.h"
+#include "settings/titleband.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -57,20 +58,10 @@ void TableDialog::buildFrame()
     outer->setContentsMargins(14, 10, 14, 12);
     outer->setSpacing(8);
 
-    auto *band = new QHBoxLayout;
-    band->setSpacing(8);
-    m_icon = new QLabel(this);
-    m_icon->setObjectName(QStringLiteral("imgIcona"));
-    m_icon->setFixedSize(24, 24);
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("lblFrmTitle"));
-    QFont titleFont = m_title->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    m_title->setFont(titleFont);
-    band->addWidget(m_icon);
-    band->addWidget(m_title, 1);
-    outer->addLayout(band);
+    auto *band = new TitleBand(this);
+    m_icon = band->icon();
+    m_title = band->title();
+    outer->addWidget(band);
 
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("linTitolo"));

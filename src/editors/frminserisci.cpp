@@ -10,6 +10,7 @@
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
+#include "settings/titleband.h"
 
 #include <QCollator>
 #include <QComboBox>
@@ -57,21 +58,9 @@ void frmInserisci::buildLayout()
     outer->setContentsMargins(12, 12, 12, 12);
     outer->setSpacing(8);
 
-    auto *band = new QFrame(this);
-    band->setObjectName(QStringLiteral("fraTitolo"));
-    band->setStyleSheet(QStringLiteral("#fraTitolo { background: rgba(120, 112, 104, 60); "
-                                       "border-radius: 4px; }"));
-    auto *bandLayout = new QHBoxLayout(band);
-    m_icon = new QLabel(band);
-    m_icon->setObjectName(QStringLiteral("imgIcona"));
-    m_title = new QLabel(band);
-    m_title->setObjectName(QStringLiteral("lblFrmTitle"));
-    QFont titleFont = m_title->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    m_title->setFont(titleFont);
-    bandLayout->addWidget(m_icon);
-    bandLayout->addWidget(m_title, 1);
+    auto *band = new TitleBand(this);
+    m_icon = band->icon();
+    m_title = band->title();
     outer->addWidget(band);
 
     // A tick per record. The ticks are the items' check marks; a click anywhere on a line or

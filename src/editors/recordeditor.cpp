@@ -16,6 +16,7 @@
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
+#include "settings/titleband.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -96,18 +97,10 @@ void RecordEditor::buildLayout()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 8, 12, 8);
 
-    auto *titleRow = new QHBoxLayout;
-    m_icon = new QLabel(this);
-    m_icon->setObjectName(QStringLiteral("imgIcona"));
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("lblFrmTitle"));
-    QFont titleFont = m_title->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
-    m_title->setFont(titleFont);
-    titleRow->addWidget(m_icon);
-    titleRow->addWidget(m_title, 1);
-    outer->addLayout(titleRow);
+    auto *band = new TitleBand(this, TitleBand::Kind::Screen);
+    m_icon = band->icon();
+    m_title = band->title();
+    outer->addWidget(band);
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(2);

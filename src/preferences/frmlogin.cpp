@@ -8,6 +8,7 @@
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/screentexts.h"
+#include "settings/titleband.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,18 +47,10 @@ frmLogin::frmLogin(QWidget *parent)
 void frmLogin::buildLayout()
 {
     auto *outer = new QVBoxLayout(this);
-    auto *band = new QHBoxLayout;
-    m_icon = new QLabel(this);
-    m_icon->setObjectName(QStringLiteral("imgIcona"));
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("lblFrmTitle"));
-    QFont titleFont = m_title->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    m_title->setFont(titleFont);
-    band->addWidget(m_icon);
-    band->addWidget(m_title, 1);
-    outer->addLayout(band);
+    auto *band = new TitleBand(this);
+    m_icon = band->icon();
+    m_title = band->title();
+    outer->addWidget(band);
 
     auto *fields = new QGridLayout;
     m_userLabel = new QLabel(this);

@@ -6,6 +6,7 @@
 #include "settings/mdllanguage.h"
 #include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
+#include "settings/titleband.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,25 +104,12 @@ void frmDesigner::buildLayout()
 {
     auto *outer = new QVBoxLayout(this);
 
-    auto *band = new QFrame(this);
-    band->setObjectName(QStringLiteral("fraTitolo"));
-    band->setStyleSheet(QStringLiteral("#fraTitolo { background: rgba(120, 112, 104, 60); "
-                                       "border-radius: 4px; }"));
-    auto *bandLayout = new QHBoxLayout(band);
-    m_icon = new QLabel(band);
-    m_icon->setObjectName(QStringLiteral("imgIcona"));
-    m_title = new QLabel(band);
-    m_title->setObjectName(QStringLiteral("lblFrmTitle"));
-    QFont titleFont = m_title->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    m_title->setFont(titleFont);
-    m_file = new QLabel(band);
+    auto *band = new TitleBand(this);
+    m_icon = band->icon();
+    m_title = band->title();
+    m_file = new QLabel(this);
     m_file->setObjectName(QStringLiteral("lblFile"));
-    bandLayout->addWidget(m_icon);
-    bandLayout->addWidget(m_title);
-    bandLayout->addStretch();
-    bandLayout->addWidget(m_file);
+    band->addTrailing(m_file);
     outer->addWidget(band);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
