@@ -39,19 +39,6 @@ QVariant blankValue(const FieldDef *field)
     return QVariant();
 }
 
-QDate dateOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
-        return value.toDate();
-    const QString text = value.toString().trimmed();
-    QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-    if (!date.isValid())
-        date = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
-    if (!date.isValid())
-        date = QDate::fromString(text.left(10), Qt::ISODate);
-    return date;
-}
-
 bool boolOf(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString) {
@@ -413,7 +400,7 @@ QVariant RecordSource::storedValue(const QString &field, const QVariant &value) 
     case FieldType::Text:
         return value.isNull() ? QVariant(QString()) : QVariant(value.toString());
     case FieldType::Date: {
-        const QDate date = dateOf(value);
+        const QDate date = mdlNumber::fnDateOf(value);
         return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
     }
     case FieldType::Double:
@@ -445,17 +432,10 @@ bool RecordSource::writeInsert()
         marks << QStringLiteral("?");
         values << storedValue(m_fields.at(i), m_buffer.at(i));
     }
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") +
-                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                  marks.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    for (const QVariant &value : std::as_const(values))
-        query.addBindValue(value);
-    if (!query.exec()) {
-        m_lastError = query.lastError().text();
-        return false;
-    }
-    return true;
+    return execWrite(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") +
+                         names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                         marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                     values);
 }
 
 bool RecordSource::writeUpdate()
@@ -475,11 +455,17 @@ bool RecordSource::writeUpdate()
         values << storedValue(m_fields.at(i), m_buffer.at(i));
     }
     values << keyAt(m_position);
+    return execWrite(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") +
+                         assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                         m_keyField + QStringLiteral(" = ?"),
+                     values);
+}
+
+bool RecordSource::execWrite(const QString &sql, const QVariantList &values)
+{
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") +
-                  assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + m_keyField +
-                  QStringLiteral(" = ?"));
-    for (const QVariant &value : std::as_const(values))
+    query.prepare(sql);
+    for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec()) {
         m_lastError = query.lastError().text();
@@ -535,14 +521,10 @@ bool RecordSource::deleteCurrent()
     const int keyColumn = fieldIndex(m_keyField);
     if (!hasCurrent() || m_editMode != EditMode::None || keyColumn < 0)
         return false;
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ") +
-                  m_keyField + QStringLiteral(" = ?"));
-    query.addBindValue(keyAt(m_position));
-    if (!query.exec()) {
-        m_lastError = query.lastError().text();
+    if (!execWrite(QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ") +
+                       m_keyField + QStringLiteral(" = ?"),
+                   {keyAt(m_position)}))
         return false;
-    }
     const int row = m_position;
     emit aboutToRemoveRow(row);
     m_rows.removeAt(row);

@@ -108,6 +108,8 @@ private:
     QVariant storedValue(const QString &field, const QVariant &value) const;
     bool writeInsert();
     bool writeUpdate();
+    // Runs one statement with its bound values; false with lastError() on failure.
+    bool execWrite(const QString &sql, const QVariantList &values);
     bool readAllRows(QSqlQuery &query);
     bool readKeys(QSqlQuery &query);
     void ensureLoaded(int row) const;

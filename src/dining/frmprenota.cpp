@@ -19,15 +19,6 @@
 
 namespace {
 
-const QString DateFormat = QStringLiteral("dd/MM/yyyy");
-
-QDate typedDate(const QString &text)
-{
-    QDate date = QDate::fromString(text, DateFormat);
-    if (!date.isValid())
-        date = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
-    return date;
-}
 
 // Minutes since midnight of a time typed "hh.mm" (or "hh:mm").
 int minutesOf(const QString &time)
@@ -123,7 +114,7 @@ bool frmPrenota::fnValidate()
         fieldError(QStringLiteral("Formato Dati"), m_coversCaption, txtCopertiPrenotati);
         return false;
     }
-    if (!txtData->text().isEmpty() && !typedDate(txtData->text()).isValid()) {
+    if (!txtData->text().isEmpty() && !mdlNumber::fnTypedDate(txtData->text()).isValid()) {
         fieldError(QStringLiteral("Formato Dati"), m_dateCaption, txtData);
         return false;
     }
@@ -156,7 +147,7 @@ void frmPrenota::onOk()
         return;
     // A reservation typed without a date is for today.
     const QDate date =
-        txtData->text().isEmpty() ? QDate::currentDate() : typedDate(txtData->text());
+        txtData->text().isEmpty() ? QDate::currentDate() : mdlNumber::fnTypedDate(txtData->text());
     const bool written = writeTable(dcMain, [&](RecordSource &table) {
         table.setValue(QStringLiteral("IDCameriere"), numberOf(txtIDCameriere));
         table.setValue(QStringLiteral("IDPrenotato"), numberOf(txtCodice));

@@ -35,17 +35,7 @@ bool isEmptySlot(const QVariant &value)
 
 QVariant dateValue(const QVariant &value)
 {
-    if (value.metaType().id() == QMetaType::QDate)
-        return mdlDatabase::fnDateValue(value.toDate());
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return mdlDatabase::fnDateValue(value.toDateTime().date());
-    const QString text = value.toString().trimmed();
-    QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-    if (!date.isValid())
-        date = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
-    if (!date.isValid())
-        date = QDate::fromString(text.left(10), Qt::ISODate);
-    return mdlDatabase::fnDateValue(date);
+    return mdlDatabase::fnDateValue(mdlNumber::fnDateOf(value));
 }
 
 double numberValue(const QVariant &value)

@@ -80,6 +80,22 @@ bool fnIsTime(const QString &text)
     return parse(hours, &h) && parse(minutes, &m) && h >= 0 && h <= 23 && m >= 0 && m <= 59;
 }
 
+QDate fnTypedDate(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const QDate date = QDate::fromString(trimmed, QStringLiteral("dd/MM/yyyy"));
+    return date.isValid() ? date : QDate::fromString(trimmed, QStringLiteral("d/M/yyyy"));
+}
+
+QDate fnDateOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return value.toDate();
+    const QString text = value.toString().trimmed();
+    const QDate typed = fnTypedDate(text);
+    return typed.isValid() ? typed : QDate::fromString(text.left(10), Qt::ISODate);
+}
+
 QString fnFormatAmount(double value, int decimals)
 {
     return fnLocale().toString(value, 'f', decimals);

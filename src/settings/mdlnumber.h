@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
+#include <QVariant>
 
 // Numbers and times as the staff type them: Italian conventions (comma decimals, dd/mm/yyyy)
 // whatever the locale of the machine.
@@ -28,6 +30,11 @@ double fnRoundHalfEven(double value, int decimals);
 // True for "hh:mm" or "hh.mm": at least 5 characters, the first two a number up to 23, the
 // third ":" or ".", the last two a number up to 59.
 bool fnIsTime(const QString &text);
+
+// A date as typed: dd/mm/yyyy, or without leading zeros (5/3/2004); invalid otherwise.
+QDate fnTypedDate(const QString &text);
+// A date held by a value: a QDate, a typed date or a stored ISO date (yyyy-MM-dd).
+QDate fnDateOf(const QVariant &value);
 
 // An amount as the screens show it: "1.234,50".
 QString fnFormatAmount(double value, int decimals = 2);
