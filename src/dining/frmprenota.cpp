@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // Minutes since midnight of a time typed "hh.mm" (or "hh:mm").
 int minutesOf(const QString &time)
 {
