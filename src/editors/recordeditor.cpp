@@ -15,6 +15,7 @@
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
+#include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
 #include "settings/titleband.h"
 
@@ -446,6 +447,27 @@ bool RecordEditor::fnValidate()
     return true;
 }
 
+void RecordEditor::showWriteFailure(const QString &buttonKey)
+{
+    // Someone else changed the record, or holds the database: say which, rather than a bare
+    // failure, so that the user knows what to do.
+    QString reason;
+    if (m_source->conflict() == RecordSource::Conflict::Changed)
+        reason = QStringLiteral("Modificato");
+    else if (m_source->conflict() == RecordSource::Conflict::Deleted)
+        reason = QStringLiteral("Eliminato");
+    else if (m_source->lastErrorBusy())
+        reason = QStringLiteral("Occupato");
+    if (reason.isEmpty()) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
+                                   mdlLanguage::fnButton(buttonKey));
+        return;
+    }
+    MessagePresenter::current().present(
+        MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
+        mdlLanguage::fnButton(buttonKey), ScreenTexts(QStringLiteral("mdlDatabase")).text(reason));
+}
+
 void RecordEditor::onSalva()
 {
     if (m_operation == Idle || !fnValidate() || !confirm(QStringLiteral("Salva")))
@@ -453,9 +475,8 @@ void RecordEditor::onSalva()
     const qint64 key = m_operation == Adding ? mdlDatabase::fnGetFreeID(m_definition.table)
                                              : m_key->text().toLongLong();
     if (key <= 0 || !m_source->setValue(m_definition.keyField, key) || !m_source->update()) {
-        // The database refused the record: the edit stays open with what was typed.
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
-                                   mdlLanguage::fnButton(QStringLiteral("Salva")));
+        // Nothing was written: the edit stays open with what was typed.
+        showWriteFailure(QStringLiteral("Salva"));
         return;
     }
     m_source->refresh();
@@ -470,8 +491,7 @@ void RecordEditor::onElimina()
     if (!hasCurrent() || !fnCanChangeCurrent() || !confirm(QStringLiteral("Elimina")))
         return;
     if (!m_source->deleteCurrent()) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
-                                   mdlLanguage::fnButton(QStringLiteral("Elimina")));
+        showWriteFailure(QStringLiteral("Elimina"));
         return;
     }
     m_source->refresh();

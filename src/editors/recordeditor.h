@@ -90,6 +90,7 @@ public:
     void onNuovo();
     void onModifica();
     void onAnnulla();
+    void showWriteFailure(const QString &buttonKey);
     void onSalva();
     void onElimina();
     void onStampa(Qt::KeyboardModifiers modifiers);

@@ -241,26 +241,21 @@ void tst_RecordSource::selectWithBoundValues()
     QVERIFY(m_db->exec(QStringLiteral("UPDATE tblTitoli SET sNote = ? WHERE IDTitolo = 3"),
                        {QStringLiteral("CITTÀ D'ARTE")}));
     RecordSource found;
-    QVERIFY(mdlDatabase::fnOpenRecordSource(found,
-                                            QStringLiteral("SELECT * FROM tblTitoli WHERE ") +
-                                                mdlDatabase::fnTextEquals(QStringLiteral("sNote")),
-                                            QStringLiteral("IDTitolo"),
-                                            {QStringLiteral("città d'arte")}));
+    const QString table = QStringLiteral("tblTitoli");
+    const QString note = QStringLiteral("sNote");
+    const auto openWhere = [&](const mdlDatabase::Condition &condition) {
+        return mdlDatabase::fnOpenRecordSource(
+            found, QStringLiteral("SELECT * FROM tblTitoli WHERE ") + condition.sql,
+            QStringLiteral("IDTitolo"), condition.values);
+    };
+    QVERIFY(openWhere(mdlDatabase::fnTextEquals(table, note, QStringLiteral("città d'arte"))));
     QCOMPARE(found.recordCount(), 1);
     QCOMPARE(found.updateTable(), QStringLiteral("tblTitoli"));
 
     // A begins-with search takes the typed % literally.
-    QVERIFY(mdlDatabase::fnOpenRecordSource(
-        found,
-        QStringLiteral("SELECT * FROM tblTitoli WHERE ") +
-            mdlDatabase::fnTextBeginsWith(QStringLiteral("sNote")),
-        QString(), {mdlDatabase::fnBeginsWithPattern(QStringLiteral("%"))}));
+    QVERIFY(openWhere(mdlDatabase::fnTextBeginsWith(table, note, QStringLiteral("%"))));
     QCOMPARE(found.recordCount(), 0);
-    QVERIFY(mdlDatabase::fnOpenRecordSource(
-        found,
-        QStringLiteral("SELECT * FROM tblTitoli WHERE ") +
-            mdlDatabase::fnTextBeginsWith(QStringLiteral("sNote")),
-        QString(), {mdlDatabase::fnBeginsWithPattern(QStringLiteral("città d'"))}));
+    QVERIFY(openWhere(mdlDatabase::fnTextBeginsWith(table, note, QStringLiteral("città d'"))));
     QCOMPARE(found.recordCount(), 1);
 }
 
