@@ -574,10 +574,15 @@ bool RecordSource::update()
     if (!(adding ? writeInsert() : writeUpdate()))
         return false;
 
-    // Keep the rows as stored, so that what the screen shows is what was written.
+    // Keep the rows as stored, so that what the screen shows is what was written; a field the
+    // user left alone shows what the record holds, which may be another copy's change.
     QVariantList stored;
-    for (int i = 0; i < m_fields.size(); ++i)
-        stored << storedValue(m_fields.at(i), m_buffer.at(i));
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const QVariant value = storedValue(m_fields.at(i), m_buffer.at(i));
+        const bool leftAlone =
+            !adding && sameStored(value, storedValue(m_fields.at(i), m_editStart.value(i)));
+        stored << (leftAlone ? rowAt(m_position).at(i) : value);
+    }
     m_buffer.clear();
     if (adding) {
         const int row = recordCount();
