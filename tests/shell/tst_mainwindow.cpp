@@ -251,13 +251,23 @@ void tst_MainWindow::screenFit()
     QCOMPARE(mdlMain::fnScreenFit(width), fit);
 }
 
+namespace {
+
+// A program folder of its own: the executable and the shipped files.
+QString layOutProgram(const TestProgramFolder &folder)
+{
+    const QString program = folder.filePath(QStringLiteral("Ormella3"));
+    QFile::copy(QStringLiteral(ORMELLA_EXECUTABLE), program);
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    return program;
+}
+
+} // namespace
+
 void tst_MainWindow::secondCopyEndsAtOnce()
 {
-    // A program folder of its own: the executable, the shipped files and a new database.
     TestProgramFolder folder;
-    const QString program = folder.filePath(QStringLiteral("Ormella3"));
-    QVERIFY(QFile::copy(QStringLiteral(ORMELLA_EXECUTABLE), program));
-    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    const QString program = layOutProgram(folder);
     QCOMPARE(QProcess::execute(program, {QStringLiteral("--create-database")}), 0);
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Data/dbPOrmella3.db"))));
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Data/dbPrint.db"))));
@@ -269,12 +279,31 @@ void tst_MainWindow::secondCopyEndsAtOnce()
     QTest::qWait(2500); // past the splash: the main window runs
     QCOMPARE(first.state(), QProcess::Running);
 
-    QProcess second;
-    second.start(program, {});
-    QVERIFY(second.waitForFinished(5000));
-    QCOMPARE(second.exitCode(), 0);
-    QCOMPARE(first.state(), QProcess::Running); // the first copy is left alone
+    // Another program folder whose settings point at the same data folder is the same
+    // database: it ends at once too.
+    TestProgramFolder sharing;
+    const QString sharingProgram = layOutProgram(sharing);
+    sharing.writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Database"),
+                         folder.filePath(QStringLiteral("Data")));
+    for (const QString &copy : {program, sharingProgram}) {
+        QProcess second;
+        second.start(copy, {});
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running); // the first copy is left alone
+    }
 
+    // A copy on a database of its own starts beside it.
+    TestProgramFolder other;
+    const QString otherProgram = layOutProgram(other);
+    QCOMPARE(QProcess::execute(otherProgram, {QStringLiteral("--create-database")}), 0);
+    QProcess third;
+    third.start(otherProgram, {});
+    QVERIFY(third.waitForStarted());
+    QVERIFY(!third.waitForFinished(2500));
+
+    third.kill();
+    third.waitForFinished();
     first.kill();
     first.waitForFinished();
 }
