@@ -56,9 +56,11 @@ TableDef table(const char *name, QList<FieldDef> fields,
     return t;
 }
 
-TableDef sorted(TableDef t, std::initializer_list<const char *> sortedFields)
+TableDef sorted(TableDef t, std::initializer_list<const char *> sortedFields,
+                std::initializer_list<const char *> listOrder = {})
 {
     t.sortedFields = names(sortedFields);
+    t.listOrder = names(listOrder);
     return t;
 }
 
@@ -104,7 +106,7 @@ QList<TableDef> buildMainTables()
                << f("sCCIAA", 10) << f("sRegistroIVA", 10) << f("sNote", NotesSize);
         t << sorted(table("tblAnagrafiche", fields,
                           {"sCodiceInterno", "IDCategoria", "sCognomeRS", "sNome"}),
-                    {"sCognomeRS", "sNome", "sCodiceInterno"});
+                    {"sCognomeRS", "sNome", "sCodiceInterno"}, {"sCognomeRS", "sNome"});
     }
 
     {
@@ -353,10 +355,12 @@ QString columnDefinition(const FieldDef &field)
 
 const QString SortSuffix = QStringLiteral("_sort");
 
-QString indexStatement(const TableDef &table, const QString &column)
+QString indexStatement(const TableDef &table, const QString &column,
+                       const QStringList &columns = {})
 {
     return QStringLiteral("CREATE INDEX idx_") + table.name + QLatin1Char('_') + column +
-           QStringLiteral(" ON ") + table.name + QStringLiteral(" (") + column + QLatin1Char(')');
+           QStringLiteral(" ON ") + table.name + QStringLiteral(" (") +
+           (columns.isEmpty() ? column : columns.join(QStringLiteral(", "))) + QLatin1Char(')');
 }
 
 // Each sort column has its index, and a trigger written in plain SQL: when anyone (the sqlite3
@@ -371,7 +375,13 @@ QStringList sortColumnStatements(const TableDef &table, bool addColumns)
             statements << QStringLiteral("ALTER TABLE ") + table.name +
                               QStringLiteral(" ADD COLUMN ") + column + QStringLiteral(" TEXT");
         }
-        statements << indexStatement(table, column);
+        // The first field of the list order carries the others in its index.
+        QStringList indexed;
+        if (!table.listOrder.isEmpty() && table.listOrder.first() == field) {
+            for (const QString &listField : table.listOrder)
+                indexed << listField + SortSuffix;
+        }
+        statements << indexStatement(table, column, indexed);
         statements << QStringLiteral("CREATE TRIGGER trg_%1_%2 AFTER UPDATE OF %2 ON %1 "
                                      "WHEN NEW.%3 IS OLD.%3 AND NEW.%2 IS NOT OLD.%2 "
                                      "BEGIN UPDATE %1 SET %3 = NULL WHERE rowid = NEW.rowid; END")

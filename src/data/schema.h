@@ -31,6 +31,9 @@ struct TableDef
     // Text fields that lists sort by and searches look up: each has a sort column beside it
     // (see mdlSchema::fnSortColumn) holding the text as people compare it, with its own index.
     QStringList sortedFields;
+    // The sorted fields a table's lists are ordered by, when more than one: their sort columns
+    // share one index, so that the whole list is read in order from it.
+    QStringList listOrder;
     bool hasKey = true; // print tables may have no key
 
     QString keyField() const { return hasKey ? fields.first().name : QString(); }
