@@ -369,12 +369,16 @@ QString indexStatement(const TableDef &table, const QString &column,
 QStringList sortColumnStatements(const TableDef &table, bool addColumns)
 {
     QStringList statements;
+    // Every column first: an index may take several of them.
     for (const QString &field : table.sortedFields) {
-        const QString column = field + SortSuffix;
         if (addColumns) {
             statements << QStringLiteral("ALTER TABLE ") + table.name +
-                              QStringLiteral(" ADD COLUMN ") + column + QStringLiteral(" TEXT");
+                              QStringLiteral(" ADD COLUMN ") + field + SortSuffix +
+                              QStringLiteral(" TEXT");
         }
+    }
+    for (const QString &field : table.sortedFields) {
+        const QString column = field + SortSuffix;
         // The first field of the list order carries the others in its index.
         QStringList indexed;
         if (!table.listOrder.isEmpty() && table.listOrder.first() == field) {
