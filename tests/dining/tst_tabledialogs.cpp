@@ -145,6 +145,7 @@ private slots:
     void customerLookup_data();
     void customerLookup();
     void choosingACustomerFromTheList();
+    void customersListedAsPeopleReadThem();
     void newCustomerHook();
 
     void reservationChecks_data();
@@ -764,6 +765,28 @@ void tst_TableDialogs::choosingACustomerFromTheList()
     QCOMPARE(box(dialog.get(), "txtCodice")->text(), QString());
     QCOMPARE(box(dialog.get(), "txtCodiceInterno")->text(), QString());
     QCOMPARE(customers->currentIndex(), 0);
+}
+
+void tst_TableDialogs::customersListedAsPeopleReadThem()
+{
+    TestDatabase db;
+    // Written in another order, with capitals and accents where people type them.
+    insertPerson(db, 1, 1, QStringLiteral("Zanotti"), QStringLiteral("Ugo"));
+    insertPerson(db, 2, 1, QStringLiteral("Èrcoli"), QStringLiteral("Ada"));
+    insertPerson(db, 3, 1, QStringLiteral("amato"), QStringLiteral("Pia"));
+    insertPerson(db, 4, 1, QStringLiteral("de Santis"), QStringLiteral("Leo"));
+    Table table;
+    table.number = 4;
+    insertTable(db, table);
+    FakeHost host;
+    auto dialog = openDialog<frmOccupa>(1, host);
+    QComboBox *customers = list(dialog.get(), "cmbCliente");
+    QStringList entries;
+    for (int i = 0; i < customers->count(); ++i)
+        entries << customers->itemText(i);
+    QCOMPARE(entries, QStringList({QString(), QStringLiteral("amato Pia"),
+                                   QStringLiteral("de Santis Leo"), QStringLiteral("Èrcoli Ada"),
+                                   QStringLiteral("Zanotti Ugo")}));
 }
 
 void tst_TableDialogs::newCustomerHook()
