@@ -18,7 +18,7 @@ frmSplashScreen::frmSplashScreen(QWidget *parent)
     mdlGraphic::fnLoadCaptionedPicture(
         this, AppState::instance().creditsPath + QStringLiteral("jpgSplashScreen.jpg"),
         ScreenTexts(objectName()).text(QStringLiteral("Sottotitolo")),
-        {QRect(212, 144, 180, 24), QColor(52, 46, 43), 16, false, true});
+        {QRect(210, 144, 184, 24), QColor(52, 46, 43), 16, false, true});
 }
 
 void frmSplashScreen::fnShowFor(int milliseconds)
