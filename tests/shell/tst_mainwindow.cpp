@@ -3,6 +3,7 @@
 #include "settings/dialogrunner.h"
 #include "settings/mdlapi.h"
 #include "settings/screen.h"
+#include "shell/frmsplashscreen.h"
 #include "shell/mdimain.h"
 #include "shell/mdlmain.h"
 #include "support/recordingpresenter.h"
@@ -11,10 +12,12 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QTest>
@@ -94,6 +97,7 @@ private slots:
     void commandsWithoutAScreenAreDisabled();
     void everyEnabledCommandDoesSomething();
     void settingACommandEnablesItsTools();
+    void splashSubtitleFollowsTheLanguageFile();
 };
 
 void tst_MainWindow::captions_data()
@@ -403,6 +407,31 @@ void tst_MainWindow::settingACommandEnablesItsTools()
     QVERIFY(!window.fnHasCommand(tool));
     window.fnRunCommand(tool);
     QCOMPARE(runs, 2);
+}
+
+void tst_MainWindow::splashSubtitleFollowsTheLanguageFile()
+{
+    TestProgramFolder folder;
+    const auto picture = [&](const QString &languageFile) {
+        folder.writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Language"),
+                            folder.filePath(QStringLiteral("Language/") + languageFile));
+        folder.load();
+        frmSplashScreen splash;
+        return splash.property("backgroundPicture")
+            .value<QPixmap>()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage bare =
+        QImage(folder.filePath(QStringLiteral("Images/Credits/jpgSplashScreen.jpg")))
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage italian = picture(QStringLiteral("Strings.lng"));
+    const QImage english = picture(QStringLiteral("English.lng"));
+    // The picture is the same above the subtitle line; the line itself follows the language.
+    QCOMPARE(italian.copy(0, 0, 400, 140), bare.copy(0, 0, 400, 140));
+    QCOMPARE(english.copy(0, 0, 400, 140), bare.copy(0, 0, 400, 140));
+    QVERIFY(italian.copy(0, 140, 400, 30) != bare.copy(0, 140, 400, 30));
+    QVERIFY(english.copy(0, 140, 400, 30) != italian.copy(0, 140, 400, 30));
 }
 
 QTEST_MAIN(tst_MainWindow)
