@@ -10,6 +10,7 @@
 #include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
+#include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
 
 #include <QAction>
@@ -290,8 +291,7 @@ void mdiMain::fnInit()
     auto *user = new QLabel(state.login.displayName, statusBar());
     user->setObjectName(QStringLiteral("lblUtente"));
     statusBar()->addPermanentWidget(user);
-    auto *today =
-        new QLabel(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), statusBar());
+    auto *today = new QLabel(mdlNumber::fnDateText(QDate::currentDate()), statusBar());
     statusBar()->addPermanentWidget(today);
 
     // The table panel, then the floor plan on room A, which stays open until the end.
