@@ -36,7 +36,7 @@ QString RecordBinder::fnDisplayText(const QVariant &value)
     // Dates are stored as ISO text.
     static const QRegularExpression isoDate(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (isoDate.match(text).hasMatch()) {
-        const QDate date = QDate::fromString(text, Qt::ISODate);
+        const QDate date = mdlNumber::fnDateOf(text);
         if (date.isValid())
             return date.toString(QStringLiteral("dd/MM/yyyy"));
     }

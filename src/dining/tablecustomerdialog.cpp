@@ -124,7 +124,8 @@ void TableCustomerDialog::fnInit(const QVariant &)
                               mdlLanguage::fnButton(QStringLiteral("Nuovo")) + QLatin1Char(']'));
     applyOwnLanguage(texts);
     loadFrameGraphics();
-    imgBtnCliente->setButtonEnabled(true);
+    // A new customer is entered in the registry dialog, which a later layer hands over.
+    imgBtnCliente->setButtonEnabled(bool(DiningHooks::instance().nuovoCliente));
     mdlGraphic::fnSetPointers(this);
 
     const QString byCategory = QStringLiteral("SELECT * FROM tblAnagrafiche WHERE IDCategoria = ?");
@@ -208,7 +209,7 @@ void TableCustomerDialog::newCustomer()
 {
     const DiningHooks::CustomerOpener &open = DiningHooks::instance().nuovoCliente;
     if (!open)
-        return; // the registry dialog is not part of this program yet
+        return; // no registry dialog: the button is disabled
     open(this, cmbCliente,
          [this](qint64 id) { fnFindAnagrafica(KeyField, QString::number(id), true); });
 }

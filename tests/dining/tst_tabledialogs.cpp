@@ -797,10 +797,14 @@ void tst_TableDialogs::newCustomerHook()
     table.number = 4;
     insertTable(db, table);
     FakeHost host;
-    auto dialog = openDialog<frmOccupa>(1, host);
-    auto *button = dialog->findChild<QLabel *>(QStringLiteral("imgBtnCliente"));
-    QTest::mouseClick(button, Qt::LeftButton); // no registry dialog yet: nothing happens
-    QCOMPARE(box(dialog.get(), "txtCodice")->text(), QString());
+    {
+        // No registry dialog yet: the button is disabled and a click does nothing.
+        auto bare = openDialog<frmOccupa>(1, host);
+        auto *button = bare->findChild<QLabel *>(QStringLiteral("imgBtnCliente"));
+        QVERIFY(!button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(box(bare.get(), "txtCodice")->text(), QString());
+    }
 
     QWidget *caller = nullptr;
     QComboBox *refilled = nullptr;
@@ -810,6 +814,9 @@ void tst_TableDialogs::newCustomerHook()
         refilled = customers;
         select(6); // as the registry dialog does once the new person is saved
     };
+    auto dialog = openDialog<frmOccupa>(1, host);
+    auto *button = dialog->findChild<QLabel *>(QStringLiteral("imgBtnCliente"));
+    QVERIFY(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(caller, dialog.get());
     QCOMPARE(refilled, list(dialog.get(), "cmbCliente"));
