@@ -11,6 +11,7 @@
 #include "settings/imagebutton.h"
 #include "settings/itemdata.h"
 #include "settings/mdlapi.h"
+#include "settings/textlimit.h"
 #include "support/recordingpresenter.h"
 
 #include <QComboBox>
@@ -225,7 +226,7 @@ void tst_TableDialogs::keystrokeTags()
     QCOMPARE(screen->objectName(), dialog);
     QLineEdit *target = box(screen.get(), qPrintable(name));
     QCOMPARE(target->property(cKeyValidator::TagProperty).toString(), tag);
-    QCOMPARE(target->maxLength(), length);
+    QCOMPARE(TextLimit::fnLimitOf(target), length);
 }
 
 void tst_TableDialogs::titlesTipsAndHelp_data()
