@@ -847,6 +847,18 @@ void tst_TableDialogs::reservationChecks_data()
                                     << ""
                                     << "20.00"
                                     << "21.75" << format << "[ alle ]";
+    QTest::newRow("start with two separators") << "4"
+                                               << ""
+                                               << "12..5"
+                                               << "" << format << "[ dalle ]";
+    QTest::newRow("end minutes 60") << "4"
+                                    << ""
+                                    << "12.00"
+                                    << "12.60" << format << "[ alle ]";
+    QTest::newRow("end with a sign in the minutes") << "4"
+                                                    << ""
+                                                    << "12.00"
+                                                    << "12.+5" << format << "[ alle ]";
     QTest::newRow("short time") << "4"
                                 << ""
                                 << "20.0"

@@ -13,6 +13,7 @@
 #include "support/testdatabase.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -110,6 +111,7 @@ private slots:
     void onlyYesGoesAhead_data();
     void onlyYesGoesAhead();
     void blankQuestionTextStillAsks();
+    void longPasteIntoTheNoteKeepsItsSize();
     void movesAndGridFollowEachOther();
     void findRecordWhileEditingAsks_data();
     void findRecordWhileEditingAsks();
@@ -376,6 +378,24 @@ void tst_RecordEditor::blankQuestionTextStillAsks()
     QCOMPARE(m_db->scalar(countSql).toInt(), count);
     editor->onElimina(); // Yes
     QCOMPARE(m_db->scalar(countSql).toInt(), count - 1);
+}
+
+void tst_RecordEditor::longPasteIntoTheNoteKeepsItsSize()
+{
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    RecordingPresenter presenter;
+    editor->onModifica();
+    auto *note = boxOf<QPlainTextEdit>(*editor, "txtNote");
+    note->selectAll();
+    QGuiApplication::clipboard()->setText(QString(10000, QLatin1Char('n')));
+    note->setFocus();
+    QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(note->toPlainText().size(), 255);
+    editor->onSalva();
+    QCOMPARE(editor->operation(), 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT LENGTH(sNote) FROM tblTitoli WHERE IDTitolo = 1"))
+                 .toInt(),
+             255);
 }
 
 void tst_RecordEditor::movesAndGridFollowEachOther()
