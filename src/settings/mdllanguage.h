@@ -26,8 +26,9 @@ QString fnButton(const QString &key);
 
 // Shows a catalogue message, passed as its loaded text, with its own icon and buttons. The title
 // names the field, file or action the message is about; empty means the program title.
-// Returns 6 (Yes) or 7 (No) for questions, 1 for information, 0 for errors and for a text
-// that is not in the catalogue (then nothing is shown).
+// Returns 6 (Yes) or 7 (No, Escape, box closed) for questions, 1 for information, 0 for errors
+// and for a text that is not in the catalogue (then nothing is shown). Questions are better
+// asked with fnConfirm.
 int fnShowMessage(const QString &message, const QString &title = QString());
 
 // Asks one of the questions of "MSG RICHIESTE" ("Annulla", "Confermi", "Esci"), named by its
