@@ -63,11 +63,13 @@ QSqlDatabase fnOpenDatabase(const QString &connectionName, const QString &path)
     if (!QFile::exists(path) || !db.open())
         return QSqlDatabase();
     mdlTextRules::fnRegister(db);
-    // A write-ahead journal: every committed transaction survives a crash or a power cut, and a
-    // save costs one sync instead of several.
+    // A write-ahead journal synced at every commit: a committed sale or stock movement survives
+    // a crash and a power cut, at the cost of one sync per transaction. (In WAL mode NORMAL syncs
+    // only at checkpoints, so a power cut could take back the last commits.) The print database
+    // turns the sync off again after opening: it only holds the printout under way.
     QSqlQuery pragmas(db);
     pragmas.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    pragmas.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    pragmas.exec(QStringLiteral("PRAGMA synchronous = FULL"));
     return db;
 }
 

@@ -578,9 +578,8 @@ void frmSala::keyPressEvent(QKeyEvent *event)
 
 bool frmSala::confirm(const QString &buttonKey) const
 {
-    return mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Confermi")),
-                                      mdlLanguage::fnButton(buttonKey)) ==
-           MessagePresenter::ResultYes;
+    return mdlLanguage::fnConfirm(QStringLiteral("Confermi"), mdlLanguage::fnButton(buttonKey)) ==
+           mdlLanguage::Answer::Yes;
 }
 
 bool frmSala::changeTable(qint64 idTavolo, const std::function<void(RecordSource &)> &change,

@@ -17,6 +17,7 @@
 #include "settings/mdlnumber.h"
 #include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
+#include "settings/textlimit.h"
 #include "settings/titleband.h"
 
 #include <QFrame>
@@ -78,7 +79,7 @@ RecordEditor::RecordEditor(const EditorDefinition &definition, QWidget *parent)
     : QWidget(parent)
     , m_definition(definition)
     , m_source(new RecordSource(this))
-    , m_binder(new RecordBinder(m_source, this))
+    , m_binder(new RecordBinder(m_source, definition.table, this))
     , m_model(new RecordSourceModel(m_source, this))
 {
     setObjectName(definition.screenName);
@@ -210,12 +211,12 @@ void RecordEditor::buildFields(QGridLayout *grid)
         if (field.multiLine) {
             auto *notes = new QPlainTextEdit(this);
             notes->setFixedHeight(70);
+            TextLimit::fnApply(notes, field.maxLength);
             m_binder->bind(notes, field.field);
             box = notes;
         } else {
             auto *line = new QLineEdit(this);
-            if (field.maxLength > 0)
-                line->setMaxLength(field.maxLength);
+            TextLimit::fnApply(line, field.maxLength);
             if (field.centred) {
                 line->setAlignment(Qt::AlignCenter);
                 line->setMaximumWidth(90);
@@ -364,8 +365,8 @@ void RecordEditor::setOperation(int operation)
 
 bool RecordEditor::confirm(const QString &buttonKey) const
 {
-    return mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Confermi")),
-                                      mdlLanguage::fnButton(buttonKey)) != 7;
+    return mdlLanguage::fnConfirm(QStringLiteral("Confermi"), mdlLanguage::fnButton(buttonKey)) ==
+           mdlLanguage::Answer::Yes;
 }
 
 void RecordEditor::focusFirstField()

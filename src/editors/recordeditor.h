@@ -30,7 +30,7 @@ struct EditorField
     QString box;       // the text box's name ("txtDescrizione")
     QString labelKey;  // its label's key in the screen's language section
     QString tag;       // the keystroke filter's kind
-    int maxLength = 0; // 0: no limit
+    int maxLength = 0; // in characters; 0: the field's size in the schema (none when it has none)
     bool multiLine = false;
     bool centred = false;
     Check check = Check::None;

@@ -87,9 +87,11 @@ bool fnIsTime(const QString &text)
     const QChar separator = text.at(2);
     if (separator != QLatin1Char(':') && separator != QLatin1Char('.'))
         return false;
-    double h = 0;
-    double m = 0;
-    return parse(hours, &h) && parse(minutes, &m) && h >= 0 && h <= 23 && m >= 0 && m <= 59;
+    // Digits only: "12..5" is not 12 hours and half a minute, nor "1 .+5" a time.
+    const auto twoDigits = [](const QString &pair) {
+        return pair.at(0) >= u'0' && pair.at(0) <= u'9' && pair.at(1) >= u'0' && pair.at(1) <= u'9';
+    };
+    return twoDigits(hours) && twoDigits(minutes) && hours.toInt() <= 23 && minutes.toInt() <= 59;
 }
 
 QDate fnTypedDate(const QString &text, const QDate &today)

@@ -27,8 +27,8 @@ double fnScorporo(const QString &gross, const QString &ratePercent);
 // doubles (10.005 is a half, not 10.00499999).
 double fnRoundHalfEven(double value, int decimals);
 
-// True for "hh:mm" or "hh.mm": at least 5 characters, the first two a number up to 23, the
-// third ":" or ".", the last two a number up to 59.
+// True for "hh:mm" or "hh.mm": at least 5 characters, the first two digits up to 23, the
+// third ":" or ".", the last two digits up to 59.
 bool fnIsTime(const QString &text);
 
 // The one reader of dates written as text, typed or stored. It reads day, month and year in

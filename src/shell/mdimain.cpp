@@ -370,8 +370,7 @@ void mdiMain::resizeEvent(QResizeEvent *event)
 
 void mdiMain::closeEvent(QCloseEvent *event)
 {
-    const int answer = mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Esci")));
-    if (answer == 7) {
+    if (mdlLanguage::fnConfirm(QStringLiteral("Esci")) != mdlLanguage::Answer::Yes) {
         event->ignore();
         return;
     }

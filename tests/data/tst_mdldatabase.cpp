@@ -34,6 +34,7 @@ private slots:
     void quoteAndDate();
     void textComparisonsIgnoreCaseOfAccentedLetters();
     void transactionIsAllOrNothing();
+    void mainConnectionSyncsEveryCommit();
     void checkDatabaseRemovesBlankRows();
     void checkDatabaseMissing_data();
     void checkDatabaseMissing();
@@ -218,6 +219,18 @@ void tst_MdlDatabase::transactionIsAllOrNothing()
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblTitoli WHERE IDTitolo >= 900")).toInt(),
         2);
+}
+
+void tst_MdlDatabase::mainConnectionSyncsEveryCommit()
+{
+    TestDatabase db;
+    // Reopened from scratch, as at start-up: the setting belongs to each new connection.
+    fnCloseMainDatabase();
+    QSqlQuery pragma(fnMainDatabase());
+    QVERIFY(pragma.exec(QStringLiteral("PRAGMA synchronous")) && pragma.next());
+    QCOMPARE(pragma.value(0).toInt(), 2); // FULL: the log is synced at every commit
+    QVERIFY(pragma.exec(QStringLiteral("PRAGMA journal_mode")) && pragma.next());
+    QCOMPARE(pragma.value(0).toString(), QStringLiteral("wal"));
 }
 
 void tst_MdlDatabase::checkDatabaseRemovesBlankRows()

@@ -11,6 +11,7 @@
 #include "settings/imagebutton.h"
 #include "settings/itemdata.h"
 #include "settings/mdlapi.h"
+#include "settings/textlimit.h"
 #include "support/recordingpresenter.h"
 
 #include <QComboBox>
@@ -226,7 +227,7 @@ void tst_TableDialogs::keystrokeTags()
     QCOMPARE(screen->objectName(), dialog);
     QLineEdit *target = box(screen.get(), qPrintable(name));
     QCOMPARE(target->property(cKeyValidator::TagProperty).toString(), tag);
-    QCOMPARE(target->maxLength(), length);
+    QCOMPARE(TextLimit::fnLimitOf(target), length);
 }
 
 void tst_TableDialogs::titlesTipsAndHelp_data()
@@ -876,6 +877,18 @@ void tst_TableDialogs::reservationChecks_data()
                                     << ""
                                     << "20.00"
                                     << "21.75" << format << "[ alle ]";
+    QTest::newRow("start with two separators") << "4"
+                                               << ""
+                                               << "12..5"
+                                               << "" << format << "[ dalle ]";
+    QTest::newRow("end minutes 60") << "4"
+                                    << ""
+                                    << "12.00"
+                                    << "12.60" << format << "[ alle ]";
+    QTest::newRow("end with a sign in the minutes") << "4"
+                                                    << ""
+                                                    << "12.00"
+                                                    << "12.+5" << format << "[ alle ]";
     QTest::newRow("short time") << "4"
                                 << ""
                                 << "20.0"
