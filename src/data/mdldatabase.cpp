@@ -190,6 +190,12 @@ bool fnOpenRecordSource(RecordSource &source, const QString &sourceText, const Q
     return source.open(sourceText, orderBy, values);
 }
 
+bool fnOpenRecordSource(RecordSource &source, const RecordQuery &query)
+{
+    source.setDatabase(fnMainDatabase());
+    return source.open(query);
+}
+
 void fnMoveRecord(RecordSource &source, int direction)
 {
     switch (direction) {

@@ -10,6 +10,7 @@
 
 class QWidget;
 class RecordSource;
+struct RecordQuery;
 
 // The routines through which the screens reach the main database.
 namespace mdlDatabase {
@@ -56,6 +57,9 @@ bool fnFillAllSortColumns(QSqlDatabase db);
 // orderBy, and reads it. False on any error, with nothing shown.
 bool fnOpenRecordSource(RecordSource &source, const QString &sourceText, const QString &orderBy,
                         const QVariantList &values = {});
+
+// Points a record source at a query and reads it. False on any error, with nothing shown.
+bool fnOpenRecordSource(RecordSource &source, const RecordQuery &query);
 
 // Moves -2 first, -1 previous, 1 next, 2 last; the source always ends on a record when it has one.
 void fnMoveRecord(RecordSource &source, int direction);

@@ -120,9 +120,27 @@ bool RecordSource::guessUpdateTable(const QString &sourceText)
     return true;
 }
 
+bool RecordSource::open(const RecordQuery &query)
+{
+    const TableDef *def = mdlSchema::fnFindTable(query.table);
+    if (!def)
+        return false;
+    m_query = query;
+    m_table = def->name;
+    m_keyField = def->keyField();
+    const QString where =
+        query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query.where;
+    const QString order = query.orderBy.isEmpty() ? m_keyField : query.orderBy;
+    m_select = QStringLiteral("SELECT * FROM ") + m_table + where +
+               (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
+    m_values = query.values;
+    return refresh();
+}
+
 bool RecordSource::open(const QString &sourceText, const QString &orderBy,
                         const QVariantList &values)
 {
+    m_query = RecordQuery();
     m_table.clear();
     m_keyField.clear();
     guessUpdateTable(sourceText);
@@ -138,6 +156,15 @@ bool RecordSource::open(const QString &sourceText, const QString &orderBy,
 
 QString RecordSource::keyQuery() const
 {
+    if (!m_query.table.isEmpty()) {
+        if (m_keyField.isEmpty())
+            return QString();
+        const QString where =
+            m_query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_query.where;
+        const QString order = m_query.orderBy.isEmpty() ? m_keyField : m_query.orderBy;
+        return QStringLiteral("SELECT ") + m_keyField + QStringLiteral(" FROM ") + m_table + where +
+               QStringLiteral(" ORDER BY ") + order;
+    }
     // "SELECT * FROM tbl ..." of the update table reads its keys with "SELECT key FROM tbl ...".
     static const QRegularExpression selectAll(
         QStringLiteral("^\\s*SELECT\\s+\\*\\s+(FROM\\s+\\[?(\\w+)\\]?.*)$"),

@@ -11,6 +11,16 @@
 
 class QSqlQuery;
 
+// What a record source reads: the rows of one table that meet a condition, in an order. The
+// same table takes the edits. Written out, not parsed from SQL text.
+struct RecordQuery
+{
+    QString table = {};
+    QString where = {};       // a condition with ? marks; empty: every row
+    QVariantList values = {}; // bound to the marks, in order
+    QString orderBy = {};     // an ORDER BY list (mdlDatabase::fnOrderBy); empty: by key
+};
+
 // A cursor over the main database: the rows of a table or of a SELECT with bound values, a
 // current record between begin and end marks, and the editing of one record at a time (edit an
 // existing one or add a new one, then update or cancel). Text and check boxes bind to its fields
@@ -38,10 +48,14 @@ public:
     // The database to read; the main database unless set.
     void setDatabase(const QSqlDatabase &db);
 
-    // A table name ("tblTitoli") or a SELECT; orderBy is appended as " ORDER BY " + orderBy.
-    // Reads the rows and goes to the first. False (and no rows) on an error.
+    // The rows of a table that meet the query's condition, read key first and page by page.
+    // Goes to the first. False (and no rows) on an error.
+    bool open(const RecordQuery &query);
+    // A table name ("tblTitoli") or any SELECT (joins included, read all at once); orderBy is
+    // appended as " ORDER BY " + orderBy. A SELECT writes nowhere unless setUpdateTable says so.
     bool open(const QString &sourceText, const QString &orderBy = QString(),
               const QVariantList &values = {});
+    RecordQuery query() const { return m_query; }
     // Reads the rows again and goes to the first.
     bool refresh();
     QString lastError() const { return m_lastError; }
@@ -131,6 +145,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_select;
+    RecordQuery m_query; // when opened on a query: how its keys are read
     QVariantList m_values;
     QString m_table;
     QString m_keyField;

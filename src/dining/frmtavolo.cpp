@@ -106,11 +106,14 @@ void frmTavolo::fnInit(const QVariant &)
     loadFrameGraphics();
     mdlGraphic::fnSetPointers(this);
 
+    const QString people = QStringLiteral("tblAnagrafiche");
     mdlDatabase::fnOpenRecordSource(
-        dcAnagrafiche, QStringLiteral("SELECT * FROM tblAnagrafiche WHERE IDCategoria = ?"),
-        mdlDatabase::fnOrderBy(QStringLiteral("tblAnagrafiche"),
-                               {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")}),
-        {mdlFixedRows::CategoriaCamerieri});
+        dcAnagrafiche,
+        RecordQuery{.table = people,
+                    .where = QStringLiteral("IDCategoria = ?"),
+                    .values = {mdlFixedRows::CategoriaCamerieri},
+                    .orderBy = mdlDatabase::fnOrderBy(
+                        people, {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")})});
     mdlDatabase::fnFillList(cmbCameriere, dcAnagrafiche, QStringLiteral("IDAnagrafica"),
                             QStringLiteral("sCognomeRS&sNome"), 0, QString(), QString(), QVariant(),
                             true);

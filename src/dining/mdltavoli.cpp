@@ -73,9 +73,9 @@ QString fnSituationName(int idSituazione)
 
 bool fnOpenTable(RecordSource &source, qint64 idTavolo)
 {
-    mdlDatabase::fnOpenRecordSource(source,
-                                    QStringLiteral("SELECT * FROM tblTavoli WHERE IDTavolo = ?"),
-                                    QString(), {idTavolo});
+    mdlDatabase::fnOpenRecordSource(source, RecordQuery{.table = QStringLiteral("tblTavoli"),
+                                                        .where = QStringLiteral("IDTavolo = ?"),
+                                                        .values = {idTavolo}});
     return source.hasCurrent();
 }
 

@@ -128,15 +128,18 @@ void TableCustomerDialog::fnInit(const QVariant &)
     imgBtnCliente->setButtonEnabled(bool(DiningHooks::instance().nuovoCliente));
     mdlGraphic::fnSetPointers(this);
 
-    const QString byCategory = QStringLiteral("SELECT * FROM tblAnagrafiche WHERE IDCategoria = ?");
-    const QString byName = mdlDatabase::fnOrderBy(
-        QStringLiteral("tblAnagrafiche"), {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")});
-    mdlDatabase::fnOpenRecordSource(m_waiters, byCategory, byName,
-                                    {mdlFixedRows::CategoriaCamerieri});
+    const auto byCategory = [](qint64 category) {
+        const QString people = QStringLiteral("tblAnagrafiche");
+        return RecordQuery{.table = people,
+                           .where = QStringLiteral("IDCategoria = ?"),
+                           .values = {category},
+                           .orderBy = mdlDatabase::fnOrderBy(
+                               people, {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")})};
+    };
+    mdlDatabase::fnOpenRecordSource(m_waiters, byCategory(mdlFixedRows::CategoriaCamerieri));
     mdlDatabase::fnFillList(cmbCameriere, m_waiters, KeyField, QStringLiteral("sCognomeRS&sNome"),
                             0, QString(), QString(), QVariant(), true);
-    mdlDatabase::fnOpenRecordSource(m_customers, byCategory, byName,
-                                    {mdlFixedRows::CategoriaClienti});
+    mdlDatabase::fnOpenRecordSource(m_customers, byCategory(mdlFixedRows::CategoriaClienti));
     mdlDatabase::fnFillList(cmbCliente, m_customers, KeyField, QStringLiteral("sCognomeRS&sNome"),
                             0, QString(), QString(), QVariant(), true);
 
@@ -169,30 +172,28 @@ void TableCustomerDialog::fnFindAnagrafica(const QString &field, const QString &
         return;
     }
     // The field name comes from this code, the value only ever as a bound value.
-    QString select;
-    QVariantList values;
+    RecordQuery query{.table = QStringLiteral("tblAnagrafiche")};
     if (field.compare(KeyField, Qt::CaseInsensitive) == 0) {
         bool isNumber = false;
         const qint64 key = value.trimmed().toLongLong(&isNumber);
-        select = QStringLiteral("SELECT * FROM tblAnagrafiche WHERE IDAnagrafica = ?");
-        values << (isNumber ? key : 0);
+        query.where = QStringLiteral("IDAnagrafica = ?");
+        query.values = {isNumber ? key : 0};
     } else if (field.compare(InternalCodeField, Qt::CaseInsensitive) == 0) {
         // A code typed in full wins over the longer codes it begins.
         const QString code = value.trimmed();
-        const QString table = QStringLiteral("tblAnagrafiche");
         const mdlDatabase::Condition match =
-            exact ? mdlDatabase::fnTextEquals(table, InternalCodeField, code)
-                  : mdlDatabase::fnTextBeginsWith(table, InternalCodeField, code);
+            exact ? mdlDatabase::fnTextEquals(query.table, InternalCodeField, code)
+                  : mdlDatabase::fnTextBeginsWith(query.table, InternalCodeField, code);
         const mdlDatabase::Condition whole =
-            mdlDatabase::fnTextEquals(table, InternalCodeField, code);
-        select = QStringLiteral("SELECT * FROM tblAnagrafiche WHERE ") + match.sql +
-                 QStringLiteral(" ORDER BY CASE WHEN ") + whole.sql +
-                 QStringLiteral(" THEN 0 ELSE 1 END, IDAnagrafica");
-        values << match.values << whole.values;
+            mdlDatabase::fnTextEquals(query.table, InternalCodeField, code);
+        query.where = match.sql;
+        query.orderBy = QStringLiteral("CASE WHEN ") + whole.sql +
+                        QStringLiteral(" THEN 0 ELSE 1 END, IDAnagrafica");
+        query.values = match.values + whole.values;
     } else {
         return;
     }
-    mdlDatabase::fnOpenRecordSource(dcAnagrafiche, select, QString(), values);
+    mdlDatabase::fnOpenRecordSource(dcAnagrafiche, query);
     if (!dcAnagrafiche.hasCurrent()) {
         clearCustomer();
         return;

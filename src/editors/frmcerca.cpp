@@ -31,10 +31,10 @@ qint64 leadingNumber(const QString &text, bool *tooLarge)
     return ok ? value : 0;
 }
 
-bool addCondition(const mdlDatabase::Condition &condition, QString *sql, QVariantList *values)
+bool addCondition(const mdlDatabase::Condition &condition, RecordQuery *query)
 {
-    *sql += condition.sql;
-    *values = condition.values;
+    query->where = condition.sql;
+    query->values = condition.values;
     return true;
 }
 
@@ -127,20 +127,19 @@ void frmCerca::fnInit(const QVariant &)
     m_text->setFocus();
 }
 
-bool frmCerca::fnPrepareSearch(QString *sql, QVariantList *values)
+bool frmCerca::fnPrepareSearch(RecordQuery *query)
 {
     m_text->setText(m_text->text().trimmed());
     const QString campoOmesso = mdlLanguage::fnMessage(QStringLiteral("Campo Omesso"));
     const QString searchTitle = mdlLanguage::fnButton(QStringLiteral("Cerca"));
-    *sql = QStringLiteral("SELECT * FROM ") + SearchTable + QStringLiteral(" WHERE ");
     switch (ValType) {
     case ValWholeNumber: {
         bool tooLarge = false;
         const qint64 number = leadingNumber(m_text->text(), &tooLarge);
         if (tooLarge) {
             // Digits beyond any key: searched as typed, found nowhere.
-            *sql += SearchField + QStringLiteral(" = ?");
-            *values = {m_text->text()};
+            query->where = SearchField + QStringLiteral(" = ?");
+            query->values = {m_text->text()};
             return true;
         }
         m_text->setText(QString::number(number));
@@ -148,8 +147,8 @@ bool frmCerca::fnPrepareSearch(QString *sql, QVariantList *values)
             mdlLanguage::fnShowMessage(campoOmesso, searchTitle);
             return false;
         }
-        *sql += SearchField + QStringLiteral(" = ?");
-        *values = {number};
+        query->where = SearchField + QStringLiteral(" = ?");
+        query->values = {number};
         return true;
     }
     case ValText:
@@ -158,11 +157,11 @@ bool frmCerca::fnPrepareSearch(QString *sql, QVariantList *values)
             return false;
         }
         return addCondition(mdlDatabase::fnTextBeginsWith(SearchTable, SearchField, m_text->text()),
-                            sql, values);
+                            query);
     default:
         // Any other kind: the field equals the text, in any case.
         return addCondition(mdlDatabase::fnTextEquals(SearchTable, SearchField, m_text->text()),
-                            sql, values);
+                            query);
     }
 }
 
@@ -173,13 +172,10 @@ void frmCerca::onOk()
     const TableDef *table = mdlSchema::fnFindTable(SearchTable);
     if (!table || !table->field(SearchField) || !table->field(MainField))
         return;
-    QString sql;
-    QVariantList values;
-    if (!fnPrepareSearch(&sql, &values))
-        return;
     // Of several records found the first by key: the same one whatever order the database
     // would read them in.
-    if (!mdlDatabase::fnOpenRecordSource(*m_source, sql, table->keyField(), values))
+    RecordQuery query{.table = table->name, .orderBy = table->keyField()};
+    if (!fnPrepareSearch(&query) || !mdlDatabase::fnOpenRecordSource(*m_source, query))
         return;
     if (m_source->recordCount() == 0) {
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Trovato")),

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class RecordSource;
+struct RecordQuery;
 
 // The search dialog: asks for one value, looks it up in one field of one table and hands the
 // key of the first record found to the screen that opened it (fnCallFindRecord). The caller
@@ -43,7 +44,7 @@ private:
     void onOk();
     // The SQL and its bound value for the value typed; false (with the message shown) when
     // the value may not be searched for.
-    bool fnPrepareSearch(QString *sql, QVariantList *values);
+    bool fnPrepareSearch(RecordQuery *query);
 
     RecordSource *m_source = nullptr;
     QLabel *m_icon = nullptr;

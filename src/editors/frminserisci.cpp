@@ -141,8 +141,10 @@ void frmInserisci::fnInit(const QVariant &)
     mdlGraphic::fnSetPointers(this);
     const TableDef *tableB = mdlSchema::fnFindTable(prTblBName);
     if (knownField(tableB, prTblBIndex) && knownField(tableB, prTblBFieldA) &&
-        mdlDatabase::fnOpenRecordSource(*m_tableB, tableB->name,
-                                        mdlDatabase::fnOrderBy(tableB->name, {prTblBFieldA}))) {
+        mdlDatabase::fnOpenRecordSource(
+            *m_tableB,
+            RecordQuery{.table = tableB->name,
+                        .orderBy = mdlDatabase::fnOrderBy(tableB->name, {prTblBFieldA})})) {
         mdlDatabase::fnFillList(m_selection, *m_tableB, prTblBIndex, prTblBFieldA, 0, QString(),
                                 QString(), QVariant(), true);
     }
@@ -158,13 +160,12 @@ void frmInserisci::fnNarrow()
     if (!knownField(tableA, prTblAIndex) || !knownField(tableA, prTblAFieldA))
         return;
     const qint64 narrowing = mdlIDE::fnGetItemData(m_selection);
-    QString sql = QStringLiteral("SELECT * FROM ") + tableA->name;
-    QVariantList values;
+    RecordQuery query{.table = tableA->name};
     if (narrowing != 0 && knownField(tableA, prTblBIndex)) {
-        sql += QStringLiteral(" WHERE ") + prTblBIndex + QStringLiteral(" = ?");
-        values << narrowing;
+        query.where = prTblBIndex + QStringLiteral(" = ?");
+        query.values = {narrowing};
     }
-    if (!mdlDatabase::fnOpenRecordSource(*m_source, sql, QString(), values))
+    if (!mdlDatabase::fnOpenRecordSource(*m_source, query))
         return;
 
     // Each record as "field A field B [key]" (a firm without a first name shows no gap), in

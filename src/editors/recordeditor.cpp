@@ -273,7 +273,7 @@ void RecordEditor::fnInit(const QVariant &)
     fnApplyLanguage(state.languageFile);
     fnLoadGraphics(state.themePath);
     mdlGraphic::fnSetPointers(this);
-    mdlDatabase::fnOpenRecordSource(*m_source, m_definition.table, QString());
+    mdlDatabase::fnOpenRecordSource(*m_source, RecordQuery{.table = m_definition.table});
     fnRefreshButtons();
     fnLockFields();
 }

@@ -36,6 +36,7 @@ private slots:
     void binderShowsWithoutEditing();
     void binderWritesUserEditsWhileEditing();
     void modelFollowsTheSource();
+    void queryReadsTheRowsItDescribes();
     void changesMadeElsewhereAreNotOverwritten();
     void recordDeletedElsewhereIsNotWritten();
     void sortColumnsAreWrittenWithTheirFields();
@@ -384,6 +385,31 @@ void tst_RecordSource::modelFollowsTheSource()
     QVERIFY(m_source->deleteCurrent());
     QCOMPARE(removed.size(), 1);
     QCOMPARE(model.rowCount(), 3);
+}
+
+void tst_RecordSource::queryReadsTheRowsItDescribes()
+{
+    RecordSource selected;
+    const RecordQuery query{.table = QStringLiteral("tblTitoli"),
+                            .where = QStringLiteral("IDTitolo >= ?"),
+                            .values = {2},
+                            .orderBy = QStringLiteral("sDescrizione DESC")};
+    QVERIFY(mdlDatabase::fnOpenRecordSource(selected, query));
+    QCOMPARE(selected.recordCount(), 2);
+    QCOMPARE(selected.value(QStringLiteral("sDescrizione")).toString(), QStringLiteral("Sig."));
+    QCOMPARE(selected.updateTable(), QStringLiteral("tblTitoli"));
+    QCOMPARE(selected.keyField(), QStringLiteral("IDTitolo"));
+    // Its edits go to the table; a refresh reads the same selection again.
+    QVERIFY(selected.edit());
+    QVERIFY(selected.setValue(QStringLiteral("sNote"), QStringLiteral("scelta")));
+    QVERIFY(selected.update());
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("SELECT sNote FROM tblTitoli WHERE IDTitolo = 3")).toString(),
+        QStringLiteral("scelta"));
+    QVERIFY(selected.refresh());
+    QCOMPARE(selected.recordCount(), 2);
+    // A table the program does not know is never put into SQL.
+    QVERIFY(!selected.open(RecordQuery{.table = QStringLiteral("sqlite_master")}));
 }
 
 void tst_RecordSource::changesMadeElsewhereAreNotOverwritten()
