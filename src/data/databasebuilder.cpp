@@ -1,5 +1,6 @@
 #include "databasebuilder.h"
 
+#include "comuni.h"
 #include "demodata.h"
 #include "fixedrows.h"
 #include "mdldatabase.h"
@@ -128,6 +129,7 @@ bool fnCreateMainDatabase(const QString &path, bool demo, QString *error)
         [demo](QSqlDatabase &db, QString *detail) {
             return createTables(db, mdlSchema::fnMainTables(), detail) &&
                    mdlFixedRows::fnInsertFixedRows(db, detail) &&
+                   mdlComuni::fnInsertComuni(db, detail) &&
                    (!demo || mdlDemoData::fnInsertDemoRestaurant(db, detail)) &&
                    mdlDatabase::fnFillAllSortColumns(db) && recordVersion(db, detail);
         },

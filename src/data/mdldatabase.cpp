@@ -1,5 +1,6 @@
 #include "mdldatabase.h"
 
+#include "comuni.h"
 #include "databasecheck.h"
 #include "recordsource.h"
 #include "schema.h"
@@ -447,6 +448,7 @@ mdlDatabaseCheck::Result prepareDatabase(const QString &path, int version)
             QSqlQuery query(db);
             query.exec(QStringLiteral("DELETE FROM tblAnagrafiche WHERE sCognomeRS IS NULL"));
             query.exec(QStringLiteral("DELETE FROM tblVociDiMenu WHERE sDescrizione IS NULL"));
+            mdlComuni::fnFillWhenEmpty(db);
             fnFillAllSortColumns(db);
         }
         db.close();

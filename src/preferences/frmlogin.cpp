@@ -35,6 +35,20 @@ void logIn(const QSqlQuery &row)
                                     row.value(QStringLiteral("sNome")).toString());
 }
 
+// Rewrites a row's hash of an older, lower work factor with a new salt and today's count, now
+// that the password typed has matched it. The old hash is part of the condition, so that a
+// password changed meanwhile elsewhere is left alone. A failure only leaves the old hash.
+void upgradeStoredHash(int id, const QString &oldHash, const QString &password)
+{
+    QSqlQuery update(mdlDatabase::fnMainDatabase());
+    update.prepare(QStringLiteral(
+        "UPDATE tblAzienda SET sPassword = ? WHERE IDAzienda = ? AND sPassword = ?"));
+    update.addBindValue(mdlPassword::fnHashPassword(password));
+    update.addBindValue(id);
+    update.addBindValue(oldHash);
+    update.exec();
+}
+
 } // namespace
 
 frmLogin::frmLogin(QWidget *parent)
@@ -166,11 +180,16 @@ bool frmLogin::fnCheckLogin()
         rows.addBindValue(value);
     if (rows.exec()) {
         while (rows.next()) {
-            if (mdlPassword::fnVerifyPassword(m_password->text(),
-                                              rows.value(QStringLiteral("sPassword")).toString())) {
-                logIn(rows);
-                return true;
-            }
+            const QString stored = rows.value(QStringLiteral("sPassword")).toString();
+            if (!mdlPassword::fnVerifyPassword(m_password->text(), stored))
+                continue;
+            logIn(rows);
+            rows.finish();
+            if (mdlPassword::fnNeedsUpgrade(stored))
+                upgradeStoredHash(AppState::instance().login.userId, stored, m_password->text());
+            // The password is not kept anywhere once it has done its work.
+            m_password->clear();
+            return true;
         }
     }
     // The title names the user only: a password is never shown.

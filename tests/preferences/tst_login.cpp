@@ -8,25 +8,57 @@
 #include "support/testdatabase.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 namespace {
 
+// A hash that the program wrote before the work factor was raised: QPasswordDigestor,
+// 120,000 iterations, of the password "SEGRETO".
+const QString HashOf120000 = QStringLiteral(
+    "pbkdf2-sha256$120000$CzLK2S4rYu5RWCfyl0nAYA==$27nBnTdNEAZgca5/ZRiM/Ee6Tqxu17u4W2kbvcKYAx4=");
+
+// Hashes of today's work factor, made once: each takes a good part of a second on purpose.
+QString hashOf(const QString &password)
+{
+    static QHash<QString, QString> made;
+    auto found = made.constFind(password);
+    if (found == made.constEnd())
+        found = made.insert(password, mdlPassword::fnHashPassword(password));
+    return *found;
+}
+
 // Two company rows: the first enters by itself only when autoLogin is set.
-void setAccounts(const TestDatabase &db, bool firstAuto, bool secondAuto)
+void setAccounts(const TestDatabase &db, bool firstAuto, bool secondAuto,
+                 const QString &firstHash = hashOf(QStringLiteral("SEGRETO")))
 {
     QVERIFY(db.exec(QStringLiteral("DELETE FROM tblAzienda")));
-    QVERIFY(
-        db.exec(QStringLiteral("INSERT INTO tblAzienda (IDAzienda, sCognomeRS, sNome, "
-                               "sUsername, sPassword, bAutoLogin) VALUES (?, ?, ?, ?, ?, ?)"),
-                {1, QStringLiteral("Trattoria"), QStringLiteral("Da Gino"), QStringLiteral("gino"),
-                 mdlPassword::fnHashPassword(QStringLiteral("SEGRETO")), firstAuto ? 1 : 0}));
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblAzienda (IDAzienda, sCognomeRS, sNome, "
+                                   "sUsername, sPassword, bAutoLogin) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {1, QStringLiteral("Trattoria"), QStringLiteral("Da Gino"),
+                     QStringLiteral("gino"), firstHash, firstAuto ? 1 : 0}));
     QVERIFY(db.exec(QStringLiteral("INSERT INTO tblAzienda (IDAzienda, sCognomeRS, sUsername, "
                                    "sPassword, bAutoLogin) VALUES (?, ?, ?, ?, ?)"),
                     {2, QStringLiteral("Cassa"), QStringLiteral("CASSA"),
-                     mdlPassword::fnHashPassword(QStringLiteral("ALTRO")), secondAuto ? 1 : 0}));
+                     hashOf(QStringLiteral("ALTRO")), secondAuto ? 1 : 0}));
+}
+
+// Types the credentials into a fresh login dialog and presses OK.
+void typeAndConfirm(const QString &user, const QString &password)
+{
+    AppState::instance().login = LoginState();
+    frmLogin login;
+    login.fnInit();
+    login.findChild<QLineEdit *>(QStringLiteral("txtUsername"))->setText(user);
+    login.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(password);
+    login.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+}
+
+QString saltOf(const QString &stored)
+{
+    return stored.section(QLatin1Char('$'), 2, 2);
 }
 
 } // namespace
@@ -39,6 +71,8 @@ private slots:
     void initTestCase() { qApp->installEventFilter(new KeyFilter(qApp)); }
     void cleanup() { DialogRunner::fnInstall({}); }
     void passwordHash();
+    void oldHashIsUpgradedAtLogin_data();
+    void oldHashIsUpgradedAtLogin();
     void newDatabaseEntersByItself();
     void autoLoginOnlyOnTheFirstRow_data();
     void autoLoginOnlyOnTheFirstRow();
@@ -50,19 +84,86 @@ private slots:
 
 void tst_Login::passwordHash()
 {
-    const QString stored = mdlPassword::fnHashPassword(QStringLiteral("Segreto1"));
-    QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$")));
+    const QString stored = hashOf(QStringLiteral("Segreto1"));
+    QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+    QCOMPARE(mdlPassword::fnIterationsOf(stored), mdlPassword::Iterations);
+    QVERIFY(mdlPassword::Iterations >= 600000);
+    QVERIFY(!mdlPassword::fnNeedsUpgrade(stored));
     QVERIFY(!stored.contains(QStringLiteral("Segreto1"), Qt::CaseInsensitive));
     QVERIFY(mdlPassword::fnVerifyPassword(QStringLiteral("SEGRETO1"), stored));
     QVERIFY(mdlPassword::fnVerifyPassword(QStringLiteral("segreto1"), stored));
     QVERIFY(!mdlPassword::fnVerifyPassword(QStringLiteral("SEGRETO2"), stored));
     QVERIFY(!mdlPassword::fnVerifyPassword(QString(), stored));
     // Two hashes of one password differ (their salts do) and both verify.
-    QVERIFY(mdlPassword::fnHashPassword(QStringLiteral("Segreto1")) != stored);
-    // A password stored as typed is not accepted as a hash of itself.
-    QVERIFY(!mdlPassword::fnVerifyPassword(QStringLiteral("SEGRETO"), QStringLiteral("SEGRETO")));
-    QVERIFY(
-        !mdlPassword::fnVerifyPassword(QStringLiteral("x"), QStringLiteral("pbkdf2-sha256$x$y$z")));
+    const QString again = mdlPassword::fnHashPassword(QStringLiteral("Segreto1"));
+    QVERIFY(saltOf(again) != saltOf(stored));
+    QVERIFY(mdlPassword::fnVerifyPassword(QStringLiteral("SEGRETO1"), again));
+    // A hash written before the work factor was raised still verifies, and asks for an upgrade.
+    QCOMPARE(mdlPassword::fnIterationsOf(HashOf120000), 120000);
+    QVERIFY(mdlPassword::fnNeedsUpgrade(HashOf120000));
+    QVERIFY(mdlPassword::fnVerifyPassword(QStringLiteral("segreto"), HashOf120000));
+    QVERIFY(!mdlPassword::fnVerifyPassword(QStringLiteral("SEGRETA"), HashOf120000));
+    // Anything else is no hash of ours: refused, and never upgraded.
+    for (const QString &other :
+         {QStringLiteral("SEGRETO"), QStringLiteral("pbkdf2-sha256$x$y$z"),
+          QStringLiteral("pbkdf2-sha256$0$CzLK2S4rYu5RWCfyl0nAYA==$"
+                         "27nBnTdNEAZgca5/ZRiM/Ee6Tqxu17u4W2kbvcKYAx4="),
+          QStringLiteral("pbkdf2-sha256$120000$CzLK2S4rYu5RWCfyl0nAYA==$AAAA"),
+          QStringLiteral("pbkdf2-sha1$120000$CzLK2S4rYu5RWCfyl0nAYA==$"
+                         "27nBnTdNEAZgca5/ZRiM/Ee6Tqxu17u4W2kbvcKYAx4=")}) {
+        QVERIFY2(!mdlPassword::fnVerifyPassword(QStringLiteral("SEGRETO"), other),
+                 qPrintable(other));
+        QVERIFY2(!mdlPassword::fnNeedsUpgrade(other), qPrintable(other));
+    }
+}
+
+void tst_Login::oldHashIsUpgradedAtLogin_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<bool>("rewritten");
+    QTest::newRow("old hash, right password") << HashOf120000 << "SEGRETO" << true << true;
+    QTest::newRow("old hash, wrong password") << HashOf120000 << "SEGRETA" << false << false;
+    QTest::newRow("current hash is kept")
+        << hashOf(QStringLiteral("SEGRETO")) << "SEGRETO" << true << false;
+}
+
+void tst_Login::oldHashIsUpgradedAtLogin()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, loggedIn);
+    QFETCH(bool, rewritten);
+    TestDatabase db;
+    setAccounts(db, false, false, stored);
+    RecordingPresenter presenter;
+    typeAndConfirm(QStringLiteral("GINO"), typed);
+    QCOMPARE(AppState::instance().login.loggedIn, loggedIn);
+
+    const QString now =
+        db.scalar(QStringLiteral("SELECT sPassword FROM tblAzienda WHERE IDAzienda = 1"))
+            .toString();
+    QCOMPARE(now != stored, rewritten);
+    if (rewritten) {
+        QVERIFY(mdlPassword::fnIterationsOf(now) >= 600000);
+        QVERIFY(saltOf(now) != saltOf(stored));
+        QVERIFY(mdlPassword::fnVerifyPassword(QStringLiteral("SEGRETO"), now));
+        QVERIFY(!mdlPassword::fnVerifyPassword(QStringLiteral("SEGRETA"), now));
+        // The next login verifies against the new hash and leaves it as it is.
+        typeAndConfirm(QStringLiteral("GINO"), QStringLiteral("SEGRETO"));
+        QVERIFY(AppState::instance().login.loggedIn);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT sPassword FROM tblAzienda WHERE IDAzienda = 1"))
+                     .toString(),
+                 now);
+    }
+    // Only that row's hash is written: neither the other account nor the confirmation field.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT sPassword FROM tblAzienda WHERE IDAzienda = 2"))
+                 .toString(),
+             hashOf(QStringLiteral("ALTRO")));
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAzienda WHERE sConferma <> ''")).toInt(),
+        0);
 }
 
 void tst_Login::newDatabaseEntersByItself()
@@ -142,8 +243,9 @@ void tst_Login::checkLogin()
     AppState::instance().login = LoginState();
     frmLogin login;
     login.fnInit();
+    auto *passwordBox = login.findChild<QLineEdit *>(QStringLiteral("txtPassword"));
     login.findChild<QLineEdit *>(QStringLiteral("txtUsername"))->setText(user);
-    login.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(password);
+    passwordBox->setText(password);
     login.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
 
     QCOMPARE(AppState::instance().login.loggedIn, userId != 0);
@@ -151,6 +253,8 @@ void tst_Login::checkLogin()
     QCOMPARE(login.result(), userId != 0 ? int(QDialog::Accepted) : int(QDialog::Rejected));
     if (messageTitle.isEmpty()) {
         QVERIFY(presenter.boxes.isEmpty());
+        // Once the user is in, the typed password is kept nowhere, not even in its box.
+        QVERIFY(passwordBox->text().isEmpty());
         return;
     }
     QCOMPARE(presenter.boxes.size(), 1);
