@@ -592,15 +592,27 @@ bool RecordSource::execWrite(const QString &sql, const QVariantList &values)
 
 bool RecordSource::update()
 {
+    if (!writeRecord())
+        return false;
+    acceptWritten();
+    return true;
+}
+
+bool RecordSource::writeRecord()
+{
     if (m_editMode == EditMode::None || m_table.isEmpty())
         return false;
     m_lastError.clear();
     m_lastErrorBusy = false;
     m_conflict = Conflict::None;
-    const bool adding = m_editMode == EditMode::Adding;
-    if (!(adding ? writeInsert() : writeUpdate()))
-        return false;
+    return m_editMode == EditMode::Adding ? writeInsert() : writeUpdate();
+}
 
+void RecordSource::acceptWritten()
+{
+    if (m_editMode == EditMode::None)
+        return;
+    const bool adding = m_editMode == EditMode::Adding;
     // Keep the rows as stored, so that what the screen shows is what was written; a field the
     // user left alone shows what the record holds, which may be another copy's change.
     QVariantList stored;
@@ -627,7 +639,6 @@ bool RecordSource::update()
     }
     setEditMode(EditMode::None);
     emit currentChanged();
-    return true;
 }
 
 void RecordSource::cancelUpdate()

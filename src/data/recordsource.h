@@ -106,6 +106,12 @@ public:
     // it was read: otherwise nothing is written, conflict() tells why, the record as it is now
     // stays current and the edit goes on, so that a second update() overwrites on purpose.
     bool update();
+    // update() in two halves, for a save that writes more inside one transaction: writeRecord()
+    // writes and keeps the edit open; acceptWritten(), once the transaction is committed, makes
+    // the written record the current one as update() does. After a rollback the edit simply
+    // goes on.
+    bool writeRecord();
+    void acceptWritten();
     Conflict conflict() const { return m_conflict; }
     // True when the last failure was a database held locked by another program.
     bool lastErrorBusy() const { return m_lastErrorBusy; }

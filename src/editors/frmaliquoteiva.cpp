@@ -11,14 +11,25 @@ EditorDefinition frmAliquoteIVA::fnDefinition()
     definition.icon = QStringLiteral("gifAliquoteIVA.gif");
     definition.helpPage = QStringLiteral("aliquote_iva.html");
     definition.fields = {
-        {QStringLiteral("sDescrizione"), QStringLiteral("txtDescrizione"),
-         QStringLiteral("Descrizione"), QStringLiteral("Standard"), 30, false, false,
-         EditorField::Check::Required},
-        {QStringLiteral("dPercentuale"), QStringLiteral("txtPercentuale"),
-         QStringLiteral("Percentuale"), QStringLiteral("Integer"), 2, false, true,
-         EditorField::Check::NumberOrEmpty},
-        {QStringLiteral("sNote"), QStringLiteral("txtNote"), QStringLiteral("Note"),
-         QStringLiteral("Standard"), 255, true, false, EditorField::Check::None},
+        {.field = QStringLiteral("sDescrizione"),
+         .box = QStringLiteral("txtDescrizione"),
+         .labelKey = QStringLiteral("Descrizione"),
+         .tag = QStringLiteral("Standard"),
+         .maxLength = 30,
+         .check = EditorField::Check::Required},
+        {.field = QStringLiteral("dPercentuale"),
+         .box = QStringLiteral("txtPercentuale"),
+         .labelKey = QStringLiteral("Percentuale"),
+         .tag = QStringLiteral("Integer"),
+         .maxLength = 2,
+         .centred = true,
+         .check = EditorField::Check::NumberOrEmpty},
+        {.field = QStringLiteral("sNote"),
+         .box = QStringLiteral("txtNote"),
+         .labelKey = QStringLiteral("Note"),
+         .kind = EditorField::Kind::MultiLine,
+         .tag = QStringLiteral("Standard"),
+         .maxLength = 255},
     };
     definition.gridFields = {QStringLiteral("IDAliquotaIVA"), QStringLiteral("sDescrizione"),
                              QStringLiteral("dPercentuale")};

@@ -12,11 +12,18 @@ EditorDefinition frmClassiVoci::fnDefinition()
     definition.icon = QStringLiteral("gifClassi.gif");
     definition.helpPage = QStringLiteral("classi.html");
     definition.fields = {
-        {QStringLiteral("sDescrizione"), QStringLiteral("txtDescrizione"),
-         QStringLiteral("Descrizione"), QStringLiteral("Standard"), 30, false, false,
-         EditorField::Check::Required},
-        {QStringLiteral("sNote"), QStringLiteral("txtNote"), QStringLiteral("Note"),
-         QStringLiteral("Standard"), 255, true, false, EditorField::Check::None},
+        {.field = QStringLiteral("sDescrizione"),
+         .box = QStringLiteral("txtDescrizione"),
+         .labelKey = QStringLiteral("Descrizione"),
+         .tag = QStringLiteral("Standard"),
+         .maxLength = 30,
+         .check = EditorField::Check::Required},
+        {.field = QStringLiteral("sNote"),
+         .box = QStringLiteral("txtNote"),
+         .labelKey = QStringLiteral("Note"),
+         .kind = EditorField::Kind::MultiLine,
+         .tag = QStringLiteral("Standard"),
+         .maxLength = 255},
     };
     definition.gridFields = {QStringLiteral("IDClasse"), QStringLiteral("sDescrizione")};
     definition.printout.reportFile = QStringLiteral("categorias.lst");

@@ -11,11 +11,18 @@ EditorDefinition frmTitoliAnagrafici::fnDefinition()
     definition.icon = QStringLiteral("gifTitoli.gif");
     definition.helpPage = QStringLiteral("titoli.html");
     definition.fields = {
-        {QStringLiteral("sDescrizione"), QStringLiteral("txtDescrizione"),
-         QStringLiteral("Descrizione"), QStringLiteral("Standard"), 30, false, false,
-         EditorField::Check::Required},
-        {QStringLiteral("sNote"), QStringLiteral("txtNote"), QStringLiteral("Note"),
-         QStringLiteral("Standard"), 255, true, false, EditorField::Check::None},
+        {.field = QStringLiteral("sDescrizione"),
+         .box = QStringLiteral("txtDescrizione"),
+         .labelKey = QStringLiteral("Descrizione"),
+         .tag = QStringLiteral("Standard"),
+         .maxLength = 30,
+         .check = EditorField::Check::Required},
+        {.field = QStringLiteral("sNote"),
+         .box = QStringLiteral("txtNote"),
+         .labelKey = QStringLiteral("Note"),
+         .kind = EditorField::Kind::MultiLine,
+         .tag = QStringLiteral("Standard"),
+         .maxLength = 255},
     };
     definition.gridFields = {QStringLiteral("IDTitolo"), QStringLiteral("sDescrizione")};
     definition.printout.reportFile = QStringLiteral("titulos.lst");

@@ -11,14 +11,25 @@ EditorDefinition frmUnitaDiMisura::fnDefinition()
     definition.icon = QStringLiteral("gifUnitaDiMisura.gif");
     definition.helpPage = QStringLiteral("unita_di_misura.html");
     definition.fields = {
-        {QStringLiteral("sDescrizione"), QStringLiteral("txtDescrizione"),
-         QStringLiteral("Descrizione"), QStringLiteral("Standard"), 30, false, false,
-         EditorField::Check::Required},
-        {QStringLiteral("sAbbreviazione"), QStringLiteral("txtAbbreviazione"),
-         QStringLiteral("ABBREVIAZIONE"), QStringLiteral("UCase"), 2, false, true,
-         EditorField::Check::Required},
-        {QStringLiteral("sNote"), QStringLiteral("txtNote"), QStringLiteral("Note"),
-         QStringLiteral("Standard"), 255, true, false, EditorField::Check::None},
+        {.field = QStringLiteral("sDescrizione"),
+         .box = QStringLiteral("txtDescrizione"),
+         .labelKey = QStringLiteral("Descrizione"),
+         .tag = QStringLiteral("Standard"),
+         .maxLength = 30,
+         .check = EditorField::Check::Required},
+        {.field = QStringLiteral("sAbbreviazione"),
+         .box = QStringLiteral("txtAbbreviazione"),
+         .labelKey = QStringLiteral("ABBREVIAZIONE"),
+         .tag = QStringLiteral("UCase"),
+         .maxLength = 2,
+         .centred = true,
+         .check = EditorField::Check::Required},
+        {.field = QStringLiteral("sNote"),
+         .box = QStringLiteral("txtNote"),
+         .labelKey = QStringLiteral("Note"),
+         .kind = EditorField::Kind::MultiLine,
+         .tag = QStringLiteral("Standard"),
+         .maxLength = 255},
     };
     definition.gridFields = {QStringLiteral("IDUnitaDiMisura"), QStringLiteral("sDescrizione"),
                              QStringLiteral("sAbbreviazione")};

@@ -4,6 +4,7 @@
 #include "settings/mdllanguage.h"
 #include "settings/screen.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -79,6 +80,25 @@ bool fnIsLoaded(const QString &screenName)
 QWidget *fnCurrentArchive()
 {
     return currentArchive;
+}
+
+namespace {
+DatePicker &datePicker()
+{
+    static DatePicker picker;
+    return picker;
+}
+} // namespace
+
+void fnSetDatePicker(const DatePicker &picker)
+{
+    datePicker() = picker;
+}
+
+void fnPickDate(QWidget *owner, QLineEdit *box)
+{
+    if (datePicker())
+        datePicker()(owner, box);
 }
 
 bool fnConfirmClose(QWidget *screen)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QMdiArea;
 class QWidget;
 
@@ -31,6 +32,12 @@ QWidget *fnShowForm(const QString &screenName, int modal, const ScreenFactory &c
 // True when the screen may close: it edits nothing, or the user agreed to abandon the edit
 // (which is then abandoned).
 bool fnConfirmClose(QWidget *screen);
+
+// The date picker, which lives above this layer: the shell hands it over at start-up. It opens
+// on the box's date and writes the date chosen into the box.
+using DatePicker = std::function<void(QWidget *owner, QLineEdit *box)>;
+void fnSetDatePicker(const DatePicker &picker);
+void fnPickDate(QWidget *owner, QLineEdit *box);
 
 // The child screen opened last through the opener, or nullptr.
 QWidget *fnCurrentArchive();

@@ -11,6 +11,7 @@
 #include "settings/appstate.h"
 #include "settings/ckeyvalidator.h"
 #include "settings/imagebutton.h"
+#include "settings/itemdata.h"
 #include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
@@ -20,6 +21,8 @@
 #include "settings/textlimit.h"
 #include "settings/titleband.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -28,6 +31,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTableView>
@@ -54,7 +58,39 @@ QString textOf(const QWidget *box)
         return line->text();
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(box))
         return plain->toPlainText();
+    if (const auto *combo = qobject_cast<const QComboBox *>(box))
+        return combo->currentText();
     return QString();
+}
+
+// The keystroke filter of a kind of box, unless the screen names another.
+QString tagOf(const EditorField &field)
+{
+    if (!field.tag.isEmpty())
+        return field.tag;
+    switch (field.kind) {
+    case EditorField::Kind::Number:
+        return QStringLiteral("Integer");
+    case EditorField::Kind::Money:
+        return QStringLiteral("Currency");
+    case EditorField::Kind::Date:
+        return QStringLiteral("Date");
+    case EditorField::Kind::Computed:
+        return QStringLiteral("Locked");
+    default:
+        return QStringLiteral("Standard");
+    }
+}
+
+// A button of the bar that this screen offers at all (hidden otherwise).
+bool offered(const EditorButtons &buttons, const QString &name)
+{
+    static const QStringList editing = {QStringLiteral("Nuovo"), QStringLiteral("Modifica"),
+                                        QStringLiteral("Annulla"), QStringLiteral("Salva"),
+                                        QStringLiteral("Elimina")};
+    if (!buttons.edits && editing.contains(name))
+        return false;
+    return buttons.prints || name != QLatin1String("Stampa");
 }
 
 // Writes the trimmed text back, as the user would have typed it, so the record gets it too.
@@ -86,6 +122,7 @@ RecordEditor::RecordEditor(const EditorDefinition &definition, QWidget *parent)
     buildLayout();
     buildShortcuts();
     connect(m_source, &RecordSource::currentChanged, this, [this] {
+        showComputedAndLookups();
         syncGridToCurrent();
         if (m_operation == Idle)
             fnRefreshButtons();
@@ -145,9 +182,11 @@ void RecordEditor::buildButtonBar(QHBoxLayout *bar)
         auto *button = new ImageButton(name, this);
         m_buttons.insert(name, button);
         bar->addWidget(button);
+        button->setVisible(offered(m_definition.buttons, name));
         if (name == QLatin1String("Stampa"))
             bar->addSpacing(16);
     }
+    buildActions(bar);
     bar->addStretch();
     connect(m_buttons.value(QStringLiteral("Nuovo")), &ImageButton::clicked, this,
             &RecordEditor::onNuovo);
@@ -177,17 +216,24 @@ void RecordEditor::buildButtonBar(QHBoxLayout *bar)
 
 void RecordEditor::buildFields(QGridLayout *grid)
 {
-    int row = 0;
-    const auto addLabel = [&](const QString &labelKey) {
+    // Two column pairs (label, box); a box goes below the previous one of its column unless it
+    // names its row.
+    int nextRow[2] = {0, 0};
+    bool rightColumn = false;
+    const auto place = [&](const QString &labelKey, QWidget *row, int wantedRow, int column) {
+        column = qBound(0, column, 1);
+        rightColumn = rightColumn || column == 1;
+        const int at = wantedRow >= 0 ? wantedRow : nextRow[column];
+        nextRow[column] = qMax(nextRow[column], at + 1);
         auto *label = new QLabel(this);
         label->setObjectName(QStringLiteral("lbl") + QString(labelKey).remove(QLatin1Char(' ')));
         m_labelWidgets.insert(labelKey, label);
-        grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
-        return label;
+        label->setBuddy(row);
+        grid->addWidget(label, at, 2 * column, Qt::AlignRight | Qt::AlignTop);
+        grid->addWidget(row, at, 2 * column + 1);
     };
 
     // The key: read-only, grey, centred, with its search button.
-    addLabel(QStringLiteral("Codice"));
     m_key = new QLineEdit(this);
     m_key->setObjectName(QStringLiteral("txtID"));
     m_key->setReadOnly(true);
@@ -196,43 +242,200 @@ void RecordEditor::buildFields(QGridLayout *grid)
     m_key->setProperty(cKeyValidator::TagProperty, QStringLiteral("Locked"));
     m_key->setStyleSheet(QStringLiteral("QLineEdit { background: #e4ddd2; color: #342e2b; }"));
     m_binder->bind(m_key, m_definition.keyField);
-    auto *keyRow = new QHBoxLayout;
-    keyRow->addWidget(m_key);
     auto *search = new ImageButton(KeyButton, this, QStringLiteral("Combo"));
     m_buttons.insert(KeyButton, search);
     connect(search, &ImageButton::clicked, this, &RecordEditor::onCerca);
-    keyRow->addWidget(search);
-    keyRow->addStretch();
-    grid->addLayout(keyRow, row++, 1);
+    place(QStringLiteral("Codice"), withButton(m_key, search), 0, 0);
 
-    for (const EditorField &field : std::as_const(m_definition.fields)) {
-        QLabel *label = addLabel(field.labelKey);
-        QWidget *box = nullptr;
-        if (field.multiLine) {
-            auto *notes = new QPlainTextEdit(this);
-            notes->setFixedHeight(70);
-            TextLimit::fnApply(notes, field.maxLength);
-            m_binder->bind(notes, field.field);
-            box = notes;
-        } else {
-            auto *line = new QLineEdit(this);
-            TextLimit::fnApply(line, field.maxLength);
-            if (field.centred) {
-                line->setAlignment(Qt::AlignCenter);
-                line->setMaximumWidth(90);
-            } else {
-                line->setMaximumWidth(420);
-            }
-            m_binder->bind(line, field.field);
-            box = line;
-        }
-        box->setObjectName(field.box);
-        box->setProperty(cKeyValidator::TagProperty, field.tag);
-        label->setBuddy(box);
-        m_boxes.insert(field.box, box);
-        grid->addWidget(box, row++, 1);
-    }
+    for (const EditorField &field : std::as_const(m_definition.fields))
+        place(field.labelKey, buildField(field), field.row, field.column);
     grid->setColumnStretch(1, 1);
+    if (rightColumn)
+        grid->setColumnStretch(3, 1);
+}
+
+QWidget *RecordEditor::withButton(QWidget *box, ImageButton *button)
+{
+    auto *row = new QWidget(this);
+    row->setObjectName(QStringLiteral("row") + box->objectName());
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+    layout->addWidget(button);
+    if (box->maximumWidth() < QWIDGETSIZE_MAX)
+        layout->addStretch();
+    return row;
+}
+
+QWidget *RecordEditor::buildField(const EditorField &field)
+{
+    using Kind = EditorField::Kind;
+    QWidget *box = nullptr;
+    switch (field.kind) {
+    case Kind::MultiLine: {
+        auto *notes = new QPlainTextEdit(this);
+        notes->setFixedHeight(70);
+        TextLimit::fnApply(notes, field.maxLength);
+        m_binder->bind(notes, field.field);
+        box = notes;
+        break;
+    }
+    case Kind::Check: {
+        auto *check = new QCheckBox(this);
+        m_binder->bind(check, field.field);
+        box = check;
+        break;
+    }
+    case Kind::Lookup: {
+        auto *combo = new QComboBox(this);
+        combo->setMaximumWidth(420);
+        buildLookup(combo, field);
+        box = combo;
+        break;
+    }
+    case Kind::Picture: {
+        auto *picture = new QLabel(this);
+        picture->setFixedSize(160, 120);
+        picture->setFrameShape(QFrame::StyledPanel);
+        picture->setAlignment(Qt::AlignCenter);
+        box = picture;
+        break;
+    }
+    case Kind::Text:
+    case Kind::Number:
+    case Kind::Money:
+    case Kind::Date:
+    case Kind::Computed: {
+        auto *line = new QLineEdit(this);
+        const bool number = field.kind == Kind::Number || field.kind == Kind::Money;
+        const bool narrow = field.centred || number || field.kind == Kind::Date;
+        line->setMaximumWidth(narrow ? 110 : 420);
+        if (field.centred || field.kind == Kind::Date)
+            line->setAlignment(Qt::AlignCenter);
+        else if (number)
+            line->setAlignment(Qt::AlignRight);
+        if (field.kind == Kind::Computed) {
+            line->setReadOnly(true);
+        } else {
+            TextLimit::fnApply(line, field.maxLength);
+            m_binder->bind(line, field.field);
+        }
+        box = line;
+        break;
+    }
+    }
+    if (field.bold) {
+        QFont font = box->font();
+        font.setBold(true);
+        box->setFont(font);
+    }
+    box->setObjectName(field.box);
+    box->setProperty(cKeyValidator::TagProperty, tagOf(field));
+    m_boxes.insert(field.box, box);
+
+    // Its button, if any: the date picker, or a declared search of the field.
+    const QString buttonName = field.box.mid(3);
+    if (field.kind == Kind::Date) {
+        auto *pick = new ImageButton(buttonName, this, QStringLiteral("Combo"));
+        m_buttons.insert(buttonName, pick);
+        auto *line = static_cast<QLineEdit *>(box);
+        connect(pick, &ImageButton::clicked, this, [this, line] {
+            if (m_operation != Idle)
+                mdlIDE::fnPickDate(this, line);
+        });
+        return withButton(box, pick);
+    }
+    for (const EditorSearch &declared : std::as_const(m_definition.searches)) {
+        if (declared.field != field.field)
+            continue;
+        auto *find = new ImageButton(buttonName, this, QStringLiteral("Combo"));
+        m_buttons.insert(buttonName, find);
+        m_searchButtons.insert(buttonName, declared);
+        connect(find, &ImageButton::clicked, this, [this, declared] { onSearch(declared); });
+        return withButton(box, find);
+    }
+    return box;
+}
+
+void RecordEditor::buildLookup(QComboBox *combo, const EditorField &field)
+{
+    auto *entries = new RecordSource(combo);
+    if (!mdlDatabase::fnOpenRecordSource(*entries, field.lookup))
+        return;
+    mdlDatabase::fnFillList(combo, *entries, entries->keyField(),
+                            field.lookupText.join(QLatin1Char('&')), 0, QString(), QString(),
+                            QVariant(), true);
+    // What the user picks goes into the record; showing a record only selects.
+    connect(combo, &QComboBox::activated, this, [this, combo, name = field.field] {
+        if (m_source->editMode() != RecordSource::EditMode::None)
+            m_source->setValue(name, combo->currentData());
+    });
+}
+
+void RecordEditor::showComputedAndLookups()
+{
+    for (const EditorField &field : std::as_const(m_definition.fields)) {
+        QWidget *box = m_boxes.value(field.box);
+        switch (field.kind) {
+        case EditorField::Kind::Lookup: {
+            auto *combo = static_cast<QComboBox *>(box);
+            const qint64 key = m_source->value(field.field).toLongLong();
+            const QSignalBlocker quiet(combo);
+            combo->setCurrentIndex(mdlIDE::fnFindItemData(combo, key));
+            break;
+        }
+        case EditorField::Kind::Computed:
+            if (field.compute)
+                static_cast<QLineEdit *>(box)->setText(field.compute(*m_source));
+            break;
+        case EditorField::Kind::Picture: {
+            // A picture that cannot be read shows nothing.
+            auto *picture = static_cast<QLabel *>(box);
+            const QPixmap pixmap(m_source->value(field.field).toString());
+            picture->setPixmap(pixmap.isNull() ? QPixmap()
+                                               : pixmap.scaled(picture->size(), Qt::KeepAspectRatio,
+                                                               Qt::SmoothTransformation));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void RecordEditor::buildActions(QHBoxLayout *bar)
+{
+    if (!m_definition.actions.isEmpty())
+        bar->addSpacing(16);
+    for (const EditorAction &action : std::as_const(m_definition.actions)) {
+        auto *button = new ImageButton(action.name, this);
+        m_buttons.insert(action.name, button);
+        bar->addWidget(button);
+        connect(button, &ImageButton::clicked, this, [this, action] {
+            if (actionEnabled(action) && action.run)
+                action.run(*this);
+        });
+        if (!action.shortcut.isEmpty()) {
+            auto *shortcut = new QShortcut(action.shortcut, this);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, button, &ImageButton::clicked);
+        }
+    }
+}
+
+bool RecordEditor::actionEnabled(const EditorAction &action) const
+{
+    switch (action.when) {
+    case EditorAction::When::Always:
+        return true;
+    case EditorAction::When::Idle:
+        return m_operation == Idle;
+    case EditorAction::When::IdleWithRecord:
+        return m_operation == Idle && hasCurrent();
+    case EditorAction::When::Editing:
+        return m_operation != Idle;
+    }
+    return false;
 }
 
 void RecordEditor::buildShortcuts()
@@ -273,9 +476,19 @@ void RecordEditor::fnInit(const QVariant &)
     fnApplyLanguage(state.languageFile);
     fnLoadGraphics(state.themePath);
     mdlGraphic::fnSetPointers(this);
-    mdlDatabase::fnOpenRecordSource(*m_source, RecordQuery{.table = m_definition.table});
-    fnRefreshButtons();
+    fnApplyQuery(m_definition.query);
     fnLockFields();
+}
+
+void RecordEditor::fnApplyQuery(const RecordQuery &query)
+{
+    RecordQuery shown = query;
+    if (shown.table.isEmpty())
+        shown.table = m_definition.table;
+    if (shown.orderBy.isEmpty())
+        shown.orderBy = m_definition.query.orderBy;
+    mdlDatabase::fnOpenRecordSource(*m_source, shown);
+    fnRefreshButtons();
 }
 
 void RecordEditor::fnApplyLanguage(const QString &languageFile)
@@ -290,9 +503,22 @@ void RecordEditor::fnApplyLanguage(const QString &languageFile)
     }
     for (const QString &name : barButtons())
         m_buttons.value(name)->setToolTip(mdlLanguage::fnButton(name));
-    m_buttons.value(KeyButton)->setToolTip(
-        mdlLanguage::fnButton(QStringLiteral("Esegui")) + QStringLiteral(" [") +
-        m_labels.value(QStringLiteral("Codice")) + QLatin1Char(']'));
+    const auto tip = [this](const QString &button, const QString &labelKey) -> QString {
+        return mdlLanguage::fnButton(button) + QStringLiteral(" [") + m_labels.value(labelKey) +
+               QLatin1Char(']');
+    };
+    m_buttons.value(KeyButton)->setToolTip(tip(QStringLiteral("Esegui"), QStringLiteral("Codice")));
+    for (auto it = m_searchButtons.cbegin(); it != m_searchButtons.cend(); ++it)
+        m_buttons.value(it.key())->setToolTip(tip(QStringLiteral("Cerca"), it.value().labelKey));
+    for (const EditorField &field : std::as_const(m_definition.fields)) {
+        if (field.kind == EditorField::Kind::Date)
+            m_buttons.value(field.box.mid(3))
+                ->setToolTip(tip(QStringLiteral("Esegui"), field.labelKey));
+    }
+    for (const EditorAction &action : std::as_const(m_definition.actions)) {
+        m_buttons.value(action.name)->setToolTip(texts.text(action.name));
+        m_buttons.value(action.name)->setCaption(texts.text(action.name));
+    }
     // The grid's columns carry the labels of their fields.
     QStringList headings;
     for (const QString &field : std::as_const(m_definition.gridFields)) {
@@ -332,13 +558,23 @@ void RecordEditor::fnRefreshButtons()
     const auto set = [this](const QString &name, bool enabled) {
         m_buttons.value(name)->setButtonEnabled(enabled);
     };
-    set(QStringLiteral("Nuovo"), idle);
-    set(QStringLiteral("Modifica"), changeable);
-    set(QStringLiteral("Elimina"), changeable);
-    for (const QString &name :
-         {QStringLiteral("Stampa"), QStringLiteral("Primo"), QStringLiteral("Precedente"),
-          QStringLiteral("Successivo"), QStringLiteral("Ultimo"), KeyButton})
-        set(name, current);
+    const EditorButtons &offers = m_definition.buttons;
+    set(QStringLiteral("Nuovo"), idle && offers.adds && offers.edits);
+    set(QStringLiteral("Modifica"), changeable && offers.edits);
+    set(QStringLiteral("Elimina"), changeable && offers.adds && offers.edits);
+    set(QStringLiteral("Stampa"), current);
+    for (const QString &name : {QStringLiteral("Primo"), QStringLiteral("Precedente"),
+                                QStringLiteral("Successivo"), QStringLiteral("Ultimo")})
+        set(name, current && offers.moves);
+    set(KeyButton, current);
+    for (auto it = m_searchButtons.cbegin(); it != m_searchButtons.cend(); ++it)
+        set(it.key(), current);
+    for (const EditorField &field : std::as_const(m_definition.fields)) {
+        if (field.kind == EditorField::Kind::Date)
+            set(field.box.mid(3), !idle);
+    }
+    for (const EditorAction &action : std::as_const(m_definition.actions))
+        set(action.name, actionEnabled(action));
     set(QStringLiteral("Annulla"), !idle);
     set(QStringLiteral("Salva"), !idle);
     set(QStringLiteral("Chiudi"), idle);
@@ -347,11 +583,16 @@ void RecordEditor::fnRefreshButtons()
 void RecordEditor::fnLockFields()
 {
     const bool locked = m_operation == Idle;
-    for (QWidget *box : std::as_const(m_boxes)) {
+    for (const EditorField &field : std::as_const(m_definition.fields)) {
+        QWidget *box = m_boxes.value(field.box);
+        if (field.kind == EditorField::Kind::Computed)
+            continue; // never typed
         if (auto *line = qobject_cast<QLineEdit *>(box))
             line->setReadOnly(locked);
         else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
             plain->setReadOnly(locked);
+        else if (qobject_cast<QCheckBox *>(box) || qobject_cast<QComboBox *>(box))
+            box->setEnabled(!locked);
     }
     m_grid->setEnabled(locked);
 }
@@ -425,25 +666,29 @@ bool RecordEditor::fnValidate()
     for (QWidget *box : std::as_const(m_boxes))
         trimBox(box);
     for (const EditorField &field : std::as_const(m_definition.fields)) {
-        const QString text = textOf(m_boxes.value(field.box));
-        switch (field.check) {
-        case EditorField::Check::Required:
-            if (text.isEmpty()) {
-                showMessageFor(QStringLiteral("Campo Omesso"), field.labelKey);
-                m_boxes.value(field.box)->setFocus();
-                return false;
-            }
-            break;
-        case EditorField::Check::NumberOrEmpty:
-            if (!text.isEmpty() && !mdlNumber::fnIsNumeric(text)) {
-                showMessageFor(QStringLiteral("Formato Dati"), field.labelKey);
-                m_boxes.value(field.box)->setFocus();
-                return false;
-            }
-            break;
-        case EditorField::Check::None:
-            break;
+        if (!checkField(field)) {
+            m_boxes.value(field.box)->setFocus();
+            return false;
         }
+    }
+    return !m_definition.steps.validate || m_definition.steps.validate(*this);
+}
+
+bool RecordEditor::checkField(const EditorField &field)
+{
+    const QString text = textOf(m_boxes.value(field.box));
+    if (field.check == EditorField::Check::Required && text.isEmpty()) {
+        showMessageFor(QStringLiteral("Campo Omesso"), field.labelKey);
+        return false;
+    }
+    const bool wrongNumber = field.check == EditorField::Check::NumberOrEmpty && !text.isEmpty() &&
+                             !mdlNumber::fnIsNumeric(text);
+    const bool wrongDate =
+        (field.check == EditorField::Check::DateOrEmpty || field.kind == EditorField::Kind::Date) &&
+        !text.isEmpty() && !mdlNumber::fnTypedDate(text).isValid();
+    if (wrongNumber || wrongDate) {
+        showMessageFor(QStringLiteral("Formato Dati"), field.labelKey);
+        return false;
     }
     return true;
 }
@@ -473,35 +718,67 @@ void RecordEditor::onSalva()
 {
     if (m_operation == Idle || !fnValidate() || !confirm(QStringLiteral("Salva")))
         return;
-    const qint64 key = m_operation == Adding ? mdlDatabase::fnGetFreeID(m_definition.table)
-                                             : m_key->text().toLongLong();
-    if (key <= 0 || !m_source->setValue(m_definition.keyField, key) || !m_source->update()) {
+    // The key, the record and what goes with it are written in one transaction: all or nothing.
+    qint64 key = 0;
+    const bool written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
+        key = m_operation == Adding ? mdlDatabase::fnGetFreeID(m_definition.table)
+                                    : m_key->text().toLongLong();
+        return key > 0 && m_source->setValue(m_definition.keyField, key) &&
+               m_source->writeRecord() &&
+               (!m_definition.steps.afterWrite || m_definition.steps.afterWrite(*this, key));
+    });
+    if (!written) {
         // Nothing was written: the edit stays open with what was typed.
         showWriteFailure(QStringLiteral("Salva"));
         return;
     }
+    m_source->acceptWritten();
     m_source->refresh();
     m_operation = Idle;
     mdlDatabase::fnFindRecord(*m_source, m_definition.keyField, key);
     fnRefreshButtons();
     fnLockFields();
+    if (m_definition.steps.afterCommit)
+        m_definition.steps.afterCommit(*this, key);
 }
 
 void RecordEditor::onElimina()
 {
-    if (!hasCurrent() || !fnCanChangeCurrent() || !confirm(QStringLiteral("Elimina")))
+    if (!hasCurrent() || !fnCanChangeCurrent())
         return;
-    if (!m_source->deleteCurrent()) {
-        showWriteFailure(QStringLiteral("Elimina"));
-        return;
+    const qint64 key = m_source->value(m_definition.keyField).toLongLong();
+    // A record that others point to stays, and the user is told why.
+    if (m_definition.steps.refuseDelete) {
+        const QString why = m_definition.steps.refuseDelete(key);
+        if (!why.isEmpty()) {
+            MessagePresenter::current().present(
+                MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
+                mdlLanguage::fnButton(QStringLiteral("Elimina")), why);
+            return;
+        }
     }
+    if (!confirm(QStringLiteral("Elimina")))
+        return;
+    const bool deleted = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
+        return (!m_definition.steps.beforeDelete || m_definition.steps.beforeDelete(key)) &&
+               m_source->deleteCurrent();
+    });
+    if (!deleted)
+        showWriteFailure(QStringLiteral("Elimina"));
+    // Read again in every case: after a rollback the record is still there.
     m_source->refresh();
     fnRefreshButtons();
+    if (deleted && m_definition.steps.afterCommit)
+        m_definition.steps.afterCommit(*this, key);
 }
 
 void RecordEditor::onStampa(Qt::KeyboardModifiers modifiers)
 {
-    if (m_operation == Idle && hasCurrent())
+    if (m_operation != Idle || !hasCurrent())
+        return;
+    if (m_definition.printout.scope == EditorPrintout::Scope::CurrentRecord)
+        printCurrentRecord(modifiers);
+    else
         printEveryRecord(modifiers);
 }
 
@@ -520,7 +797,25 @@ void RecordEditor::printEveryRecord(Qt::KeyboardModifiers modifiers)
         printout.writer(row == 0, values);
     }
     fnCallFindRecord(shown.toLongLong());
+    runPrintout(modifiers);
+}
 
+void RecordEditor::printCurrentRecord(Qt::KeyboardModifiers modifiers)
+{
+    const EditorPrintout &printout = m_definition.printout;
+    if (printout.reportFile.isEmpty() || !printout.writer)
+        return;
+    mdlPrint::fnStoreAzienda(true);
+    QVariantList values;
+    for (const QString &field : std::as_const(printout.slotFields))
+        values << m_source->value(field);
+    printout.writer(true, values);
+    runPrintout(modifiers);
+}
+
+void RecordEditor::runPrintout(Qt::KeyboardModifiers modifiers)
+{
+    const EditorPrintout &printout = m_definition.printout;
     mdlReport::Printout report;
     report.reportFile = printout.reportFile;
     report.listTable = printout.printTable;
@@ -548,6 +843,20 @@ void RecordEditor::onCerca()
         search->ValType = frmCerca::ValWholeNumber;
         return search;
     });
+}
+
+void RecordEditor::onSearch(const EditorSearch &search)
+{
+    mdlIDE::fnShowForm(
+        QStringLiteral("frmCerca"), mdlIDE::ModeModal, [this, search](QWidget *parent) {
+            auto *dialog = new frmCerca(parent);
+            dialog->SourceForm = this;
+            dialog->SearchTable = m_definition.table;
+            dialog->SearchField = search.field;
+            dialog->MainField = m_definition.keyField;
+            dialog->ValType = search.text ? frmCerca::ValText : frmCerca::ValWholeNumber;
+            return dialog;
+        });
 }
 
 void RecordEditor::onAiuto()

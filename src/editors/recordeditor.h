@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editordefinition.h"
 #include "settings/screen.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <functional>
 
 class ImageButton;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -19,43 +21,6 @@ class QTableView;
 class RecordBinder;
 class RecordSource;
 class RecordSourceModel;
-
-// What an archive screen is made of: its table, its fields, its checks, its grid and its
-// printout. A screen declares these once; RecordEditor does the rest.
-struct EditorField
-{
-    enum class Check { None, Required, NumberOrEmpty };
-
-    QString field;     // the table's field
-    QString box;       // the text box's name ("txtDescrizione")
-    QString labelKey;  // its label's key in the screen's language section
-    QString tag;       // the keystroke filter's kind
-    int maxLength = 0; // in characters; 0: the field's size in the schema (none when it has none)
-    bool multiLine = false;
-    bool centred = false;
-    Check check = Check::None;
-};
-
-struct EditorPrintout
-{
-    QString reportFile; // in the REPORT folder
-    QString printTable;
-    QString prefix;
-    QStringList slotFields; // the fields written, in slot order, for each record
-    std::function<bool(bool reset, const QVariantList &values)> writer;
-};
-
-struct EditorDefinition
-{
-    QString screenName; // also the language section
-    QString table;
-    QString keyField;
-    QString icon;     // of the icon folder
-    QString helpPage; // of the help folder; empty: Aiuto opens nothing
-    QList<EditorField> fields;
-    QStringList gridFields; // with the key, in column order
-    EditorPrintout printout;
-};
 
 // An archive screen over one table: a bar of twelve image buttons (Nuovo, Modifica, Annulla,
 // Salva, Elimina, Stampa, Primo, Precedente, Successivo, Ultimo, Aiuto, Chiudi), the record's
@@ -83,6 +48,11 @@ public:
     void fnLoadGraphics(const QString &themeFolder);
 
     RecordSource *dcMain() const { return m_source; }
+    // Shows another selection of records (a filter), keeping the screen's order when the query
+    // has none; the first record becomes current.
+    void fnApplyQuery(const RecordQuery &query);
+    // The box of a declared field, by its name.
+    QWidget *box(const QString &name) const { return m_boxes.value(name); }
     ImageButton *button(const QString &name) const { return m_buttons.value(name); }
     QString labelText(const QString &labelKey) const { return m_labels.value(labelKey); }
 
@@ -96,6 +66,8 @@ public:
     void onStampa(Qt::KeyboardModifiers modifiers);
     void onMove(int direction);
     void onCerca();
+    // A declared search: the search dialog on that field, calling fnCallFindRecord back.
+    void onSearch(const EditorSearch &search);
     void onAiuto();
     void onChiudi();
 
@@ -109,12 +81,21 @@ protected:
     void fnLockFields();
 
     const EditorDefinition &definition() const { return m_definition; }
-    QWidget *box(const QString &name) const { return m_boxes.value(name); }
 
 private:
     void buildLayout();
     void buildButtonBar(class QHBoxLayout *bar);
     void buildFields(class QGridLayout *grid);
+    QWidget *buildField(const EditorField &field);
+    QWidget *withButton(QWidget *box, ImageButton *button);
+    void buildLookup(QComboBox *combo, const EditorField &field);
+    void showComputedAndLookups();
+    void buildActions(class QHBoxLayout *bar);
+    void buildSearchButton(const EditorSearch &search, QWidget *besideBox);
+    bool actionEnabled(const EditorAction &action) const;
+    bool checkField(const EditorField &field);
+    void printCurrentRecord(Qt::KeyboardModifiers modifiers);
+    void runPrintout(Qt::KeyboardModifiers modifiers);
     void buildShortcuts();
     void setOperation(int operation);
     bool hasCurrent() const;
@@ -134,7 +115,8 @@ private:
     QLineEdit *m_key = nullptr;
     QTableView *m_grid = nullptr;
     QHash<QString, ImageButton *> m_buttons;
-    QHash<QString, QWidget *> m_boxes;       // by box name
-    QHash<QString, QLabel *> m_labelWidgets; // by label key
-    QHash<QString, QString> m_labels;        // label texts by key, for the messages
+    QHash<QString, QWidget *> m_boxes;            // by box name
+    QHash<QString, QLabel *> m_labelWidgets;      // by label key
+    QHash<QString, QString> m_labels;             // label texts by key, for the messages
+    QHash<QString, EditorSearch> m_searchButtons; // the declared searches, by button name
 };

@@ -12,6 +12,7 @@
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
+#include "tools/frmcalendar.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -158,6 +159,7 @@ mdiMain::mdiMain(QWidget *parent)
     m_area->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_area);
     mdlIDE::fnSetHost(m_area);
+    frmCalendar::fnInstallAsDatePicker();
     buildMenus();
     buildToolBar();
     buildDock();

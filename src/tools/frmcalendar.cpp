@@ -1,5 +1,7 @@
 #include "frmcalendar.h"
 
+#include "editors/mdlide.h"
+
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -44,6 +47,18 @@ const QStringList &dayKeys()
 }
 
 } // namespace
+
+void frmCalendar::fnInstallAsDatePicker()
+{
+    mdlIDE::fnSetDatePicker([](QWidget *owner, QLineEdit *box) {
+        QPointer<QWidget> calendar = mdlIDE::fnShowForm(
+            QStringLiteral("frmCalendar"), mdlIDE::ModeModal,
+            [owner](QWidget *) { return new frmCalendar(owner); },
+            QVariant::fromValue<QObject *>(box));
+        if (calendar)
+            calendar->deleteLater();
+    });
+}
 
 frmCalendar::frmCalendar(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

@@ -23,6 +23,9 @@ public:
 
     explicit frmCalendar(QWidget *parent = nullptr);
 
+    // Makes this dialog the date picker of the archive screens' date boxes.
+    static void fnInstallAsDatePicker();
+
     // Remembers the box and shows the month of its date, or of today when it holds none.
     void fnInit(QLineEdit *target);
     // The same through the opener, which hands the box over as a QObject.

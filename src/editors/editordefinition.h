@@ -1,0 +1,129 @@
+#pragma once
+
+#include "data/recordsource.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+class RecordEditor;
+
+// What an archive screen is made of, declared once per screen; RecordEditor does the rest.
+// Declarations use designated initializers so that a reader sees what each value means:
+//   {.field = "sCognomeRS", .box = "txtCognomeRS", .labelKey = "CognomeRS",
+//    .check = EditorField::Check::Required}
+
+// One box of the screen, bound to a field of the record.
+struct EditorField
+{
+    enum class Kind {
+        Text,      // one line
+        MultiLine, // notes
+        Number,    // a count or a quantity, right-aligned
+        Money,     // an amount, right-aligned
+        Check,     // a yes/no field
+        Date,      // dd/mm/yyyy, with its date picker button
+        Lookup,    // a list that shows a text and stores the chosen record's key
+        Picture,   // a picture file's path, shown as the picture
+        Computed,  // worked out from the record, never typed
+    };
+    enum class Check { None, Required, NumberOrEmpty, DateOrEmpty };
+
+    QString field = {};    // the table's field; empty for a computed value
+    QString box = {};      // the widget's name ("txtDescrizione", "cmbTitolo", "chkEstero")
+    QString labelKey = {}; // its label's key in the screen's language section
+    Kind kind = Kind::Text;
+    QString tag = {};  // the keystroke filter's kind; empty: the kind's own
+    int maxLength = 0; // 0: the field's size in the schema
+    bool centred = false;
+    bool bold = false;
+    Check check = Check::None;
+    // Lookup: the records offered (a blank entry, key 0, comes first) and the fields each shows.
+    RecordQuery lookup = {};
+    QStringList lookupText = {};
+    // Computed: the value shown for the current record.
+    std::function<QString(const RecordSource &)> compute = {};
+    // Place: the row (-1: below the previous box) and the column pair (0 left, 1 right).
+    int row = -1;
+    int column = 0;
+};
+
+// A search button beside a box, through the search dialog.
+struct EditorSearch
+{
+    QString field = {};    // the field looked up
+    QString labelKey = {}; // names it in the tooltip: "Cerca [label]"
+    bool text = true;      // a text begins-with search; false: a whole number
+};
+
+// A button of the screen's own, after the shared bar, with its keys.
+struct EditorAction
+{
+    enum class When { Always, Idle, IdleWithRecord, Editing };
+
+    QString name = {}; // the button's name and its text's key in the screen's section
+    QKeySequence shortcut = {};
+    When when = When::IdleWithRecord;
+    std::function<void(RecordEditor &)> run = {};
+};
+
+// Which of the shared buttons a screen offers.
+struct EditorButtons
+{
+    bool adds = true;   // Nuovo and Elimina (false: one fixed record, modified only)
+    bool edits = true;  // Modifica, Annulla, Salva (false: the screen only shows)
+    bool moves = true;  // the four moves
+    bool prints = true; // Stampa
+};
+
+// The writes and checks that go with a save or a delete. The save's and the delete's own steps
+// run inside the one transaction that writes the record: a failure of any step leaves nothing
+// written. What follows runs after the commit.
+struct EditorSteps
+{
+    // Checks after the declared ones; false stops the save (the check shows its own message).
+    std::function<bool(RecordEditor &)> validate = {};
+    // Child rows and side effects of a saved record, with its key.
+    std::function<bool(RecordEditor &, qint64 key)> afterWrite = {};
+    // Why the record may not be deleted (a text for the user), or empty when it may.
+    std::function<QString(qint64 key)> refuseDelete = {};
+    // What goes with a deleted record: child rows, pointers cleared.
+    std::function<bool(qint64 key)> beforeDelete = {};
+    // Refreshes of other screens, once the save or the delete is committed.
+    std::function<void(RecordEditor &, qint64 key)> afterCommit = {};
+};
+
+struct EditorPrintout
+{
+    enum class Scope { EveryRecord, CurrentRecord };
+
+    QString reportFile = {}; // in the REPORT folder
+    QString printTable = {};
+    QString prefix = {};
+    QStringList slotFields = {}; // the fields written, in slot order, for each record
+    std::function<bool(bool reset, const QVariantList &values)> writer = {};
+    // Every record the screen shows (its selection), or the current one only.
+    Scope scope = Scope::EveryRecord;
+};
+
+struct EditorDefinition
+{
+    QString screenName = {}; // also the language section
+    QString table = {};
+    QString keyField = {};
+    QString icon = {};     // of the icon folder
+    QString helpPage = {}; // of the help folder; empty: Aiuto opens nothing
+    QList<EditorField> fields = {};
+    QStringList gridFields = {}; // with the key, in column order; empty: no grid
+    EditorPrintout printout = {};
+    // The records shown; an empty table: every record of the screen's table, by key.
+    RecordQuery query = {};
+    EditorButtons buttons = {};
+    QList<EditorSearch> searches = {}; // beyond the key's own search
+    QList<EditorAction> actions = {};
+    EditorSteps steps = {};
+};
