@@ -7,8 +7,9 @@ The pictures are committed, so building the program never needs Python; run this
 after changing a drawing below. The output is deterministic (fixed random seeds).
 
 Everything is drawn with simple shapes at four times the final size and scaled down, so edges
-stay smooth; small captions are drawn at their final size so that the font hinting keeps them
-sharp. GIFs get a real transparent colour: half-covered edge pixels are first blended with the
+stay smooth. No picture carries words of a language: the program writes the captions of the
+buttons, the room buttons and the splash screen over them, from the language file, so a
+translation reaches them too (the program's name, Ormella 3, is no word to translate). GIFs get a real transparent colour: half-covered edge pixels are first blended with the
 colour of the background the picture will sit on, then the alpha is cut at one half.
 """
 
@@ -599,27 +600,16 @@ BUTTON_GLYPHS = {
     'Aiuto': g_aiuto, 'Menu': g_menu,
 }
 
-CAPTIONS = {
-    'Annulla': 'Annulla', 'Apri': 'Apri', 'Chiudi': 'Chiudi', 'Conto': 'Conto',
-    'DocumentiFiscali': 'Doc. Fiscali', 'Elimina': 'Elimina', 'Inserisci': 'Inserisci',
-    'Inventario': 'Inventario', 'Invia': 'Invia', 'Libera': 'Libera', 'Modifica': 'Modifica',
-    'Nuovo': 'Nuovo', 'Occupa': 'Occupa', 'Ordinazioni': 'Ordinazioni',
-    'Precedente': 'Precedente', 'Prenota': 'Prenota', 'Primo': 'Primo',
-    'Proprieta': 'Proprietà', 'Rimuovi': 'Rimuovi', 'Salva': 'Salva', 'Stampa': 'Stampa',
-    'Successivo': 'Successivo', 'Ultimo': 'Ultimo', 'Aiuto': 'Aiuto', 'Menu': 'Menù',
-}
-
 NEVER_DISABLED = ('Aiuto', 'Menu')
 
 
 # ---------------------------------------------------------------------------------------------
 # Image-button faces: enabled (raised cream), disabled (flat grey, faded glyph), hover (lit, gold
-# rim, warm glow, wine caption).
+# rim, warm glow). The glyph sits at the top of a bar button; the band below it is left empty for
+# the caption the program writes (dark, grey or wine red by state).
 # ---------------------------------------------------------------------------------------------
-BUTTON_W, BUTTON_H = 64, 52         # captioned buttons
-GLYPH_BOX = (18.5, 3.5, 27.0)       # left, top and side of the glyph inside a captioned face
-CAPTION_BASELINE = 45
-CAPTION_FONT = ('DejaVuSansCondensed-Bold.ttf', 10)
+BUTTON_W, BUTTON_H = 64, 52         # bar buttons, with a caption band
+GLYPH_BOX = (18.5, 3.5, 27.0)       # left, top and side of the glyph inside a bar button face
 COMBO_SIZE = 22                     # the small search button beside a field
 
 
@@ -661,13 +651,13 @@ def face_base(w, h, state):
     return im
 
 
-def make_face(name, state, w, h, caption=None):
+def make_face(name, state, w, h, glyph_on_top=False):
     im = face_base(w, h, state)
-    if caption is None:
+    if glyph_on_top:
+        gx, gy, side = GLYPH_BOX
+    else:
         side = w * 0.74
         gx, gy = (w - side) / 2, (h - side) / 2
-    else:
-        gx, gy, side = GLYPH_BOX
     glyph = layer(w, h)
     BUTTON_GLYPHS[name](Pen(glyph, gx, gy, side / 32.0))
     if state == 'Dis':
@@ -678,17 +668,7 @@ def make_face(name, state, w, h, caption=None):
             ImageFilter.GaussianBlur(2.5 * SS)).point(lambda v: round(v * 0.8))
         im.paste(Image.new('RGBA', im.size, (255, 250, 230, 255)), (0, 0), halo)
     im = Image.alpha_composite(im, glyph)
-    out = down(im).convert('RGB')
-    if caption:
-        colour = {'En': CHARCOAL, 'Dis': (158, 151, 144), 'On': WINE}[state]
-        d = ImageDraw.Draw(out)
-        f = font(*CAPTION_FONT)
-        size = CAPTION_FONT[1]
-        while f.getlength(caption) > w - 4 and size > 7:
-            size -= 1
-            f = font(CAPTION_FONT[0], size)
-        d.text((w / 2, CAPTION_BASELINE), caption, font=f, fill=colour, anchor='ms')
-    return out
+    return down(im).convert('RGB')
 
 
 def make_buttons():
@@ -698,7 +678,7 @@ def make_buttons():
             if name == 'Combo':
                 im = make_face(name, state, COMBO_SIZE, COMBO_SIZE)
             else:
-                im = make_face(name, state, BUTTON_W, BUTTON_H, CAPTIONS[name])
+                im = make_face(name, state, BUTTON_W, BUTTON_H, glyph_on_top=True)
             save_jpg(im, 'Themes/Default', 'jpgBtn%s%s.jpg' % (state, name))
 
 
@@ -706,17 +686,14 @@ ROOM_DOTS = {'A': WINE, 'B': TEAL, 'C': GOLD, 'D': (104, 128, 64)}
 
 
 def make_room_buttons():
+    """The room selectors of the table panel: a coloured dot, then room for the room's name."""
     w, h = 96, 30
     for room, dot in ROOM_DOTS.items():
         im = face_base(w, h, 'En')
         p = Pen(im)
         p.ellipse(14, 15, 5.2, fill=dot, outline=INK, width=1.0)
         p.ellipse(12.6, 13.4, 1.6, fill=mix(dot, (255, 255, 255), 0.55))
-        out = down(im).convert('RGB')
-        d = ImageDraw.Draw(out)
-        d.text((55, 15.5), 'Sala ' + room, font=font('DejaVuSans-Bold.ttf', 13), fill=CHARCOAL,
-               anchor='mm')
-        save_jpg(out, 'Themes/Default', 'jpgBtnSala%s.jpg' % room)
+        save_jpg(down(im).convert('RGB'), 'Themes/Default', 'jpgBtnSala%s.jpg' % room)
 
 
 def make_spinners():
@@ -1199,8 +1176,7 @@ def make_splash():
     d.line([(cx - 62, 134), (cx - 8, 134)], fill=GOLD, width=1)
     d.line([(cx + 8, 134), (cx + 62, 134)], fill=GOLD, width=1)
     d.polygon([(cx, 130), (cx + 4, 134), (cx, 138), (cx - 4, 134)], fill=GOLD)
-    d.text((cx, 160), 'Gestione Ristorante', font=font('DejaVuSerif-Italic.ttf', 16),
-           fill=CHARCOAL, anchor='ms')
+    # The line under the ornament (y 146 to 166) is left for the subtitle the program writes.
     return out
 
 

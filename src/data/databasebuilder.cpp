@@ -2,8 +2,10 @@
 
 #include "demodata.h"
 #include "fixedrows.h"
+#include "mdldatabase.h"
 #include "schema.h"
 #include "settings/mdlpreferences.h"
+#include "textrules.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -53,13 +55,25 @@ bool createTables(QSqlDatabase &db, const QList<TableDef> &tables, QString *erro
     return true;
 }
 
+bool recordVersion(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("PRAGMA user_version = ") +
+                   QString::number(mdlSchema::CurrentVersion)))
+        return true;
+    setError(error, query.lastError().text());
+    return false;
+}
+
 // Creates a new SQLite file at path and fills it in one transaction. The file is made only when
-// nothing is at path; on any failure it is removed again.
+// nothing is at path or an empty file is there (it holds nothing to lose); on any failure it is
+// removed again, or emptied again when it was there before.
 bool createDatabase(const QString &path, const std::function<bool(QSqlDatabase &, QString *)> &fill,
                     QString *error)
 {
     const QFileInfo info(path);
-    if (info.exists()) {
+    const bool emptyFile = info.isFile() && info.size() == 0;
+    if (info.exists() && !emptyFile) {
         if (info.isFile())
             return true;
         setError(error, QStringLiteral("Impossibile creare il database: \"") + path +
@@ -78,16 +92,16 @@ bool createDatabase(const QString &path, const std::function<bool(QSqlDatabase &
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        if (!db.open()) {
-            failure = db.lastError().text();
-        } else if (!db.transaction()) {
-            failure = db.lastError().text();
-        } else if (fill(db, &failure) && db.commit()) {
-            ok = true;
+        if (db.open()) {
+            mdlTextRules::fnRegister(db);
+            ok = db.transaction() && fill(db, &failure) && db.commit();
+            if (!ok) {
+                if (failure.isEmpty())
+                    failure = db.lastError().text();
+                db.rollback();
+            }
         } else {
-            if (failure.isEmpty())
-                failure = db.lastError().text();
-            db.rollback();
+            failure = db.lastError().text();
         }
         db.close();
     }
@@ -96,6 +110,10 @@ bool createDatabase(const QString &path, const std::function<bool(QSqlDatabase &
     if (ok)
         return true;
     removeDatabaseFiles(path);
+    if (emptyFile) {
+        QFile restored(path);
+        restored.open(QIODevice::WriteOnly);
+    }
     setError(error, QStringLiteral("Impossibile creare il database \"") + path +
                         QStringLiteral("\": ") + failure);
     return false;
@@ -110,7 +128,8 @@ bool fnCreateMainDatabase(const QString &path, bool demo, QString *error)
         [demo](QSqlDatabase &db, QString *detail) {
             return createTables(db, mdlSchema::fnMainTables(), detail) &&
                    mdlFixedRows::fnInsertFixedRows(db, detail) &&
-                   (!demo || mdlDemoData::fnInsertDemoRestaurant(db, detail));
+                   (!demo || mdlDemoData::fnInsertDemoRestaurant(db, detail)) &&
+                   mdlDatabase::fnFillAllSortColumns(db) && recordVersion(db, detail);
         },
         error);
 }

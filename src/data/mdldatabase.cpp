@@ -1,13 +1,18 @@
 #include "mdldatabase.h"
 
+#include "databasecheck.h"
 #include "recordsource.h"
 #include "schema.h"
 #include "settings/appstate.h"
 #include "settings/itemdata.h"
 #include "settings/mdlapi.h"
 #include "settings/mdllanguage.h"
+#include "settings/messagepresenter.h"
+#include "settings/screentexts.h"
+#include "textrules.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QListWidget>
 #include <QSqlDriver>
@@ -15,42 +20,11 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 
-#include <sqlite3.h>
-
 namespace mdlDatabase {
 
 namespace {
 
 const QString MainConnection = QStringLiteral("ormella-main");
-
-// LOWER()/UPPER() of SQLite change only ASCII letters; these change every letter, so that text
-// compares as the users expect whatever the accents.
-template <bool Upper> void changeCase(sqlite3_context *context, int, sqlite3_value **arguments)
-{
-    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
-    const QString value = QString::fromUtf8(text, sqlite3_value_bytes(arguments[0]));
-    const QByteArray changed = (Upper ? value.toUpper() : value.toLower()).toUtf8();
-    sqlite3_result_text(context, changed.constData(), int(changed.size()), SQLITE_TRANSIENT);
-}
-
-void registerTextFunctions(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
-    if (!sqlite)
-        return;
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(sqlite, "lower", 1, flags, nullptr, &changeCase<false>, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(sqlite, "upper", 1, flags, nullptr, &changeCase<true>, nullptr,
-                               nullptr, nullptr);
-}
 
 QString displayText(const RecordSource &source, int row, const QList<int> &columns)
 {
@@ -83,15 +57,19 @@ QSqlDatabase fnOpenDatabase(const QString &connectionName, const QString &path)
         return db;
     db.close();
     db.setDatabaseName(path);
+    // A save waits this long for a database another program holds, then says it is busy.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(BusyTimeoutMs));
     // Opening would create a missing file: a missing database is an error here.
     if (!QFile::exists(path) || !db.open())
         return QSqlDatabase();
-    registerTextFunctions(db);
-    // A write-ahead journal: every committed transaction survives a crash or a power cut, and a
-    // save costs one sync instead of several.
+    mdlTextRules::fnRegister(db);
+    // A write-ahead journal synced at every commit: a committed sale or stock movement survives
+    // a crash and a power cut, at the cost of one sync per transaction. (In WAL mode NORMAL syncs
+    // only at checkpoints, so a power cut could take back the last commits.) The print database
+    // turns the sync off again after opening: it only holds the printout under way.
     QSqlQuery pragmas(db);
     pragmas.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    pragmas.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    pragmas.exec(QStringLiteral("PRAGMA synchronous = FULL"));
     return db;
 }
 
@@ -114,23 +92,95 @@ void fnCloseMainDatabase()
     QSqlDatabase::removeDatabase(MainConnection);
 }
 
-QString fnTextEquals(const QString &field)
+bool fnIsBusy(const QSqlError &error)
 {
-    return QStringLiteral("LOWER(") + field + QStringLiteral(") = LOWER(?)");
+    // SQLite's SQLITE_BUSY and SQLITE_LOCKED, with or without their extended codes.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == 5 || code == 6;
 }
 
-QString fnTextBeginsWith(const QString &field)
+namespace {
+
+// The upper end of a "begins with" range: greater than every text that begins with the key.
+QString rangeEnd(const QString &key)
 {
-    return QStringLiteral("LOWER(") + field + QStringLiteral(") LIKE LOWER(?) ESCAPE '\\'");
+    const char32_t last = 0x10FFFF;
+    return key + QString::fromUcs4(&last, 1);
 }
 
-QString fnBeginsWithPattern(const QString &text)
+QString comparedText(const QString &table, const QString &field)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return escaped + QLatin1Char('%');
+    const TableDef *def = mdlSchema::fnFindTable(table);
+    const QString column = def ? mdlSchema::fnSortColumn(*def, field) : QString();
+    if (!column.isEmpty())
+        return column;
+    return mdlTextRules::SortKeyFunction + QLatin1Char('(') + field + QLatin1Char(')');
+}
+
+} // namespace
+
+Condition fnTextEquals(const QString &table, const QString &field, const QString &text)
+{
+    return {comparedText(table, field) + QStringLiteral(" = ?"), {mdlTextRules::fnSortKey(text)}};
+}
+
+Condition fnTextBeginsWith(const QString &table, const QString &field, const QString &text)
+{
+    const QString compared = comparedText(table, field);
+    const QString key = mdlTextRules::fnSortKey(text);
+    return {compared + QStringLiteral(" >= ? AND ") + compared + QStringLiteral(" < ?"),
+            {key, rangeEnd(key)}};
+}
+
+QString fnOrderBy(const QString &table, const QStringList &fields)
+{
+    const TableDef *def = mdlSchema::fnFindTable(table);
+    QStringList order;
+    for (const QString &field : fields) {
+        const FieldDef *fieldDef = def ? def->field(field) : nullptr;
+        if (!fieldDef || fieldDef->type != FieldType::Text) {
+            order << field;
+            continue;
+        }
+        const QString column = mdlSchema::fnSortColumn(*def, field);
+        order << (column.isEmpty()
+                      ? field + QStringLiteral(" COLLATE ") + mdlTextRules::CollationName
+                      : column);
+    }
+    return order.join(QStringLiteral(", "));
+}
+
+bool fnFillSortColumns(QSqlDatabase db, const QString &table)
+{
+    const TableDef *def = mdlSchema::fnFindTable(table);
+    if (!def)
+        return false;
+    QSqlQuery query(db);
+    for (const QString &field : def->sortedFields) {
+        const QString column = mdlSchema::fnSortColumn(*def, field);
+        const QString empty =
+            QStringLiteral(" WHERE %1 IS NULL AND %2 IS NOT NULL").arg(column, field);
+        if (!query.exec(QStringLiteral("SELECT 1 FROM ") + def->name + empty +
+                        QStringLiteral(" LIMIT 1")))
+            return false;
+        if (!query.next())
+            continue;
+        query.finish();
+        if (!query.exec(QStringLiteral("UPDATE %1 SET %2 = %3(%4)")
+                            .arg(def->name, column, mdlTextRules::SortKeyFunction, field) +
+                        empty))
+            return false;
+    }
+    return true;
+}
+
+bool fnFillAllSortColumns(QSqlDatabase db)
+{
+    for (const TableDef &table : mdlSchema::fnMainTables()) {
+        if (!table.sortedFields.isEmpty() && !fnFillSortColumns(db, table.name))
+            return false;
+    }
+    return true;
 }
 
 bool fnOpenRecordSource(RecordSource &source, const QString &sourceText, const QString &orderBy,
@@ -304,28 +354,117 @@ bool fnInTransaction(QSqlDatabase db, const std::function<bool()> &work)
     return false;
 }
 
+namespace {
+
+const QString DatabaseSection = QStringLiteral("mdlDatabase");
+
+// Keeps the settings file aside under a dated name that no start reads; empty when there was
+// none or it could not be moved.
+QString putSettingsAside(const QString &settingsFile)
+{
+    if (!QFile::exists(settingsFile))
+        return QString();
+    const QString aside = settingsFile + QLatin1Char('.') +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                          QStringLiteral(".bak");
+    return QFile::rename(settingsFile, aside) ? aside : QString();
+}
+
+QString problemText(const mdlDatabaseCheck::Result &result)
+{
+    using mdlDatabaseCheck::Problem;
+    const ScreenTexts texts(DatabaseSection);
+    switch (result.problem) {
+    case Problem::Empty:
+        return texts.text(QStringLiteral("Vuoto"));
+    case Problem::NotADatabase:
+        return texts.text(QStringLiteral("Non Valido"));
+    case Problem::Busy:
+        return texts.text(QStringLiteral("Occupato"));
+    case Problem::MissingTable:
+        return texts.text(QStringLiteral("Tabella Mancante")) + QLatin1Char(' ') + result.detail;
+    case Problem::MissingField:
+        return texts.text(QStringLiteral("Campo Mancante")) + QLatin1Char(' ') + result.detail;
+    case Problem::NewerVersion:
+        return texts.text(QStringLiteral("Versione Successiva"));
+    case Problem::UpgradeFailed:
+        return texts.text(QStringLiteral("Aggiornamento")) + QStringLiteral("\n") + result.detail;
+    case Problem::None:
+    case Problem::Missing:
+        break;
+    }
+    return QString();
+}
+
+void showDatabaseProblem(const QString &path, const QString &text)
+{
+    MessagePresenter::current().present(
+        MessagePresenter::Icon::Error, MessagePresenter::Buttons::Ok,
+        QStringLiteral("[ ") + path + QStringLiteral(" ]"),
+        text + QStringLiteral("\n\n") +
+            ScreenTexts(DatabaseSection).text(QStringLiteral("Chiusura")) + QStringLiteral("\n") +
+            path);
+}
+
+void reportMissingDatabase(const AppState &state)
+{
+    const QString message = mdlLanguage::fnMessage(QStringLiteral("File non Trovato"));
+    const QString aside = putSettingsAside(state.settingsFile);
+    if (aside.isEmpty()) {
+        mdlLanguage::fnShowMessage(message, state.databasePath);
+        return;
+    }
+    MessagePresenter::current().present(
+        MessagePresenter::Icon::Error, MessagePresenter::Buttons::Ok,
+        QStringLiteral("[ ") + state.databasePath + QStringLiteral(" ]"),
+        message + QStringLiteral("\n\n") +
+            ScreenTexts(DatabaseSection).text(QStringLiteral("Impostazioni Salvate")) +
+            QStringLiteral("\n") + aside);
+}
+
+// Brings an older layout up to date and fills what other tools left empty; the problem when the
+// upgrade fails.
+mdlDatabaseCheck::Result prepareDatabase(const QString &path, int version)
+{
+    const QString connection = QStringLiteral("ormella-check");
+    mdlDatabaseCheck::Result result;
+    {
+        QSqlDatabase db = fnOpenDatabase(connection, path);
+        QString error;
+        if (!db.isValid()) {
+            result = {mdlDatabaseCheck::Problem::NotADatabase, QString(), version};
+        } else if (version < mdlSchema::CurrentVersion &&
+                   !mdlDatabaseCheck::fnUpgrade(db, version, &error)) {
+            result = {mdlDatabaseCheck::Problem::UpgradeFailed, error, version};
+        } else {
+            // Blank rows that an interrupted insertion can leave; an error here is not fatal.
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("DELETE FROM tblAnagrafiche WHERE sCognomeRS IS NULL"));
+            query.exec(QStringLiteral("DELETE FROM tblVociDiMenu WHERE sDescrizione IS NULL"));
+            fnFillAllSortColumns(db);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
+}
+
+} // namespace
+
 bool fnCheckDatabase()
 {
     const AppState &state = AppState::instance();
     if (!mdlAPI::fnFileExists(state.databasePath)) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("File non Trovato")),
-                                   state.databasePath);
-        if (QFile::exists(state.settingsFile))
-            QFile::remove(state.settingsFile);
+        reportMissingDatabase(state);
         return false;
     }
-    const QString connection = QStringLiteral("ormella-check");
-    {
-        QSqlDatabase db = fnOpenDatabase(connection, state.databasePath);
-        if (db.isValid()) {
-            QSqlQuery query(db);
-            query.exec(QStringLiteral("DELETE FROM tblAnagrafiche WHERE sCognomeRS IS NULL"));
-            query.exec(QStringLiteral("DELETE FROM tblVociDiMenu WHERE sDescrizione IS NULL"));
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return true;
+    mdlDatabaseCheck::Result result = mdlDatabaseCheck::fnInspect(state.databasePath);
+    if (result.problem == mdlDatabaseCheck::Problem::None)
+        result = prepareDatabase(state.databasePath, result.version);
+    if (result.problem == mdlDatabaseCheck::Problem::None)
+        return true;
+    showDatabaseProblem(state.databasePath, problemText(result));
+    return false;
 }
 
 } // namespace mdlDatabase

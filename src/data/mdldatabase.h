@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
 
@@ -19,15 +20,37 @@ QSqlDatabase fnMainDatabase();
 void fnCloseMainDatabase();
 
 // Opens an SQLite file under a connection name of its own and teaches it to compare text as the
-// program does: LOWER() and UPPER() of every letter, accented ones included ("città" = "CITTÀ").
-// An invalid connection when the file cannot be opened.
+// program does (mdlTextRules). An invalid connection when the file cannot be opened.
 QSqlDatabase fnOpenDatabase(const QString &connectionName, const QString &path);
 
-// SQL that matches a text field against a bound value ignoring case, and the bound value of a
-// "begins with" match whose own % and _ are taken literally.
-QString fnTextEquals(const QString &field);
-QString fnTextBeginsWith(const QString &field);
-QString fnBeginsWithPattern(const QString &text);
+// How long a statement waits for a database that another program holds locked before it gives
+// up with a "busy" error.
+constexpr int BusyTimeoutMs = 1500;
+// True when a statement failed because another program holds the database locked.
+bool fnIsBusy(const QSqlError &error);
+
+// A condition of a WHERE clause with the values it binds, in order.
+struct Condition
+{
+    QString sql;
+    QVariantList values;
+};
+
+// Text conditions that ignore case and accents ("ercoli" finds "Èrcoli"). On a field with a
+// sort column they compare that column, through its index; on any other field they compute
+// the same key row by row. A typed % or _ is an ordinary character.
+Condition fnTextEquals(const QString &table, const QString &field, const QString &text);
+Condition fnTextBeginsWith(const QString &table, const QString &field, const QString &text);
+
+// An ORDER BY list for fields of a table: text fields in the order people read them (their
+// sort column, or the program's collation), other fields as they are.
+QString fnOrderBy(const QString &table, const QStringList &fields);
+
+// Fills the sort columns of a table that are empty: rows written by the set-up, by plain SQL or
+// by another tool. Reads first, so that it writes only when there is something to fill.
+bool fnFillSortColumns(QSqlDatabase db, const QString &table);
+// The same for every table of the main database.
+bool fnFillAllSortColumns(QSqlDatabase db);
 
 // Points a record source at a table name or a SELECT (with its bound values) ordered by
 // orderBy, and reads it. False on any error, with nothing shown.
@@ -65,9 +88,13 @@ QVariant fnDateValue(const QDate &date);
 bool fnInTransaction(QSqlDatabase db, const std::function<bool()> &work);
 
 // The start-up check of the main database. When the file is missing: shows "File non Trovato"
-// with the path, deletes the settings file (so the next start uses the default folders) and
-// returns false: the program cannot go on. Otherwise removes the blank rows an interrupted
-// insertion can leave, swallowing any error, and returns true.
+// with the path, puts the settings file aside as a dated copy that no start reads (so the next
+// start uses the default folders) and returns false: the program cannot go on. When the file
+// is not a database of this program (empty, another program's, damaged, a table or field
+// missing, made by a newer version) or another program holds it locked: says so, naming the
+// file, leaves the file untouched and returns false. A database of an older layout is brought
+// up to date in one transaction. Then removes the blank rows an interrupted insertion can
+// leave, swallowing any error, and returns true.
 bool fnCheckDatabase();
 
 } // namespace mdlDatabase

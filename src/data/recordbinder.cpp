@@ -1,7 +1,9 @@
 #include "recordbinder.h"
 
 #include "recordsource.h"
+#include "schema.h"
 #include "settings/mdlnumber.h"
+#include "settings/textlimit.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -10,8 +12,13 @@
 #include <QRegularExpression>
 
 RecordBinder::RecordBinder(RecordSource *source, QObject *parent)
+    : RecordBinder(source, QString(), parent)
+{}
+
+RecordBinder::RecordBinder(RecordSource *source, const QString &table, QObject *parent)
     : QObject(parent)
     , m_source(source)
+    , m_table(table)
 {
     connect(source, &RecordSource::currentChanged, this, &RecordBinder::showCurrent);
 }
@@ -36,15 +43,28 @@ QString RecordBinder::fnDisplayText(const QVariant &value)
     // Dates are stored as ISO text.
     static const QRegularExpression isoDate(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (isoDate.match(text).hasMatch()) {
-        const QDate date = QDate::fromString(text, Qt::ISODate);
+        const QDate date = mdlNumber::fnDateOf(text);
         if (date.isValid())
             return date.toString(QStringLiteral("dd/MM/yyyy"));
     }
     return text;
 }
 
+void RecordBinder::limitToField(QWidget *box, const QString &field) const
+{
+    const TableDef *table =
+        mdlSchema::fnFindTable(m_table.isEmpty() ? m_source->updateTable() : m_table);
+    const FieldDef *def = table ? table->field(field) : nullptr;
+    if (!def || def->type != FieldType::Text || def->size <= 0)
+        return;
+    const int own = TextLimit::fnLimitOf(box);
+    if (own == 0 || own > def->size)
+        TextLimit::fnApply(box, def->size);
+}
+
 void RecordBinder::bind(QLineEdit *box, const QString &field)
 {
+    limitToField(box, field);
     m_bindings << Binding{box, field};
     connect(box, &QLineEdit::textEdited, this,
             [this, field](const QString &text) { m_source->setValue(field, text); });
@@ -53,6 +73,7 @@ void RecordBinder::bind(QLineEdit *box, const QString &field)
 
 void RecordBinder::bind(QPlainTextEdit *box, const QString &field)
 {
+    limitToField(box, field);
     m_bindings << Binding{box, field};
     connect(box, &QPlainTextEdit::textChanged, this, [this, box, field] {
         if (!m_showing)

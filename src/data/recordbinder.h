@@ -18,8 +18,13 @@ class RecordBinder : public QObject
     Q_OBJECT
 
 public:
+    // The field sizes that limit the text boxes are those of table; without one, of the table
+    // the source writes to when a box is bound.
     explicit RecordBinder(RecordSource *source, QObject *parent = nullptr);
+    RecordBinder(RecordSource *source, const QString &table, QObject *parent = nullptr);
 
+    // A text box takes at most the field's size in characters (TextLimit), or the box's own
+    // limit when that is smaller.
     void bind(QLineEdit *box, const QString &field);
     void bind(QPlainTextEdit *box, const QString &field);
     void bind(QCheckBox *box, const QString &field);
@@ -39,8 +44,10 @@ private:
     };
 
     void show(const Binding &binding);
+    void limitToField(QWidget *box, const QString &field) const;
 
     RecordSource *m_source;
+    QString m_table;
     QList<Binding> m_bindings;
     bool m_showing = false;
 };

@@ -3,6 +3,7 @@
 #include "mdldatabase.h"
 #include "schema.h"
 #include "settings/mdlnumber.h"
+#include "textrules.h"
 
 #include <QDate>
 #include <QHash>
@@ -48,6 +49,35 @@ bool boolOf(const QVariant &value)
                text == QLatin1String("-1");
     }
     return value.toBool();
+}
+
+// Two stored values are the same: both NULL, or equal as numbers or as text.
+bool sameStored(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    const bool aText = a.typeId() == QMetaType::QString;
+    const bool bText = b.typeId() == QMetaType::QString;
+    if (aText || bText)
+        return a.toString() == b.toString();
+    return a.toDouble() == b.toDouble();
+}
+
+// The sort column written beside a sorted field, with the value it takes from the field's text.
+struct SortValue
+{
+    QString column;
+    QVariant value;
+};
+
+SortValue sortValueOf(const QString &table, const QString &field, const QVariant &stored)
+{
+    const TableDef *def = mdlSchema::fnFindTable(table);
+    const QString column = def ? mdlSchema::fnSortColumn(*def, field) : QString();
+    if (column.isEmpty())
+        return {};
+    return {column,
+            stored.isNull() ? QVariant() : QVariant(mdlTextRules::fnSortKey(stored.toString()))};
 }
 
 } // namespace
@@ -160,6 +190,9 @@ bool RecordSource::refresh()
     m_fields.clear();
     m_lastError.clear();
     m_pageQuery.reset();
+    // Rows that another tool wrote get their sort keys before they are sorted by them.
+    if (!m_table.isEmpty())
+        mdlDatabase::fnFillSortColumns(m_db, m_table);
 
     const QString byKeys = keyQuery();
     m_byKeys = !byKeys.isEmpty();
@@ -378,6 +411,7 @@ bool RecordSource::edit()
     if (!hasCurrent() || m_table.isEmpty())
         return false;
     m_buffer = rowAt(m_position);
+    m_editStart = m_buffer;
     setEditMode(EditMode::Editing);
     return true;
 }
@@ -423,18 +457,23 @@ bool RecordSource::writeInsert()
 {
     const QSqlRecord tableRecord = m_db.record(m_table);
     QStringList names;
-    QStringList marks;
     QVariantList values;
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (!tableRecord.contains(m_fields.at(i)))
+        const QString &field = m_fields.at(i);
+        if (!tableRecord.contains(field) || mdlSchema::fnIsSortColumn(field))
             continue;
-        names << m_fields.at(i);
-        marks << QStringLiteral("?");
-        values << storedValue(m_fields.at(i), m_buffer.at(i));
+        const QVariant stored = storedValue(field, m_buffer.at(i));
+        names << field;
+        values << stored;
+        if (const SortValue sort = sortValueOf(m_table, field, stored); !sort.column.isEmpty()) {
+            names << sort.column;
+            values << sort.value;
+        }
     }
+    const QString marks = QStringLiteral("?, ").repeated(names.size() - 1) + QLatin1Char('?');
     return execWrite(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") +
-                         names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                         marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                         names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks +
+                         QStringLiteral(")"),
                      values);
 }
 
@@ -446,19 +485,68 @@ bool RecordSource::writeUpdate()
         return false;
     }
     const QSqlRecord tableRecord = m_db.record(m_table);
+    const QVariantList &read = rowAt(m_position);
     QStringList assignments;
-    QVariantList values;
+    QVariantList assigned;
+    QStringList unchanged;
+    QVariantList readValues;
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (i == keyColumn || !tableRecord.contains(m_fields.at(i)))
+        const QString &field = m_fields.at(i);
+        if (i == keyColumn || !tableRecord.contains(field) || mdlSchema::fnIsSortColumn(field))
             continue;
-        assignments << m_fields.at(i) + QStringLiteral(" = ?");
-        values << storedValue(m_fields.at(i), m_buffer.at(i));
+        // The record must still be as it was read, in every field.
+        unchanged << (field + QStringLiteral(" IS ?"));
+        readValues << read.at(i);
+        const QVariant stored = storedValue(field, m_buffer.at(i));
+        if (sameStored(stored, storedValue(field, m_editStart.value(i))))
+            continue; // not changed by the user: another copy's change of it stays
+        assignments << field + QStringLiteral(" = ?");
+        assigned << stored;
+        if (const SortValue sort = sortValueOf(m_table, field, stored); !sort.column.isEmpty()) {
+            assignments << sort.column + QStringLiteral(" = ?");
+            assigned << sort.value;
+        }
     }
-    values << keyAt(m_position);
-    return execWrite(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") +
-                         assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                         m_keyField + QStringLiteral(" = ?"),
-                     values);
+    if (assignments.isEmpty())
+        return true;
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") +
+                  assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + m_keyField +
+                  QStringLiteral(" = ? AND ") + unchanged.join(QStringLiteral(" AND ")));
+    for (const QVariant &value : std::as_const(assigned))
+        query.addBindValue(value);
+    query.addBindValue(keyAt(m_position));
+    for (const QVariant &value : std::as_const(readValues))
+        query.addBindValue(value);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        m_lastErrorBusy = mdlDatabase::fnIsBusy(query.lastError());
+        return false;
+    }
+    if (query.numRowsAffected() > 0)
+        return true;
+    m_conflict = rereadCurrent() ? Conflict::Changed : Conflict::Deleted;
+    return false;
+}
+
+// Reads the current record again as it is stored now; false when it is gone.
+bool RecordSource::rereadCurrent()
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT * FROM ") + m_table + QStringLiteral(" WHERE ") +
+                  m_keyField + QStringLiteral(" = ?"));
+    query.addBindValue(keyAt(m_position));
+    if (!query.exec() || !query.next())
+        return false;
+    QVariantList &row = m_rows[m_position];
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const int column = record.indexOf(m_fields.at(i));
+        if (column >= 0)
+            row[i] = query.value(column);
+    }
+    emit rowChanged(m_position);
+    return true;
 }
 
 bool RecordSource::execWrite(const QString &sql, const QVariantList &values)
@@ -469,6 +557,7 @@ bool RecordSource::execWrite(const QString &sql, const QVariantList &values)
         query.addBindValue(value);
     if (!query.exec()) {
         m_lastError = query.lastError().text();
+        m_lastErrorBusy = mdlDatabase::fnIsBusy(query.lastError());
         return false;
     }
     return true;
@@ -479,14 +568,21 @@ bool RecordSource::update()
     if (m_editMode == EditMode::None || m_table.isEmpty())
         return false;
     m_lastError.clear();
+    m_lastErrorBusy = false;
+    m_conflict = Conflict::None;
     const bool adding = m_editMode == EditMode::Adding;
     if (!(adding ? writeInsert() : writeUpdate()))
         return false;
 
-    // Keep the rows as stored, so that what the screen shows is what was written.
+    // Keep the rows as stored, so that what the screen shows is what was written; a field the
+    // user left alone shows what the record holds, which may be another copy's change.
     QVariantList stored;
-    for (int i = 0; i < m_fields.size(); ++i)
-        stored << storedValue(m_fields.at(i), m_buffer.at(i));
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const QVariant value = storedValue(m_fields.at(i), m_buffer.at(i));
+        const bool leftAlone =
+            !adding && sameStored(value, storedValue(m_fields.at(i), m_editStart.value(i)));
+        stored << (leftAlone ? rowAt(m_position).at(i) : value);
+    }
     m_buffer.clear();
     if (adding) {
         const int row = recordCount();

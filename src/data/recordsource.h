@@ -27,6 +27,10 @@ class RecordSource : public QObject
 public:
     enum class EditMode { None, Editing, Adding };
     Q_ENUM(EditMode)
+    // Why the last update() wrote nothing: someone else changed or deleted the record since it
+    // was read.
+    enum class Conflict { None, Changed, Deleted };
+    Q_ENUM(Conflict)
 
     explicit RecordSource(QObject *parent = nullptr);
     ~RecordSource() override;
@@ -84,7 +88,13 @@ public:
     bool setValue(const QString &field, const QVariant &value);
     // Writes the record being edited or added. Values are converted to the field's type ("12,50"
     // to 12.5, "03/04/2003" to 2003-04-03). An added record becomes the current one, at the end.
+    // An edited record writes only the fields that changed, and only when the record is still as
+    // it was read: otherwise nothing is written, conflict() tells why, the record as it is now
+    // stays current and the edit goes on, so that a second update() overwrites on purpose.
     bool update();
+    Conflict conflict() const { return m_conflict; }
+    // True when the last failure was a database held locked by another program.
+    bool lastErrorBusy() const { return m_lastErrorBusy; }
     // Abandons the edit; the current record shows its stored values again.
     void cancelUpdate();
     // Deletes the current record from the table; the current record becomes the next one.
@@ -108,6 +118,7 @@ private:
     QVariant storedValue(const QString &field, const QVariant &value) const;
     bool writeInsert();
     bool writeUpdate();
+    bool rereadCurrent();
     // Runs one statement with its bound values; false with lastError() on failure.
     bool execWrite(const QString &sql, const QVariantList &values);
     bool readAllRows(QSqlQuery &query);
@@ -132,5 +143,8 @@ private:
     int m_position = 0;
     EditMode m_editMode = EditMode::None;
     QVariantList m_buffer;
+    QVariantList m_editStart; // the record when the edit began: what the user changed is the rest
     QString m_lastError;
+    bool m_lastErrorBusy = false;
+    Conflict m_conflict = Conflict::None;
 };

@@ -56,6 +56,14 @@ TableDef table(const char *name, QList<FieldDef> fields,
     return t;
 }
 
+TableDef sorted(TableDef t, std::initializer_list<const char *> sortedFields,
+                std::initializer_list<const char *> listOrder = {})
+{
+    t.sortedFields = names(sortedFields);
+    t.listOrder = names(listOrder);
+    return t;
+}
+
 // Entry limits shared by several tables.
 constexpr int CodeSize = 10;       // internal codes
 constexpr int BarcodeSize = 13;    // bar codes
@@ -96,8 +104,9 @@ QList<TableDef> buildMainTables()
         fields << f("sSesso") << f("dtDataDiNascita") << f("sLuogoDiNascita", 30)
                << f("bNascitaEstero") << f("sCodiceFiscale", 16) << f("sPartitaIVA", 24)
                << f("sCCIAA", 10) << f("sRegistroIVA", 10) << f("sNote", NotesSize);
-        t << table("tblAnagrafiche", fields,
-                   {"sCodiceInterno", "IDCategoria", "sCognomeRS", "sNome"});
+        t << sorted(table("tblAnagrafiche", fields,
+                          {"sCodiceInterno", "IDCategoria", "sCognomeRS", "sNome"}),
+                    {"sCognomeRS", "sNome", "sCodiceInterno"}, {"sCognomeRS", "sNome"});
     }
 
     {
@@ -116,9 +125,11 @@ QList<TableDef> buildMainTables()
                              f("sNote", NotesSize)});
 
     // Municipalities carry no key of their own: they are looked up by name only.
-    t << table("tblComuni",
-               {f("sComune"), f("sCap"), f("sProvincia"), f("sRegione"), f("sCodiceCatastale", 4)},
-               {"sComune"}, false);
+    t << sorted(
+        table("tblComuni",
+              {f("sComune"), f("sCap"), f("sProvincia"), f("sRegione"), f("sCodiceCatastale", 4)},
+              {"sComune"}, false),
+        {"sComune"});
 
     t << table("tblDestinatari", {f("IDDestinatario"), f("IDEMail"), f("IDAnagrafica")},
                {"IDEMail"});
@@ -133,10 +144,12 @@ QList<TableDef> buildMainTables()
                {f("IDEMail"), f("dtData"), f("sOggetto", 255), f("sCorpo"), f("sAllegato", 255)},
                {"dtData"});
 
-    t << table("tblMenu",
-               {f("IDMenu"), f("sDescrizione", LookupNameSize), f("sCodiceInterno", CodeSize),
-                f("sCodiceABarre", BarcodeSize), f("dPrezzo"), f("sNote", NotesSize)},
-               {"sDescrizione", "sCodiceInterno", "sCodiceABarre"});
+    t << sorted(
+        table("tblMenu",
+              {f("IDMenu"), f("sDescrizione", LookupNameSize), f("sCodiceInterno", CodeSize),
+               f("sCodiceABarre", BarcodeSize), f("dPrezzo"), f("sNote", NotesSize)},
+              {"sDescrizione", "sCodiceInterno", "sCodiceABarre"}),
+        {"sDescrizione", "sCodiceInterno", "sCodiceABarre"});
 
     t << table("tblMovimentiCassa",
                {f("IDMovimentoCassa"), f("dtData"), f("sDescrizione", 100), f("IDAnagrafica"),
@@ -200,12 +213,14 @@ QList<TableDef> buildMainTables()
         t << table("tblVociAssociate", fields, {"IDMenu"});
     }
 
-    t << table("tblVociDiMenu",
-               {f("IDVoceDiMenu"), f("sDescrizione", RowTextSize), f("sCodiceInterno", CodeSize),
-                f("sCodiceABarre", BarcodeSize), f("IDClasse"), f("sIngredienti", 255),
-                f("dPrezzo"), f("sImmagine", 255), f("IDAliquotaIVA"), f("IDUnitaDiMisura"),
-                f("dScorta1"), f("dScorta2"), f("dScorta3"), f("dMinima")},
-               {"sDescrizione", "sCodiceInterno", "sCodiceABarre", "IDClasse"});
+    t << sorted(
+        table("tblVociDiMenu",
+              {f("IDVoceDiMenu"), f("sDescrizione", RowTextSize), f("sCodiceInterno", CodeSize),
+               f("sCodiceABarre", BarcodeSize), f("IDClasse"), f("sIngredienti", 255), f("dPrezzo"),
+               f("sImmagine", 255), f("IDAliquotaIVA"), f("IDUnitaDiMisura"), f("dScorta1"),
+               f("dScorta2"), f("dScorta3"), f("dMinima")},
+              {"sDescrizione", "sCodiceInterno", "sCodiceABarre", "IDClasse"}),
+        {"sDescrizione", "sCodiceInterno", "sCodiceABarre"});
 
     return t;
 }
@@ -338,6 +353,47 @@ QString columnDefinition(const FieldDef &field)
     return QStringLiteral("TEXT");
 }
 
+const QString SortSuffix = QStringLiteral("_sort");
+
+QString indexStatement(const TableDef &table, const QString &column,
+                       const QStringList &columns = {})
+{
+    return QStringLiteral("CREATE INDEX idx_") + table.name + QLatin1Char('_') + column +
+           QStringLiteral(" ON ") + table.name + QStringLiteral(" (") +
+           (columns.isEmpty() ? column : columns.join(QStringLiteral(", "))) + QLatin1Char(')');
+}
+
+// Each sort column has its index, and a trigger written in plain SQL: when anyone (the sqlite3
+// tool, say) changes the text without its sort column, the sort column is emptied, and the
+// program fills it again from the text before it next reads the table.
+QStringList sortColumnStatements(const TableDef &table, bool addColumns)
+{
+    QStringList statements;
+    // Every column first: an index may take several of them.
+    for (const QString &field : table.sortedFields) {
+        if (addColumns) {
+            statements << QStringLiteral("ALTER TABLE ") + table.name +
+                              QStringLiteral(" ADD COLUMN ") + field + SortSuffix +
+                              QStringLiteral(" TEXT");
+        }
+    }
+    for (const QString &field : table.sortedFields) {
+        const QString column = field + SortSuffix;
+        // The first field of the list order carries the others in its index.
+        QStringList indexed;
+        if (!table.listOrder.isEmpty() && table.listOrder.first() == field) {
+            for (const QString &listField : table.listOrder)
+                indexed << listField + SortSuffix;
+        }
+        statements << indexStatement(table, column, indexed);
+        statements << QStringLiteral("CREATE TRIGGER trg_%1_%2 AFTER UPDATE OF %2 ON %1 "
+                                     "WHEN NEW.%3 IS OLD.%3 AND NEW.%2 IS NOT OLD.%2 "
+                                     "BEGIN UPDATE %1 SET %3 = NULL WHERE rowid = NEW.rowid; END")
+                          .arg(table.name, field, column);
+    }
+    return statements;
+}
+
 } // namespace
 
 namespace mdlSchema {
@@ -368,6 +424,20 @@ QString fnKeyIndexName(const TableDef &table)
     return table.name + QStringLiteral("_PrimaryKey");
 }
 
+QString fnSortColumn(const TableDef &table, const QString &field)
+{
+    for (const QString &sortedField : table.sortedFields) {
+        if (sortedField.compare(field, Qt::CaseInsensitive) == 0)
+            return sortedField + SortSuffix;
+    }
+    return QString();
+}
+
+bool fnIsSortColumn(const QString &field)
+{
+    return field.endsWith(SortSuffix, Qt::CaseInsensitive);
+}
+
 QStringList fnCreateStatements(const TableDef &table)
 {
     QStringList columns;
@@ -379,6 +449,8 @@ QStringList fnCreateStatements(const TableDef &table)
         else
             columns << field.name + QLatin1Char(' ') + columnDefinition(field);
     }
+    for (const QString &field : table.sortedFields)
+        columns << field + SortSuffix + QStringLiteral(" TEXT");
 
     QStringList statements;
     statements << QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") +
@@ -390,12 +462,32 @@ QStringList fnCreateStatements(const TableDef &table)
                           QStringLiteral(" ON ") + table.name + QStringLiteral(" (") +
                           table.keyField() + QLatin1Char(')');
     }
-    for (const QString &indexed : table.indexedFields) {
-        statements << QStringLiteral("CREATE INDEX idx_") + table.name + QLatin1Char('_') +
-                          indexed + QStringLiteral(" ON ") + table.name + QStringLiteral(" (") +
-                          indexed + QLatin1Char(')');
+    for (const QString &indexed : table.indexedFields)
+        statements << indexStatement(table, indexed);
+    statements << sortColumnStatements(table, false);
+    return statements;
+}
+
+QStringList fnUpgradeStatements(int from)
+{
+    QStringList statements;
+    if (from == 0 || from == 1) {
+        for (const TableDef &table : fnMainTables())
+            statements << sortColumnStatements(table, true);
     }
     return statements;
+}
+
+QStringList fnFieldsAtVersion(const TableDef &table, int version)
+{
+    QStringList fields;
+    for (const FieldDef &field : table.fields)
+        fields << field.name;
+    if (version >= 2) {
+        for (const QString &field : table.sortedFields)
+            fields << field + SortSuffix;
+    }
+    return fields;
 }
 
 } // namespace mdlSchema

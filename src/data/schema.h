@@ -28,13 +28,24 @@ struct TableDef
     QString name;
     QList<FieldDef> fields;    // fields.first() is the key
     QStringList indexedFields; // fields the screens look rows up by (besides the key)
-    bool hasKey = true;        // print tables may have no key
+    // Text fields that lists sort by and searches look up: each has a sort column beside it
+    // (see mdlSchema::fnSortColumn) holding the text as people compare it, with its own index.
+    QStringList sortedFields;
+    // The sorted fields a table's lists are ordered by, when more than one: their sort columns
+    // share one index, so that the whole list is read in order from it.
+    QStringList listOrder;
+    bool hasKey = true; // print tables may have no key
 
     QString keyField() const { return hasKey ? fields.first().name : QString(); }
     const FieldDef *field(const QString &name) const;
 };
 
 namespace mdlSchema {
+
+// The version of the main database's layout this program writes, kept in the database's
+// "PRAGMA user_version". 0 is a database made before versions were recorded, laid out as 1.
+// 1: the tables as first shipped. 2: the sort columns of the sorted fields.
+constexpr int CurrentVersion = 2;
 
 // The 24 tables of the main database.
 const QList<TableDef> &fnMainTables();
@@ -47,8 +58,20 @@ const TableDef *fnFindTable(const QString &name);
 // The name of the unique index on a table's key ("tblTitoli_PrimaryKey").
 QString fnKeyIndexName(const TableDef &table);
 
-// CREATE TABLE and CREATE INDEX statements of a table: the key as primary key, defaults 0,
-// false and empty text, dates without default (NULL when none).
+// The sort column of a sorted field ("sCognomeRS" -> "sCognomeRS_sort"); empty for any other.
+QString fnSortColumn(const TableDef &table, const QString &field);
+bool fnIsSortColumn(const QString &field);
+
+// CREATE TABLE, CREATE INDEX and CREATE TRIGGER statements of a table at the current version:
+// the key as primary key, defaults 0, false and empty text, dates without default (NULL when
+// none), and the sort columns with their indexes and triggers.
 QStringList fnCreateStatements(const TableDef &table);
+
+// The statements that bring a main database from version `from` to the next one; empty when
+// `from` is the current version or unknown.
+QStringList fnUpgradeStatements(int from);
+
+// The fields a main-database table has at a version (sort columns from version 2 on).
+QStringList fnFieldsAtVersion(const TableDef &table, int version);
 
 } // namespace mdlSchema

@@ -7,8 +7,9 @@
 class QComboBox;
 class QWidget;
 
-// The screens of later layers that the dining room opens. The shell fills these in; an empty
-// hook leaves its button doing nothing.
+// The screens of later layers that the dining room opens. The shell fills these in; the button
+// of an empty hook is disabled (the floor plan's "Ordinazioni" and "DocumentiFiscali", the new
+// customer button of the seating and reservation dialogs) and comes alive once it is set.
 struct DiningHooks
 {
     // Builds the orders dialog "frmOrdinazioni" (modal). What it builds should be a

@@ -251,10 +251,16 @@ void frmLeft::loadGraphics()
     const QString background = mdlGraphic::fnThemeFile(QStringLiteral("jpgToolbar.jpg"));
     m_background = mdlAPI::fnFileExists(background) ? QPixmap(background) : QPixmap();
     m_scaledBackground = QPixmap();
+    // Each room button's face has its coloured dot; the room's name is the language file's.
+    const ScreenTexts texts(QStringLiteral("frmLeft"));
+    const mdlGraphic::CaptionStyle caption{QRect(22, 0, 68, 30), QColor(52, 46, 43), 13};
     for (int room = 0; room < mdlTavoli::RoomCount; ++room) {
-        const QString file = mdlGraphic::fnThemeFile(QStringLiteral("jpgBtnSala") +
-                                                     QChar(u'A' + room) + QStringLiteral(".jpg"));
-        m_roomButtons[room]->setIcon(mdlAPI::fnFileExists(file) ? QIcon(file) : QIcon());
+        const QChar letter(u'A' + room);
+        const QString file =
+            mdlGraphic::fnThemeFile(QStringLiteral("jpgBtnSala") + letter + QStringLiteral(".jpg"));
+        QPixmap face = mdlAPI::fnFileExists(file) ? QPixmap(file) : QPixmap();
+        mdlGraphic::fnDrawCaption(face, texts.text(QStringLiteral("Sala ") + letter), caption);
+        m_roomButtons[room]->setIcon(face.isNull() ? QIcon() : QIcon(face));
     }
     update();
 }

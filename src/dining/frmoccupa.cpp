@@ -2,6 +2,7 @@
 
 #include "data/fixedrows.h"
 #include "mdltavoli.h"
+#include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
 
 #include <QDate>
@@ -22,7 +23,7 @@ QString countText(const QVariant &value)
 // today does not take away a reservation for another day.
 bool reservationDue(const QVariant &date)
 {
-    const QDate day = QDate::fromString(date.toString().left(10), Qt::ISODate);
+    const QDate day = mdlNumber::fnDateOf(date);
     return !day.isValid() || day <= QDate::currentDate();
 }
 

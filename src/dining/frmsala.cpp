@@ -511,14 +511,17 @@ void frmSala::fnRefreshButtons()
     set("Proprieta", selected);
     set("Elimina", selected);
     using namespace mdlFixedRows;
+    // The orders dialog and the fiscal documents screen come from later layers through their
+    // hooks: until one is set, its button stays disabled rather than doing nothing.
+    const DiningHooks &hooks = DiningHooks::instance();
     set("Occupa",
         selected && number != 0 &&
             (s == SituazioneLibero || s == SituazioneOccupato || s == SituazionePrenotato));
     set("Prenota", selected && number != 0);
-    set("Ordinazioni", selected && s != SituazioneLibero && s != SituazioneContoRichiesto &&
-                           s != SituazionePrenotato);
+    set("Ordinazioni", hooks.ordinazioni && selected && s != SituazioneLibero &&
+                           s != SituazioneContoRichiesto && s != SituazionePrenotato);
     set("Conto", selected && (s == SituazioneServito || s == SituazioneContoEmesso));
-    set("DocumentiFiscali", selected && s == SituazioneContoRichiesto);
+    set("DocumentiFiscali", hooks.documentiFiscali && selected && s == SituazioneContoRichiesto);
     set("Libera", selected && (s == SituazioneContoRichiesto || s == SituazioneContoEmesso));
     set("Aiuto", true);
 }
@@ -575,9 +578,8 @@ void frmSala::keyPressEvent(QKeyEvent *event)
 
 bool frmSala::confirm(const QString &buttonKey) const
 {
-    return mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Confermi")),
-                                      mdlLanguage::fnButton(buttonKey)) ==
-           MessagePresenter::ResultYes;
+    return mdlLanguage::fnConfirm(QStringLiteral("Confermi"), mdlLanguage::fnButton(buttonKey)) ==
+           mdlLanguage::Answer::Yes;
 }
 
 bool frmSala::changeTable(qint64 idTavolo, const std::function<void(RecordSource &)> &change,
@@ -656,7 +658,7 @@ void frmSala::fnOrdinazioni()
 {
     const mdlIDE::ScreenFactory factory = DiningHooks::instance().ordinazioni;
     if (!factory)
-        return; // the orders dialog is not part of this program yet
+        return; // no orders dialog: the button is disabled
     openTableDialog(QStringLiteral("frmOrdinazioni"), [this, factory] { return factory(this); });
     fnRefreshButtons();
 }
@@ -681,7 +683,7 @@ void frmSala::fnDocumentiFiscali()
     const qint64 id = selectedTable();
     const mdlIDE::ScreenFactory factory = DiningHooks::instance().documentiFiscali;
     if (id == 0 || !factory)
-        return; // the fiscal documents screen is not part of this program yet
+        return; // no fiscal documents screen: the button is disabled
     const QString name = QStringLiteral("frmDocumentiFiscali");
     QWidget *screen = mdlIDE::fnFindChild(name);
     if (!screen)

@@ -108,7 +108,9 @@ void frmTavolo::fnInit(const QVariant &)
 
     mdlDatabase::fnOpenRecordSource(
         dcAnagrafiche, QStringLiteral("SELECT * FROM tblAnagrafiche WHERE IDCategoria = ?"),
-        QStringLiteral("sCognomeRS, sNome"), {mdlFixedRows::CategoriaCamerieri});
+        mdlDatabase::fnOrderBy(QStringLiteral("tblAnagrafiche"),
+                               {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")}),
+        {mdlFixedRows::CategoriaCamerieri});
     mdlDatabase::fnFillList(cmbCameriere, dcAnagrafiche, QStringLiteral("IDAnagrafica"),
                             QStringLiteral("sCognomeRS&sNome"), 0, QString(), QString(), QVariant(),
                             true);

@@ -3,6 +3,7 @@
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "settings/appstate.h"
+#include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
 
 #include <QDate>
@@ -106,12 +107,7 @@ bool fnWriteTable(RecordSource &source, qint64 idTavolo,
 
 QString fnDateText(const QVariant &stored)
 {
-    if (stored.isNull())
-        return QString();
-    const QDate date = stored.typeId() == QMetaType::QDate
-                           ? stored.toDate()
-                           : QDate::fromString(stored.toString().left(10), Qt::ISODate);
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return mdlNumber::fnDateText(mdlNumber::fnDateOf(stored));
 }
 
 bool fnIsCount(const QString &text)

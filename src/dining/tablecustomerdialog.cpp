@@ -124,11 +124,13 @@ void TableCustomerDialog::fnInit(const QVariant &)
                               mdlLanguage::fnButton(QStringLiteral("Nuovo")) + QLatin1Char(']'));
     applyOwnLanguage(texts);
     loadFrameGraphics();
-    imgBtnCliente->setButtonEnabled(true);
+    // A new customer is entered in the registry dialog, which a later layer hands over.
+    imgBtnCliente->setButtonEnabled(bool(DiningHooks::instance().nuovoCliente));
     mdlGraphic::fnSetPointers(this);
 
     const QString byCategory = QStringLiteral("SELECT * FROM tblAnagrafiche WHERE IDCategoria = ?");
-    const QString byName = QStringLiteral("sCognomeRS, sNome");
+    const QString byName = mdlDatabase::fnOrderBy(
+        QStringLiteral("tblAnagrafiche"), {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")});
     mdlDatabase::fnOpenRecordSource(m_waiters, byCategory, byName,
                                     {mdlFixedRows::CategoriaCamerieri});
     mdlDatabase::fnFillList(cmbCameriere, m_waiters, KeyField, QStringLiteral("sCognomeRS&sNome"),
@@ -177,14 +179,16 @@ void TableCustomerDialog::fnFindAnagrafica(const QString &field, const QString &
     } else if (field.compare(InternalCodeField, Qt::CaseInsensitive) == 0) {
         // A code typed in full wins over the longer codes it begins.
         const QString code = value.trimmed();
-        select = QStringLiteral("SELECT * FROM tblAnagrafiche WHERE ") +
-                 (exact ? mdlDatabase::fnTextEquals(InternalCodeField)
-                        : mdlDatabase::fnTextBeginsWith(InternalCodeField));
-        values << (exact ? code : mdlDatabase::fnBeginsWithPattern(code));
-        select += QStringLiteral(" ORDER BY CASE WHEN ") +
-                  mdlDatabase::fnTextEquals(InternalCodeField) +
-                  QStringLiteral(" THEN 0 ELSE 1 END, IDAnagrafica");
-        values << code;
+        const QString table = QStringLiteral("tblAnagrafiche");
+        const mdlDatabase::Condition match =
+            exact ? mdlDatabase::fnTextEquals(table, InternalCodeField, code)
+                  : mdlDatabase::fnTextBeginsWith(table, InternalCodeField, code);
+        const mdlDatabase::Condition whole =
+            mdlDatabase::fnTextEquals(table, InternalCodeField, code);
+        select = QStringLiteral("SELECT * FROM tblAnagrafiche WHERE ") + match.sql +
+                 QStringLiteral(" ORDER BY CASE WHEN ") + whole.sql +
+                 QStringLiteral(" THEN 0 ELSE 1 END, IDAnagrafica");
+        values << match.values << whole.values;
     } else {
         return;
     }
@@ -205,7 +209,7 @@ void TableCustomerDialog::newCustomer()
 {
     const DiningHooks::CustomerOpener &open = DiningHooks::instance().nuovoCliente;
     if (!open)
-        return; // the registry dialog is not part of this program yet
+        return; // no registry dialog: the button is disabled
     open(this, cmbCliente,
          [this](qint64 id) { fnFindAnagrafica(KeyField, QString::number(id), true); });
 }

@@ -6,7 +6,7 @@
 #include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
-#include "settings/messagepresenter.h"
+#include "settings/textlimit.h"
 #include "settings/titleband.h"
 
 #include <QFrame>
@@ -123,7 +123,7 @@ QLineEdit *TableDialog::addTextBox(const QString &name, const QString &tag, int 
     auto *box = new QLineEdit(this);
     box->setObjectName(QStringLiteral("txt") + name);
     box->setProperty(cKeyValidator::TagProperty, tag);
-    box->setMaxLength(maxLength);
+    TextLimit::fnApply(box, maxLength);
     box->setReadOnly(locked);
     if (locked)
         box->setFocusPolicy(Qt::NoFocus);
@@ -167,9 +167,8 @@ void TableDialog::fieldError(const QString &messageKey, const QString &context, 
 
 bool TableDialog::confirm(const QString &buttonKey)
 {
-    return mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Confermi")),
-                                      mdlLanguage::fnButton(buttonKey)) ==
-           MessagePresenter::ResultYes;
+    return mdlLanguage::fnConfirm(QStringLiteral("Confermi"), mdlLanguage::fnButton(buttonKey)) ==
+           mdlLanguage::Answer::Yes;
 }
 
 bool TableDialog::writeTable(RecordSource &source,

@@ -31,6 +31,13 @@ qint64 leadingNumber(const QString &text, bool *tooLarge)
     return ok ? value : 0;
 }
 
+bool addCondition(const mdlDatabase::Condition &condition, QString *sql, QVariantList *values)
+{
+    *sql += condition.sql;
+    *values = condition.values;
+    return true;
+}
+
 } // namespace
 
 frmCerca::frmCerca(QWidget *parent)
@@ -150,14 +157,12 @@ bool frmCerca::fnPrepareSearch(QString *sql, QVariantList *values)
             mdlLanguage::fnShowMessage(campoOmesso, searchTitle);
             return false;
         }
-        *sql += mdlDatabase::fnTextBeginsWith(SearchField);
-        *values = {mdlDatabase::fnBeginsWithPattern(m_text->text())};
-        return true;
+        return addCondition(mdlDatabase::fnTextBeginsWith(SearchTable, SearchField, m_text->text()),
+                            sql, values);
     default:
         // Any other kind: the field equals the text, in any case.
-        *sql += mdlDatabase::fnTextEquals(SearchField);
-        *values = {m_text->text()};
-        return true;
+        return addCondition(mdlDatabase::fnTextEquals(SearchTable, SearchField, m_text->text()),
+                            sql, values);
     }
 }
 

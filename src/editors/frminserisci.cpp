@@ -141,7 +141,8 @@ void frmInserisci::fnInit(const QVariant &)
     mdlGraphic::fnSetPointers(this);
     const TableDef *tableB = mdlSchema::fnFindTable(prTblBName);
     if (knownField(tableB, prTblBIndex) && knownField(tableB, prTblBFieldA) &&
-        mdlDatabase::fnOpenRecordSource(*m_tableB, tableB->name, prTblBFieldA)) {
+        mdlDatabase::fnOpenRecordSource(*m_tableB, tableB->name,
+                                        mdlDatabase::fnOrderBy(tableB->name, {prTblBFieldA}))) {
         mdlDatabase::fnFillList(m_selection, *m_tableB, prTblBIndex, prTblBFieldA, 0, QString(),
                                 QString(), QVariant(), true);
     }

@@ -86,9 +86,8 @@ bool fnConfirmClose(QWidget *screen)
     auto *editing = dynamic_cast<Screen *>(screen);
     if (!editing || !editing->hasOperation() || editing->operation() == 0)
         return true;
-    const int answer = mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Annulla")),
-                                                  screen->windowTitle());
-    if (answer == 7)
+    if (mdlLanguage::fnConfirm(QStringLiteral("Annulla"), screen->windowTitle()) !=
+        mdlLanguage::Answer::Yes)
         return false;
     editing->fnCancelUpdate();
     return true;

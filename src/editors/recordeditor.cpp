@@ -15,7 +15,9 @@
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
+#include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
+#include "settings/textlimit.h"
 #include "settings/titleband.h"
 
 #include <QFrame>
@@ -77,7 +79,7 @@ RecordEditor::RecordEditor(const EditorDefinition &definition, QWidget *parent)
     : QWidget(parent)
     , m_definition(definition)
     , m_source(new RecordSource(this))
-    , m_binder(new RecordBinder(m_source, this))
+    , m_binder(new RecordBinder(m_source, definition.table, this))
     , m_model(new RecordSourceModel(m_source, this))
 {
     setObjectName(definition.screenName);
@@ -209,12 +211,12 @@ void RecordEditor::buildFields(QGridLayout *grid)
         if (field.multiLine) {
             auto *notes = new QPlainTextEdit(this);
             notes->setFixedHeight(70);
+            TextLimit::fnApply(notes, field.maxLength);
             m_binder->bind(notes, field.field);
             box = notes;
         } else {
             auto *line = new QLineEdit(this);
-            if (field.maxLength > 0)
-                line->setMaxLength(field.maxLength);
+            TextLimit::fnApply(line, field.maxLength);
             if (field.centred) {
                 line->setAlignment(Qt::AlignCenter);
                 line->setMaximumWidth(90);
@@ -363,8 +365,8 @@ void RecordEditor::setOperation(int operation)
 
 bool RecordEditor::confirm(const QString &buttonKey) const
 {
-    return mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Confermi")),
-                                      mdlLanguage::fnButton(buttonKey)) != 7;
+    return mdlLanguage::fnConfirm(QStringLiteral("Confermi"), mdlLanguage::fnButton(buttonKey)) ==
+           mdlLanguage::Answer::Yes;
 }
 
 void RecordEditor::focusFirstField()
@@ -446,6 +448,27 @@ bool RecordEditor::fnValidate()
     return true;
 }
 
+void RecordEditor::showWriteFailure(const QString &buttonKey)
+{
+    // Someone else changed the record, or holds the database: say which, rather than a bare
+    // failure, so that the user knows what to do.
+    QString reason;
+    if (m_source->conflict() == RecordSource::Conflict::Changed)
+        reason = QStringLiteral("Modificato");
+    else if (m_source->conflict() == RecordSource::Conflict::Deleted)
+        reason = QStringLiteral("Eliminato");
+    else if (m_source->lastErrorBusy())
+        reason = QStringLiteral("Occupato");
+    if (reason.isEmpty()) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
+                                   mdlLanguage::fnButton(buttonKey));
+        return;
+    }
+    MessagePresenter::current().present(
+        MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
+        mdlLanguage::fnButton(buttonKey), ScreenTexts(QStringLiteral("mdlDatabase")).text(reason));
+}
+
 void RecordEditor::onSalva()
 {
     if (m_operation == Idle || !fnValidate() || !confirm(QStringLiteral("Salva")))
@@ -453,9 +476,8 @@ void RecordEditor::onSalva()
     const qint64 key = m_operation == Adding ? mdlDatabase::fnGetFreeID(m_definition.table)
                                              : m_key->text().toLongLong();
     if (key <= 0 || !m_source->setValue(m_definition.keyField, key) || !m_source->update()) {
-        // The database refused the record: the edit stays open with what was typed.
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
-                                   mdlLanguage::fnButton(QStringLiteral("Salva")));
+        // Nothing was written: the edit stays open with what was typed.
+        showWriteFailure(QStringLiteral("Salva"));
         return;
     }
     m_source->refresh();
@@ -470,8 +492,7 @@ void RecordEditor::onElimina()
     if (!hasCurrent() || !fnCanChangeCurrent() || !confirm(QStringLiteral("Elimina")))
         return;
     if (!m_source->deleteCurrent()) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
-                                   mdlLanguage::fnButton(QStringLiteral("Elimina")));
+        showWriteFailure(QStringLiteral("Elimina"));
         return;
     }
     m_source->refresh();

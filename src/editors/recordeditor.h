@@ -30,7 +30,7 @@ struct EditorField
     QString box;       // the text box's name ("txtDescrizione")
     QString labelKey;  // its label's key in the screen's language section
     QString tag;       // the keystroke filter's kind
-    int maxLength = 0; // 0: no limit
+    int maxLength = 0; // in characters; 0: the field's size in the schema (none when it has none)
     bool multiLine = false;
     bool centred = false;
     Check check = Check::None;
@@ -90,6 +90,7 @@ public:
     void onNuovo();
     void onModifica();
     void onAnnulla();
+    void showWriteFailure(const QString &buttonKey);
     void onSalva();
     void onElimina();
     void onStampa(Qt::KeyboardModifiers modifiers);

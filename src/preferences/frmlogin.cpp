@@ -158,10 +158,12 @@ bool frmLogin::fnCheckLogin()
         return false;
     }
     QSqlQuery rows(mdlDatabase::fnMainDatabase());
-    rows.prepare(QStringLiteral("SELECT * FROM tblAzienda WHERE ") +
-                 mdlDatabase::fnTextEquals(QStringLiteral("sUsername")) +
+    const mdlDatabase::Condition user = mdlDatabase::fnTextEquals(
+        QStringLiteral("tblAzienda"), QStringLiteral("sUsername"), m_user->text());
+    rows.prepare(QStringLiteral("SELECT * FROM tblAzienda WHERE ") + user.sql +
                  QStringLiteral(" ORDER BY IDAzienda"));
-    rows.addBindValue(m_user->text());
+    for (const QVariant &value : user.values)
+        rows.addBindValue(value);
     if (rows.exec()) {
         while (rows.next()) {
             if (mdlPassword::fnVerifyPassword(m_password->text(),

@@ -4,7 +4,6 @@
 #include "reportpages.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
-#include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
 #include "settings/titleband.h"
 
@@ -298,9 +297,9 @@ void frmDesigner::resizeEvent(QResizeEvent *event)
 void frmDesigner::reject()
 {
     if (m_text->document()->isModified() &&
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Confermi")),
-                                   mdlLanguage::fnButton(QStringLiteral("Annulla"))) !=
-            MessagePresenter::ResultYes)
+        mdlLanguage::fnConfirm(QStringLiteral("Confermi"),
+                               mdlLanguage::fnButton(QStringLiteral("Annulla"))) !=
+            mdlLanguage::Answer::Yes)
         return;
     QDialog::reject();
 }

@@ -6,17 +6,6 @@
 
 #include <QDate>
 
-namespace {
-
-QDate dateOf(const QVariant &value)
-{
-    if (value.metaType().id() == QMetaType::QDate)
-        return value.toDate();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
-} // namespace
-
 ReportValue::ReportValue(const QString &name, Type type, const QVariant &value, bool decimals)
     : m_name(name)
     , m_type(type)
@@ -64,7 +53,7 @@ QString ReportValue::display() const
             return QString::number(qint64(number()));
         return mdlNumber::fnFormatAmount(number(), 2);
     case Type::Date: {
-        const QDate date = dateOf(m_value);
+        const QDate date = mdlNumber::fnDateOf(m_value);
         return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     }
     case Type::Boolean:
@@ -82,7 +71,7 @@ QString ReportValue::raw() const
     case Type::Numeric:
         return m_decimals ? QString::number(number(), 'g', 15) : QString::number(qint64(number()));
     case Type::Date: {
-        const QDate date = dateOf(m_value);
+        const QDate date = mdlNumber::fnDateOf(m_value);
         return date.isValid() ? date.toString(Qt::ISODate) : QString();
     }
     case Type::Boolean:
@@ -112,7 +101,7 @@ bool ReportValue::isSet() const
     case Type::Numeric:
         return number() != 0.0;
     case Type::Date:
-        return dateOf(m_value).isValid();
+        return mdlNumber::fnDateOf(m_value).isValid();
     case Type::Boolean:
         return m_value.toBool();
     case Type::Text:

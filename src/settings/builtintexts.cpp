@@ -133,6 +133,38 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Informazioni Su"), QStringLiteral("&Informazioni su...")},
          }},
         // The report layer: descriptions of the print errors and the preview's PDF button.
+        // What the start-up and the screens say about the database file.
+        {QStringLiteral("mdlDatabase"),
+         {
+             {QStringLiteral("Vuoto"),
+              QStringLiteral(
+                  "Il file del database è vuoto: non contiene le tabelle di Ormella 3.")},
+             {QStringLiteral("Non Valido"),
+              QStringLiteral("Il file non è un database di Ormella 3, oppure è danneggiato.")},
+             {QStringLiteral("Tabella Mancante"), QStringLiteral("Nel database manca la tabella")},
+             {QStringLiteral("Campo Mancante"), QStringLiteral("Nel database manca il campo")},
+             {QStringLiteral("Versione Successiva"),
+              QStringLiteral("Il database è stato creato da una versione più recente di Ormella 3: "
+                             "questa versione non può aprirlo.")},
+             {QStringLiteral("Aggiornamento"),
+              QStringLiteral("Non è stato possibile aggiornare il database alla versione di questo "
+                             "programma: il database è rimasto com'era.")},
+             {QStringLiteral("Occupato"),
+              QStringLiteral("Il database è bloccato da un altro programma. Chiudete l'altro "
+                             "programma, oppure attendete qualche istante, e riprovate.")},
+             {QStringLiteral("Chiusura"),
+              QStringLiteral("Il programma termina senza modificare il file:")},
+             {QStringLiteral("Impostazioni Salvate"),
+              QStringLiteral("Le impostazioni sono state messe da parte, intatte, nel file:")},
+             {QStringLiteral("Modificato"),
+              QStringLiteral(
+                  "Il record è stato modificato da un'altra postazione dopo che lo avete letto. I "
+                  "vostri dati non sono ancora salvati: premete Salva per scriverli sopra quelli "
+                  "dell'altra postazione, oppure Annulla per vedere il record com'è ora.")},
+             {QStringLiteral("Eliminato"),
+              QStringLiteral("Il record è stato eliminato da un'altra postazione dopo che lo avete "
+                             "letto: non può essere salvato. Premete Annulla.")},
+         }},
         {QStringLiteral("mdlReport"),
          {
              {QStringLiteral("Errore File"), QStringLiteral("File del report non trovato")},
@@ -268,6 +300,25 @@ const QList<BuiltinSection> &fnBuiltinSections()
         {QStringLiteral("frmCalendar"),
          {
              {QStringLiteral("Titolo Finestra"), QStringLiteral("Calendario")},
+             {QStringLiteral("Gennaio"), QStringLiteral("Gennaio")},
+             {QStringLiteral("Febbraio"), QStringLiteral("Febbraio")},
+             {QStringLiteral("Marzo"), QStringLiteral("Marzo")},
+             {QStringLiteral("Aprile"), QStringLiteral("Aprile")},
+             {QStringLiteral("Maggio"), QStringLiteral("Maggio")},
+             {QStringLiteral("Giugno"), QStringLiteral("Giugno")},
+             {QStringLiteral("Luglio"), QStringLiteral("Luglio")},
+             {QStringLiteral("Agosto"), QStringLiteral("Agosto")},
+             {QStringLiteral("Settembre"), QStringLiteral("Settembre")},
+             {QStringLiteral("Ottobre"), QStringLiteral("Ottobre")},
+             {QStringLiteral("Novembre"), QStringLiteral("Novembre")},
+             {QStringLiteral("Dicembre"), QStringLiteral("Dicembre")},
+             {QStringLiteral("Domenica"), QStringLiteral("Domenica")},
+             {QStringLiteral("Lunedi"), QStringLiteral("Lunedì")},
+             {QStringLiteral("Martedi"), QStringLiteral("Martedì")},
+             {QStringLiteral("Mercoledi"), QStringLiteral("Mercoledì")},
+             {QStringLiteral("Giovedi"), QStringLiteral("Giovedì")},
+             {QStringLiteral("Venerdi"), QStringLiteral("Venerdì")},
+             {QStringLiteral("Sabato"), QStringLiteral("Sabato")},
          }},
         {QStringLiteral("frmCaricoScarico"),
          {
@@ -561,6 +612,10 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Scorta"), QStringLiteral("Scorta")},
              {QStringLiteral("Minima"), QStringLiteral("Minima")},
              {QStringLiteral("Situazione"), QStringLiteral("Situazione")},
+         }},
+        {QStringLiteral("frmSplashScreen"),
+         {
+             {QStringLiteral("Sottotitolo"), QStringLiteral("Gestione Ristorante")},
          }},
         {QStringLiteral("frmStatistiche"),
          {

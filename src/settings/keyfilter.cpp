@@ -2,10 +2,13 @@
 
 #include "ckeyvalidator.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QWidget>
 
 KeyFilter::KeyFilter(QObject *parent)
@@ -31,11 +34,14 @@ int KeyFilter::fnKeyCode(const QKeyEvent *event)
     default:
         break;
     }
-    const QString text = event->text();
-    if (text.size() != 1 || event->modifiers().testFlag(Qt::ControlModifier))
+    if (event->modifiers().testFlag(Qt::ControlModifier))
         return -1;
-    const QChar c = text.front();
-    return c.isPrint() ? c.unicode() : -1;
+    // One character, an emoji (two UTF-16 units) included.
+    const QList<int> characters = cKeyValidator::fnCharacters(event->text());
+    if (characters.size() != 1)
+        return -1;
+    const char32_t c = char32_t(characters.front());
+    return QChar::isPrint(c) ? int(c) : -1;
 }
 
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
@@ -48,6 +54,8 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         return filterKeyPress(control, static_cast<QKeyEvent *>(event));
     case QEvent::InputMethod:
         return filterCommittedText(control, event);
+    case QEvent::Drop:
+        return filterDrop(control, static_cast<QDropEvent *>(event));
     default:
         return false;
     }
@@ -67,8 +75,9 @@ bool KeyFilter::filterKeyPress(QWidget *control, QKeyEvent *event)
     if (result == code || code == 127)
         return false;
     // Deliver the changed character in place of the typed one.
-    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(QChar(result)),
-                       event->isAutoRepeat(), event->count());
+    const char32_t character = char32_t(result);
+    QKeyEvent replaced(event->type(), event->key(), event->modifiers(),
+                       QString::fromUcs4(&character, 1), event->isAutoRepeat(), event->count());
     m_delivering = true;
     QApplication::sendEvent(control, &replaced);
     m_delivering = false;
@@ -82,13 +91,27 @@ bool KeyFilter::filterCommittedText(QWidget *control, QEvent *event)
     if (committed.isEmpty())
         return false;
     QString accepted;
-    for (const QChar c : committed) {
-        const int result = cKeyValidator::instance().fnValKeyFor(control, c.unicode());
+    for (const int key : cKeyValidator::fnCharacters(committed)) {
+        const char32_t result = char32_t(cKeyValidator::instance().fnValKeyFor(control, key));
         if (result > 0)
-            accepted += QChar(result);
+            accepted += QString::fromUcs4(&result, 1);
     }
     if (accepted == committed)
         return false;
     input->setCommitString(accepted, input->replacementStart(), input->replacementLength());
     return false;
+}
+
+bool KeyFilter::filterDrop(QWidget *control, QDropEvent *event)
+{
+    // A multi-line box takes drops on its viewport.
+    QWidget *box = control;
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(control->parentWidget());
+        area && area->viewport() == control)
+        box = area;
+    const QMimeData *data = event->mimeData();
+    if (!data || !data->hasText() || cKeyValidator::instance().fnAcceptsText(box, data->text()))
+        return false;
+    event->ignore();
+    return true;
 }

@@ -2,12 +2,13 @@
 
 #include <QObject>
 
+class QDropEvent;
 class QKeyEvent;
 class QWidget;
 
 // Puts the keystroke filter in front of every text box of the program: installed once on the
 // application, it sees each key before the focused control does and delivers what
-// cKeyValidator::fnValKey returns instead.
+// cKeyValidator::fnValKey returns instead. Text dropped on a box passes the paste rule.
 class KeyFilter : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ protected:
 private:
     bool filterKeyPress(QWidget *control, QKeyEvent *event);
     bool filterCommittedText(QWidget *control, QEvent *event);
+    bool filterDrop(QWidget *control, QDropEvent *event);
 
     bool m_delivering = false;
 };

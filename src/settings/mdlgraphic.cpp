@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QToolBar>
@@ -34,7 +36,107 @@ void setBackground(QWidget *widget, const QPixmap &picture)
     widget->setProperty("backgroundPicture", picture);
 }
 
+// A label shows the picture, any other widget takes it as background; a null picture clears.
+void showPicture(QWidget *control, const QPixmap &picture)
+{
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        if (picture.isNull())
+            label->clear();
+        else
+            label->setPixmap(picture);
+        return;
+    }
+    setBackground(control, picture);
+}
+
+// The smallest pixel size a caption is written in before it is broken or cut.
+constexpr int MinCaptionPixelSize = 7;
+
+QFont captionFont(const CaptionStyle &style, int pixelSize)
+{
+    QFont font(style.serifItalic ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans"));
+    font.setBold(!style.serifItalic);
+    font.setItalic(style.serifItalic);
+    font.setPixelSize(pixelSize);
+    if (style.condensed)
+        font.setStretch(QFont::SemiCondensed);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+// The caption on one line at a pixel size, or on two lines broken at the blank that balances
+// them best; empty when it does not fit the area that way.
+QStringList linesAt(const QString &caption, const CaptionStyle &style, int pixelSize, bool twoLines)
+{
+    const QFontMetrics metrics(captionFont(style, pixelSize));
+    const int width = style.area.width();
+    if (!twoLines)
+        return metrics.horizontalAdvance(caption) <= width ? QStringList{caption} : QStringList();
+    if (2 * metrics.height() > style.area.height() + 2)
+        return {};
+    const QStringList words = caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList best;
+    int bestWidth = width + 1;
+    for (int cut = 1; cut < words.size(); ++cut) {
+        const QString first = words.mid(0, cut).join(QLatin1Char(' '));
+        const QString second = words.mid(cut).join(QLatin1Char(' '));
+        const int wider = qMax(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (wider < bestWidth) {
+            bestWidth = wider;
+            best = {first, second};
+        }
+    }
+    return best;
+}
+
+// The caption's lines and font. One line in the largest size down to two sizes smaller; then
+// two lines, which read better than one line in tiny letters; then smaller sizes down to the
+// minimum, one line before two; at last one line cut with an ellipsis.
+QStringList fitCaption(const QString &caption, const CaptionStyle &style, QFont *font)
+{
+    const int comfortable = qMax(MinCaptionPixelSize, style.pixelSize - 2);
+    QList<QPair<int, bool>> tries; // pixel size, two lines
+    for (int size = style.pixelSize; size >= comfortable; --size)
+        tries.append({size, false});
+    for (int size = style.pixelSize - 1; size >= comfortable; --size)
+        tries.append({size, true});
+    for (int size = comfortable - 1; size >= MinCaptionPixelSize; --size)
+        tries << qMakePair(size, false) << qMakePair(size, true);
+    for (const auto &[size, twoLines] : std::as_const(tries)) {
+        const QStringList lines = linesAt(caption, style, size, twoLines);
+        if (!lines.isEmpty()) {
+            *font = captionFont(style, size);
+            return lines;
+        }
+    }
+    *font = captionFont(style, MinCaptionPixelSize);
+    return {QFontMetrics(*font).elidedText(caption, Qt::ElideRight, style.area.width())};
+}
+
 } // namespace
+
+void fnDrawCaption(QPixmap &picture, const QString &caption, const CaptionStyle &style)
+{
+    if (picture.isNull() || caption.isEmpty())
+        return;
+    QFont font;
+    const QStringList lines = fitCaption(caption, style, &font);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(style.colour);
+    painter.drawText(style.area, Qt::AlignCenter, lines.join(QLatin1Char('\n')));
+}
+
+void fnLoadCaptionedPicture(QWidget *control, const QString &path, const QString &caption,
+                            const CaptionStyle &style)
+{
+    if (!control)
+        return;
+    QPixmap picture = pictureAt(path);
+    fnDrawCaption(picture, caption, style);
+    showPicture(control, picture);
+}
 
 QString fnThemeFile(const QString &fileName)
 {
@@ -48,17 +150,8 @@ QString fnIconFile(const QString &fileName)
 
 void fnLoadPicture(QWidget *control, const QString &path)
 {
-    if (!control)
-        return;
-    const QPixmap picture = pictureAt(path);
-    if (auto *label = qobject_cast<QLabel *>(control)) {
-        if (picture.isNull())
-            label->clear();
-        else
-            label->setPixmap(picture);
-        return;
-    }
-    setBackground(control, picture);
+    if (control)
+        showPicture(control, pictureAt(path));
 }
 
 void fnLoadBarPicture(QToolBar *bar, const QString &path)

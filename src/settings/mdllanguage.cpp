@@ -83,6 +83,43 @@ QStringList buttonKeys()
     return {};
 }
 
+// A text of the language file; a blank one gives the built-in text.
+QString readText(const QString &section, const QString &key, const QString &languageFile)
+{
+    const QString builtin = fnBuiltinText(section, key);
+    const QString text = mdlAPI::fnReadINI(section, key, builtin, languageFile);
+    return text.trimmed().isEmpty() ? builtin : text;
+}
+
+const MessageKind *kindOfKey(const QString &key)
+{
+    for (const MessageKind &kind : messageKinds()) {
+        if (kind.key == key)
+            return &kind;
+    }
+    return nullptr;
+}
+
+// Shows one message as its kind wants it and returns what the presenter answered.
+int present(const MessageKind &kind, const QString &message, const QString &title)
+{
+    const QString shownTitle = title.isEmpty() ? ProgramTitle : title;
+    QString boxTitle = shownTitle;
+    QString boxText = message;
+    switch (kind.title) {
+    case TitleStyle::Bracketed:
+        boxTitle = QLatin1String("[ ") + shownTitle + QLatin1String(" ]");
+        break;
+    case TitleStyle::ProgramTitleWithName:
+        boxTitle = ProgramTitle;
+        boxText = message + QLatin1String("\n\n") + title;
+        break;
+    case TitleStyle::Plain:
+        break;
+    }
+    return MessagePresenter::current().present(kind.icon, kind.buttons, boxTitle, boxText);
+}
+
 } // namespace
 
 void fnLoadMessages(const QString &languageFile)
@@ -90,16 +127,10 @@ void fnLoadMessages(const QString &languageFile)
     MessageTexts &texts = AppState::instance().texts;
     texts.messages.clear();
     texts.buttons.clear();
-    for (const MessageKind &kind : messageKinds()) {
-        texts.messages.insert(kind.key, mdlAPI::fnReadINI(kind.section, kind.key,
-                                                          fnBuiltinText(kind.section, kind.key),
-                                                          languageFile));
-    }
-    for (const QString &key : buttonKeys()) {
-        texts.buttons.insert(key,
-                             mdlAPI::fnReadINI(SectionButtons, key,
-                                               fnBuiltinText(SectionButtons, key), languageFile));
-    }
+    for (const MessageKind &kind : messageKinds())
+        texts.messages.insert(kind.key, readText(kind.section, kind.key, languageFile));
+    for (const QString &key : buttonKeys())
+        texts.buttons.insert(key, readText(SectionButtons, key, languageFile));
 }
 
 QString fnMessage(const QString &key)
@@ -114,28 +145,30 @@ QString fnButton(const QString &key)
 
 int fnShowMessage(const QString &message, const QString &title)
 {
-    const QString shownTitle = title.isEmpty() ? ProgramTitle : title;
     for (const MessageKind &kind : messageKinds()) {
         if (fnMessage(kind.key) != message)
             continue;
-        QString boxTitle = shownTitle;
-        QString boxText = message;
-        switch (kind.title) {
-        case TitleStyle::Bracketed:
-            boxTitle = QLatin1String("[ ") + shownTitle + QLatin1String(" ]");
-            break;
-        case TitleStyle::ProgramTitleWithName:
-            boxTitle = ProgramTitle;
-            boxText = message + QLatin1String("\n\n") + title;
-            break;
-        case TitleStyle::Plain:
-            break;
+        if (kind.buttons != Buttons::YesNo) {
+            present(kind, message, title);
+            return kind.result;
         }
-        const int pressed =
-            MessagePresenter::current().present(kind.icon, kind.buttons, boxTitle, boxText);
-        return kind.buttons == Buttons::YesNo ? pressed : kind.result;
+        // Whatever is not a Yes counts as No.
+        return present(kind, message, title) == MessagePresenter::ResultYes
+                   ? MessagePresenter::ResultYes
+                   : MessagePresenter::ResultNo;
     }
     return MessagePresenter::ResultNone;
+}
+
+Answer fnConfirm(const QString &questionKey, const QString &title)
+{
+    // The question is chosen by its key, not by its text, so that no translation can turn it
+    // into an OK box.
+    const MessageKind *kind = kindOfKey(questionKey);
+    if (!kind || kind->section != SectionQuestions)
+        return Answer::No;
+    const int pressed = present(*kind, fnMessage(questionKey), title);
+    return pressed == MessagePresenter::ResultYes ? Answer::Yes : Answer::No;
 }
 
 void fnShowErrorBox(int number, const QString &description)

@@ -1,5 +1,7 @@
 #include "mdlnumber.h"
 
+#include <QRegularExpression>
+
 #include <cfenv>
 #include <cmath>
 
@@ -21,6 +23,16 @@ bool parse(const QString &text, double *value)
     if (value)
         *value = parsed;
     return true;
+}
+
+// The year a two-digit year stands for: the one ending in those digits from 80 years before
+// to 19 years after the reference year.
+int fullYear(int twoDigits, int referenceYear)
+{
+    const int first = referenceYear - 80;
+    const int century = first - first % 100;
+    const int year = century + twoDigits;
+    return year < first ? year + 100 : year;
 }
 
 } // namespace
@@ -75,16 +87,29 @@ bool fnIsTime(const QString &text)
     const QChar separator = text.at(2);
     if (separator != QLatin1Char(':') && separator != QLatin1Char('.'))
         return false;
-    double h = 0;
-    double m = 0;
-    return parse(hours, &h) && parse(minutes, &m) && h >= 0 && h <= 23 && m >= 0 && m <= 59;
+    // Digits only: "12..5" is not 12 hours and half a minute, nor "1 .+5" a time.
+    const auto twoDigits = [](const QString &pair) {
+        return pair.at(0) >= u'0' && pair.at(0) <= u'9' && pair.at(1) >= u'0' && pair.at(1) <= u'9';
+    };
+    return twoDigits(hours) && twoDigits(minutes) && hours.toInt() <= 23 && minutes.toInt() <= 59;
 }
 
-QDate fnTypedDate(const QString &text)
+QDate fnTypedDate(const QString &text, const QDate &today)
 {
+    // Digits are matched as [0-9]: \d would also take the digits of other scripts.
+    static const QRegularExpression dayFirst(
+        QStringLiteral("^([0-9]{1,2})([/.-])([0-9]{1,2})\\2([0-9]{4}|[0-9]{2})$"));
+    static const QRegularExpression stored(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
     const QString trimmed = text.trimmed();
-    const QDate date = QDate::fromString(trimmed, QStringLiteral("dd/MM/yyyy"));
-    return date.isValid() ? date : QDate::fromString(trimmed, QStringLiteral("d/M/yyyy"));
+    if (const QRegularExpressionMatch iso = stored.match(trimmed); iso.hasMatch())
+        return QDate(iso.captured(1).toInt(), iso.captured(2).toInt(), iso.captured(3).toInt());
+    const QRegularExpressionMatch typed = dayFirst.match(trimmed);
+    if (!typed.hasMatch())
+        return QDate();
+    int year = typed.captured(4).toInt();
+    if (typed.capturedLength(4) == 2)
+        year = fullYear(year, today.isValid() ? today.year() : QDate::currentDate().year());
+    return QDate(year, typed.captured(3).toInt(), typed.captured(1).toInt());
 }
 
 QDate fnDateOf(const QVariant &value)
@@ -92,8 +117,19 @@ QDate fnDateOf(const QVariant &value)
     if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
         return value.toDate();
     const QString text = value.toString().trimmed();
-    const QDate typed = fnTypedDate(text);
-    return typed.isValid() ? typed : QDate::fromString(text.left(10), Qt::ISODate);
+    const QDate date = fnTypedDate(text);
+    if (date.isValid() || text.size() <= 10)
+        return date;
+    // A stored time stamp: the date, then "T" or a blank and the time.
+    const QChar afterDate = text.at(10);
+    if (afterDate != QLatin1Char('T') && afterDate != QLatin1Char(' '))
+        return QDate();
+    return fnTypedDate(text.left(10));
+}
+
+QString fnDateText(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 QString fnFormatAmount(double value, int decimals)

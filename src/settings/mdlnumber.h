@@ -27,14 +27,24 @@ double fnScorporo(const QString &gross, const QString &ratePercent);
 // doubles (10.005 is a half, not 10.00499999).
 double fnRoundHalfEven(double value, int decimals);
 
-// True for "hh:mm" or "hh.mm": at least 5 characters, the first two a number up to 23, the
-// third ":" or ".", the last two a number up to 59.
+// True for "hh:mm" or "hh.mm": at least 5 characters, the first two digits up to 23, the
+// third ":" or ".", the last two digits up to 59.
 bool fnIsTime(const QString &text);
 
-// A date as typed: dd/mm/yyyy, or without leading zeros (5/3/2004); invalid otherwise.
-QDate fnTypedDate(const QString &text);
-// A date held by a value: a QDate, a typed date or a stored ISO date (yyyy-MM-dd).
+// The one reader of dates written as text, typed or stored. It reads day, month and year in
+// that order, separated by "/", "." or "-" (the same separator twice), with one or two digits
+// for day and month and four or two for the year: 05/03/2004, 5/3/2004, 5.3.04, 5-3-2004. It
+// also reads the stored form yyyy-MM-dd. A two-digit year is the year ending in those digits
+// that lies from 80 years before to 19 years after the year of today: with today in 2025, "45"
+// is 1945 and "44" is 2044. Blanks around the date are ignored; anything else, or a day the
+// calendar does not have (31/02/2004), gives an invalid date.
+QDate fnTypedDate(const QString &text, const QDate &today = QDate::currentDate());
+// A date held by a value: a QDate or QDateTime, or a text fnTypedDate reads, also when a time
+// follows the stored form (yyyy-MM-ddTHH:mm:ss, yyyy-MM-dd HH:mm:ss).
 QDate fnDateOf(const QVariant &value);
+// A date as every screen shows it: dd/mm/yyyy, always with two-digit day and month; empty for
+// an invalid date.
+QString fnDateText(const QDate &date);
 
 // An amount as the screens show it: "1.234,50".
 QString fnFormatAmount(double value, int decimals = 2);

@@ -73,7 +73,13 @@ void fnLoadPreferences(const QString &programFolder)
     state.languageFile = readPath(QStringLiteral("Language"),
                                   state.languageFolder + QLatin1String("Strings.lng"), ini);
 
+    // The database file is glued onto its folder: a folder written without its final "/" (or
+    // left blank) would name a file that is never there, and the program could not start.
     state.databaseFolder = readPath(QStringLiteral("Database"), state.dataFolder, ini);
+    if (state.databaseFolder.isEmpty())
+        state.databaseFolder = state.dataFolder;
+    else if (!state.databaseFolder.endsWith(QLatin1Char('/')))
+        state.databaseFolder += QLatin1Char('/');
     state.databasePath = state.databaseFolder + DatabaseFileName;
     state.printDatabasePath = state.dataFolder + PrintDatabaseFileName;
 

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -51,11 +52,15 @@ int BoxPresenter::present(Icon icon, Buttons buttons, const QString &title, cons
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     if (buttons == Buttons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        QAbstractButton *yes = box.addButton(QMessageBox::Yes);
+        QAbstractButton *no = box.addButton(QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        setCaption(box.button(QMessageBox::Yes), QStringLiteral("Si"));
-        setCaption(box.button(QMessageBox::No), QStringLiteral("No"));
-        return box.exec() == QMessageBox::Yes ? ResultYes : ResultNo;
+        // Escape and the close button of the title bar say No.
+        box.setEscapeButton(no);
+        setCaption(yes, QStringLiteral("Si"));
+        setCaption(no, QStringLiteral("No"));
+        box.exec();
+        return box.clickedButton() == yes ? ResultYes : ResultNo;
     }
     box.setStandardButtons(QMessageBox::Ok);
     setCaption(box.button(QMessageBox::Ok), QStringLiteral("OK"));

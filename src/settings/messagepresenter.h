@@ -20,7 +20,8 @@ public:
 
     virtual ~MessagePresenter() = default;
 
-    // Returns ResultOk for an OK box, ResultYes or ResultNo for a question.
+    // Returns ResultOk for an OK box, ResultYes or ResultNo for a question (ResultNo also when
+    // the box is closed or left with Escape).
     virtual int present(Icon icon, Buttons buttons, const QString &title, const QString &text) = 0;
 
     // The presenter in use; the QMessageBox one unless a test installed another.

@@ -3,6 +3,7 @@
 #include "editors/mdlide.h"
 #include "settings/appstate.h"
 #include "settings/mdlgraphic.h"
+#include "settings/screentexts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,8 +14,11 @@ frmSplashScreen::frmSplashScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSplashScreen"));
     setFixedSize(400, 263);
-    mdlGraphic::fnLoadPicture(this, AppState::instance().creditsPath +
-                                        QStringLiteral("jpgSplashScreen.jpg"));
+    // The subtitle under the program's name is the language file's, written over the picture.
+    mdlGraphic::fnLoadCaptionedPicture(
+        this, AppState::instance().creditsPath + QStringLiteral("jpgSplashScreen.jpg"),
+        ScreenTexts(objectName()).text(QStringLiteral("Sottotitolo")),
+        {QRect(210, 144, 184, 24), QColor(52, 46, 43), 16, false, true});
 }
 
 void frmSplashScreen::fnShowFor(int milliseconds)

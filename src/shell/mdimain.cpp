@@ -10,6 +10,7 @@
 #include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
+#include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
 
 #include <QAction>
@@ -188,6 +189,7 @@ void mdiMain::buildMenus()
             }
             QAction *action = popup->addAction(QString());
             action->setObjectName(QString::fromLatin1(tool.name));
+            action->setEnabled(false); // until a command is set for it
             m_tools.insert(action->objectName(), action);
             connect(action, &QAction::triggered, this,
                     [this, name = action->objectName()] { fnRunCommand(name); });
@@ -203,9 +205,8 @@ void mdiMain::buildToolBar()
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setIconSize(QSize(24, 24));
     // Compact buttons, so that the whole bar fits a 1280-pixel screen.
-    m_toolBar->setStyleSheet(
-        QStringLiteral("QToolButton { padding: 0px 1px; font-size: 8pt; }"
-                       "QToolBar::separator { width: 5px; }"));
+    m_toolBar->setStyleSheet(QStringLiteral("QToolButton { padding: 0px 1px; font-size: 8pt; }"
+                                            "QToolBar::separator { width: 5px; }"));
     for (const char *name : toolBarTools()) {
         if (!name) {
             m_toolBar->addSeparator();
@@ -214,6 +215,7 @@ void mdiMain::buildToolBar()
         // The tool bar has its own copies so that its captions can differ from the menus'.
         QAction *action = m_toolBar->addAction(QString());
         action->setObjectName(QStringLiteral("tlb") + QString::fromLatin1(name));
+        action->setEnabled(false);
         m_toolBarActions.insert(QString::fromLatin1(name), action);
         connect(action, &QAction::triggered, this,
                 [this, toolName = QString::fromLatin1(name)] { fnRunCommand(toolName); });
@@ -289,8 +291,7 @@ void mdiMain::fnInit()
     auto *user = new QLabel(state.login.displayName, statusBar());
     user->setObjectName(QStringLiteral("lblUtente"));
     statusBar()->addPermanentWidget(user);
-    auto *today =
-        new QLabel(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), statusBar());
+    auto *today = new QLabel(mdlNumber::fnDateText(QDate::currentDate()), statusBar());
     statusBar()->addPermanentWidget(today);
 
     // The table panel, then the floor plan on room A, which stays open until the end.
@@ -309,7 +310,21 @@ frmSala *mdiMain::sala() const
 
 void mdiMain::fnSetCommand(const QString &toolName, const std::function<void()> &action)
 {
-    m_commands.insert(toolName, action);
+    if (action)
+        m_commands.insert(toolName, action);
+    else
+        m_commands.remove(toolName);
+    // A tool is offered exactly when something runs it: the menu entry and the tool bar button of
+    // a screen that is not built yet stay greyed out instead of doing nothing.
+    for (QAction *tool : {m_tools.value(toolName), m_toolBarActions.value(toolName)}) {
+        if (tool)
+            tool->setEnabled(bool(action));
+    }
+}
+
+bool mdiMain::fnHasCommand(const QString &toolName) const
+{
+    return m_commands.contains(toolName);
 }
 
 void mdiMain::fnRunCommand(const QString &toolName)
@@ -355,8 +370,7 @@ void mdiMain::resizeEvent(QResizeEvent *event)
 
 void mdiMain::closeEvent(QCloseEvent *event)
 {
-    const int answer = mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Esci")));
-    if (answer == 7) {
+    if (mdlLanguage::fnConfirm(QStringLiteral("Esci")) != mdlLanguage::Answer::Yes) {
         event->ignore();
         return;
     }

@@ -29,8 +29,11 @@ public:
 
     // Runs the command of a tool ("mnuARTitoliAnagrafici" ...); unknown tools do nothing.
     void fnRunCommand(const QString &toolName);
-    // Gives a tool its action (screens register the commands that open them).
+    // Gives a tool its action (screens register the commands that open them) and enables its
+    // menu entry and tool bar button; an empty action takes the command away and disables them.
+    // Every tool starts disabled: a command whose screen is not built yet is never dead.
     void fnSetCommand(const QString &toolName, const std::function<void()> &action);
+    bool fnHasCommand(const QString &toolName) const;
 
     QAction *tool(const QString &toolName) const { return m_tools.value(toolName); }
     QMdiArea *area() const { return m_area; }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 
 namespace mdlMain {
@@ -26,13 +27,15 @@ ScreenFit fnScreenFit(int width)
     return width == MinimumScreenWidth ? ScreenFit::KeepPlace : ScreenFit::Centre;
 }
 
-QString fnInstanceLockPath(const QString &programFolder)
+QString fnInstanceLockPath(const QString &databasePath)
 {
-    const QByteArray folder =
-        QCryptographicHash::hash(QDir::cleanPath(programFolder).toUtf8(), QCryptographicHash::Sha1)
-            .toHex()
-            .left(12);
-    return QDir::temp().filePath(QStringLiteral("Ormella3-") + QString::fromLatin1(folder) +
+    // The same file reached through another folder name or a link is the same database.
+    const QFileInfo file(databasePath);
+    const QString canonical = file.canonicalFilePath();
+    const QString path = canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+    const QByteArray key =
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QDir::temp().filePath(QStringLiteral("Ormella3-") + QString::fromLatin1(key) +
                                  QStringLiteral(".lock"));
 }
 
@@ -43,37 +46,40 @@ int Main(int argc, char *argv[])
     // Comma decimals and dd/mm/yyyy whatever the machine's language.
     QLocale::setDefault(mdlNumber::fnLocale());
 
-    // 1. One copy at a time: a second start ends silently and leaves the first alone.
-    QLockFile instanceLock(fnInstanceLockPath(QApplication::applicationDirPath()));
+    // The settings say which database this copy works on.
+    mdlPreferences::fnLoadPreferences();
+
+    // One copy at a time on a database, whichever program folder it was started from: a second
+    // start ends silently and leaves the first alone.
+    QLockFile instanceLock(fnInstanceLockPath(AppState::instance().databasePath));
     if (!instanceLock.tryLock(0))
         return 0;
 
-    // 2-4. Settings, messages, the database.
-    mdlPreferences::fnLoadPreferences();
+    // The messages, then the database: it must be there, and be ours.
     mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
     app.installEventFilter(new KeyFilter(&app));
     if (!mdlDatabase::fnCheckDatabase())
         return 1;
 
-    // 5. The screen must be wide enough.
+    // The screen must be wide enough.
     const ScreenFit fit = fnScreenFit(mdlAPI::fnScreenWidth());
     if (fit == ScreenFit::TooNarrow) {
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Risoluzione Video")));
         return 1;
     }
 
-    // 6. Log in.
+    // Log in.
     if (!mdlSecurities::fnLogin())
         return 0;
 
-    // 7-8. The splash.
+    // The splash, shown for a moment while nothing else runs.
     {
         frmSplashScreen splash;
         splash.fnShowFor(frmSplashScreen::ShowMilliseconds);
     }
     QApplication::restoreOverrideCursor();
 
-    // 9-11. The main window.
+    // The main window: centred on a wide screen, then set up and shown.
     mdiMain window;
     if (fit == ScreenFit::Centre)
         mdlIDE::fnCenterForm(&window);

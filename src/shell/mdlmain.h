@@ -12,8 +12,9 @@ enum class ScreenFit { TooNarrow, KeepPlace, Centre };
 inline constexpr int MinimumScreenWidth = 800;
 ScreenFit fnScreenFit(int width);
 
-// The lock that keeps a second copy of the program in the same folder from starting.
-QString fnInstanceLockPath(const QString &programFolder);
+// The lock that keeps a second copy of the program from starting on the same database, from this
+// program folder or another that shares its data folder.
+QString fnInstanceLockPath(const QString &databasePath);
 
 // Returns the process's exit status.
 int Main(int argc, char *argv[]);

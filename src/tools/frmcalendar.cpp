@@ -17,12 +17,31 @@
 
 namespace {
 
-const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 const QString DateProperty = QStringLiteral("dayDate");
 
 // Days of the neighbouring months and the ring around the chosen day.
 const QColor OtherMonthColor(0x8a, 0x93, 0x9b);
 const QColor RingColor(0x7a, 0x1f, 0x2b);
+
+// The keys of the month and day names in the language file, January and Sunday first.
+const QStringList &monthKeys()
+{
+    static const QStringList keys = {
+        QStringLiteral("Gennaio"), QStringLiteral("Febbraio"), QStringLiteral("Marzo"),
+        QStringLiteral("Aprile"),  QStringLiteral("Maggio"),   QStringLiteral("Giugno"),
+        QStringLiteral("Luglio"),  QStringLiteral("Agosto"),   QStringLiteral("Settembre"),
+        QStringLiteral("Ottobre"), QStringLiteral("Novembre"), QStringLiteral("Dicembre")};
+    return keys;
+}
+
+const QStringList &dayKeys()
+{
+    static const QStringList keys = {QStringLiteral("Domenica"), QStringLiteral("Lunedi"),
+                                     QStringLiteral("Martedi"),  QStringLiteral("Mercoledi"),
+                                     QStringLiteral("Giovedi"),  QStringLiteral("Venerdi"),
+                                     QStringLiteral("Sabato")};
+    return keys;
+}
 
 } // namespace
 
@@ -107,12 +126,12 @@ void frmCalendar::applyLanguage()
 {
     const ScreenTexts texts(objectName());
     setWindowTitle(texts.title());
-    const QLocale locale = mdlNumber::fnLocale();
-    // Sunday first, as the grid runs; Qt numbers the days from Monday = 1 to Sunday = 7.
-    for (int i = 0; i < 7; ++i) {
-        const int qtDay = i == 0 ? 7 : i;
-        m_weekDays[i]->setText(locale.dayName(qtDay, QLocale::ShortFormat).left(1).toUpper());
-    }
+    // Sunday first, as the grid runs: each weekday shows the initial of its name.
+    for (int i = 0; i < 7; ++i)
+        m_weekDays[i]->setText(texts.text(dayKeys().at(i)).left(1).toUpper());
+    m_monthNames.clear();
+    for (const QString &key : monthKeys())
+        m_monthNames << texts.text(key);
     m_ok->setText(mdlLanguage::fnButton(QStringLiteral("OK")));
     m_cancel->setText(mdlLanguage::fnButton(QStringLiteral("Annulla")));
 }
@@ -139,7 +158,7 @@ void frmCalendar::fnInit(QLineEdit *target)
     loadGraphics();
     applyLanguage();
     mdlGraphic::fnSetPointers(this);
-    const QDate typed = target ? QDate::fromString(target->text().trimmed(), DateFormat) : QDate();
+    const QDate typed = target ? mdlNumber::fnTypedDate(target->text()) : QDate();
     fnShowDate(typed.isValid() ? typed : QDate::currentDate());
     if (parentWidget()) {
         const QRect owner = parentWidget()->window()->frameGeometry();
@@ -169,10 +188,10 @@ void frmCalendar::fnShowDate(const QDate &date)
     if (!date.isValid())
         return;
     m_date = date;
-    const QString month = mdlNumber::fnLocale().standaloneMonthName(date.month());
+    const QString month = m_monthNames.value(date.month() - 1);
     m_header->setText(month.left(1).toUpper() + month.mid(1).toLower() + QLatin1Char(' ') +
                       QString::number(date.year()));
-    m_dateLabel->setText(date.toString(DateFormat));
+    m_dateLabel->setText(mdlNumber::fnDateText(date));
 
     const QDate first(date.year(), date.month(), 1);
     const int leading = first.dayOfWeek() % 7; // days of the previous month before the 1st

@@ -54,6 +54,7 @@ private:
 
     QPointer<QLineEdit> m_target;
     QDate m_date;
+    QStringList m_monthNames; // of the language file, January first
     QLabel *m_header = nullptr;
     QLabel *m_dateLabel = nullptr;
     QLabel *m_left = nullptr;

@@ -1,14 +1,21 @@
+#include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
+#include "data/schema.h"
 #include "settings/appstate.h"
 #include "settings/itemdata.h"
+#include "settings/screentexts.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace mdlDatabase;
@@ -27,9 +34,17 @@ private slots:
     void quoteAndDate();
     void textComparisonsIgnoreCaseOfAccentedLetters();
     void transactionIsAllOrNothing();
+    void mainConnectionSyncsEveryCommit();
     void checkDatabaseRemovesBlankRows();
     void checkDatabaseMissing_data();
     void checkDatabaseMissing();
+    void listsSortAsPeopleRead_data();
+    void listsSortAsPeopleRead();
+    void sortKeysFollowEditsByOtherTools();
+    void foreignFilesAreRefusedUntouched_data();
+    void foreignFilesAreRefusedUntouched();
+    void olderLayoutIsUpgradedInPlace();
+    void lockedDatabaseIsReportedBusy();
 
 private:
     static void addPerson(const TestDatabase &db, int id, const QString &surname,
@@ -153,21 +168,31 @@ void tst_MdlDatabase::textComparisonsIgnoreCaseOfAccentedLetters()
     TestDatabase db;
     addPerson(db, 1, QStringLiteral("NICOLÒ"), QString(), 1, QStringLiteral("CITTÀ"));
     addPerson(db, 2, QStringLiteral("D'Amico"), QString(), 1, QStringLiteral("Forlì"));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAnagrafiche WHERE ") +
-                           fnTextEquals(QStringLiteral("sCitta")),
-                       {QStringLiteral("città")})
-                 .toInt(),
-             1);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche WHERE ") +
-                           fnTextBeginsWith(QStringLiteral("sCognomeRS")),
-                       {fnBeginsWithPattern(QStringLiteral("nicol"))})
-                 .toInt(),
-             1);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche WHERE ") +
-                           fnTextBeginsWith(QStringLiteral("sCognomeRS")),
-                       {fnBeginsWithPattern(QStringLiteral("d'a"))})
+    const QString people = QStringLiteral("tblAnagrafiche");
+    // Rows written with plain SQL get their sort keys when the table is next read as a list.
+    QVERIFY(fnFillSortColumns(db.db(), people));
+    const auto firstMatch = [&](const Condition &condition) {
+        return db.scalar(QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche WHERE ") +
+                             condition.sql + QStringLiteral(" ORDER BY IDAnagrafica"),
+                         condition.values);
+    };
+    // A field without a sort column (sCitta) and one with (sCognomeRS) follow the same rule.
+    QCOMPARE(
+        firstMatch(fnTextEquals(people, QStringLiteral("sCitta"), QStringLiteral("citta"))).toInt(),
+        1);
+    QCOMPARE(
+        firstMatch(fnTextBeginsWith(people, QStringLiteral("sCognomeRS"), QStringLiteral("nicolo")))
+            .toInt(),
+        1);
+    QCOMPARE(firstMatch(fnTextBeginsWith(people, QStringLiteral("sCitta"), QStringLiteral("FORLI")))
                  .toInt(),
              2);
+    QCOMPARE(
+        firstMatch(fnTextBeginsWith(people, QStringLiteral("sCognomeRS"), QStringLiteral("d'a")))
+            .toInt(),
+        2);
+    QVERIFY(firstMatch(fnTextBeginsWith(people, QStringLiteral("sCognomeRS"), QStringLiteral("%")))
+                .isNull());
     QCOMPARE(db.scalar(QStringLiteral("SELECT UPPER(sCitta) FROM tblAnagrafiche WHERE "
                                       "IDAnagrafica = 2"))
                  .toString(),
@@ -194,6 +219,18 @@ void tst_MdlDatabase::transactionIsAllOrNothing()
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblTitoli WHERE IDTitolo >= 900")).toInt(),
         2);
+}
+
+void tst_MdlDatabase::mainConnectionSyncsEveryCommit()
+{
+    TestDatabase db;
+    // Reopened from scratch, as at start-up: the setting belongs to each new connection.
+    fnCloseMainDatabase();
+    QSqlQuery pragma(fnMainDatabase());
+    QVERIFY(pragma.exec(QStringLiteral("PRAGMA synchronous")) && pragma.next());
+    QCOMPARE(pragma.value(0).toInt(), 2); // FULL: the log is synced at every commit
+    QVERIFY(pragma.exec(QStringLiteral("PRAGMA journal_mode")) && pragma.next());
+    QCOMPARE(pragma.value(0).toString(), QStringLiteral("wal"));
 }
 
 void tst_MdlDatabase::checkDatabaseRemovesBlankRows()
@@ -238,11 +275,239 @@ void tst_MdlDatabase::checkDatabaseMissing()
     QCOMPARE(presenter.boxes.first().icon, MessagePresenter::Icon::Error);
     QVERIFY(!QFile::exists(folder.settingsFile()));
     QVERIFY(!QFile::exists(path)); // the check never creates the database
+    // The settings are not lost: kept aside under a dated name, which the message names.
+    const QStringList aside =
+        QDir(folder.path()).entryList({QStringLiteral("dbPOrmella3.ini.*.bak")}, QDir::Files);
+    QCOMPARE(aside.size(), withSettingsFile ? 1 : 0);
+    if (withSettingsFile) {
+        QVERIFY(presenter.boxes.first().text.contains(aside.first()));
+        QVERIFY(QFile(folder.filePath(aside.first())).size() > 0);
+    }
 
     // The next start runs with the default folders.
     folder.load();
     QCOMPARE(AppState::instance().databasePath,
              folder.path() + QStringLiteral("/Data/dbPOrmella3.db"));
+}
+
+void tst_MdlDatabase::listsSortAsPeopleRead_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    // A field with a sort column of its own, and one sorted by the connection's collation.
+    QTest::newRow("surnames") << QStringLiteral("tblAnagrafiche") << QStringLiteral("sCognomeRS");
+    QTest::newRow("titles") << QStringLiteral("tblTitoli") << QStringLiteral("sDescrizione");
+}
+
+void tst_MdlDatabase::listsSortAsPeopleRead()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    TestDatabase db;
+    const TableDef *def = mdlSchema::fnFindTable(table);
+    QVERIFY(db.exec(QStringLiteral("DELETE FROM ") + table));
+    const QStringList written = {QStringLiteral("Zanotti"), QStringLiteral("Èrcoli"),
+                                 QStringLiteral("amato"),   QStringLiteral("de Santis"),
+                                 QStringLiteral("Amati"),   QStringLiteral("ercole")};
+    RecordSource source;
+    QVERIFY(fnOpenRecordSource(source, table, QString()));
+    for (const QString &text : written) {
+        QVERIFY(source.addNew());
+        source.setValue(def->keyField(), fnGetFreeID(table));
+        source.setValue(field, text);
+        QVERIFY(source.update());
+    }
+    QVERIFY(fnOpenRecordSource(source, table, fnOrderBy(table, {field})));
+    QStringList shown;
+    for (int row = 0; row < source.recordCount(); ++row)
+        shown << source.valueAt(row, source.fieldIndex(field)).toString();
+    QCOMPARE(shown, (QStringList{QStringLiteral("Amati"), QStringLiteral("amato"),
+                                 QStringLiteral("de Santis"), QStringLiteral("ercole"),
+                                 QStringLiteral("Èrcoli"), QStringLiteral("Zanotti")}));
+}
+
+void tst_MdlDatabase::sortKeysFollowEditsByOtherTools()
+{
+    TestDatabase db;
+    // Written as another tool would: no sort key at all, then the text changed under it.
+    addPerson(db, 1, QStringLiteral("Zeta"), QString(), 1);
+    addPerson(db, 2, QStringLiteral("Beta"), QString(), 1);
+    RecordSource source;
+    const QString order =
+        fnOrderBy(QStringLiteral("tblAnagrafiche"), {QStringLiteral("sCognomeRS")});
+    QVERIFY(fnOpenRecordSource(source, QStringLiteral("tblAnagrafiche"), order));
+    QCOMPARE(source.value(QStringLiteral("sCognomeRS")).toString(), QStringLiteral("Beta"));
+    QVERIFY(db.exec(QStringLiteral("UPDATE tblAnagrafiche SET sCognomeRS = 'Alfa' WHERE "
+                                   "IDAnagrafica = 1")));
+    QVERIFY(source.refresh());
+    QCOMPARE(source.value(QStringLiteral("sCognomeRS")).toString(), QStringLiteral("Alfa"));
+    const Condition found = fnTextBeginsWith(QStringLiteral("tblAnagrafiche"),
+                                             QStringLiteral("sCognomeRS"), QStringLiteral("ALF"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche WHERE ") + found.sql,
+                       found.values)
+                 .toInt(),
+             1);
+}
+
+namespace {
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) + "/" +
+           QByteArray::number(file.size());
+}
+
+// An SQLite file made by another program, or one of ours with a piece cut off.
+void writeSqliteFile(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("foreign");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QString &statement : statements)
+            QVERIFY2(query.exec(statement), qPrintable(statement));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+void tst_MdlDatabase::foreignFilesAreRefusedUntouched_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expectedText");
+    QTest::newRow("zero bytes") << QStringLiteral("empty") << QStringLiteral("Vuoto");
+    QTest::newRow("random bytes") << QStringLiteral("random") << QStringLiteral("Non Valido");
+    QTest::newRow("another program's database")
+        << QStringLiteral("foreign") << QStringLiteral("Tabella Mancante");
+    QTest::newRow("a table missing")
+        << QStringLiteral("no table") << QStringLiteral("Tabella Mancante");
+    QTest::newRow("a field missing")
+        << QStringLiteral("no field") << QStringLiteral("Campo Mancante");
+    QTest::newRow("a newer version")
+        << QStringLiteral("newer") << QStringLiteral("Versione Successiva");
+}
+
+void tst_MdlDatabase::foreignFilesAreRefusedUntouched()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expectedText);
+    TestProgramFolder folder;
+    folder.load();
+    const AppState &state = AppState::instance();
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("Data"))));
+    const QString path = state.databasePath;
+    if (kind == QLatin1String("empty")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == QLatin1String("random")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray bytes(8192, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) % 251);
+        file.write(bytes);
+    } else if (kind == QLatin1String("foreign")) {
+        writeSqliteFile(path, {QStringLiteral("CREATE TABLE songs (id INTEGER, title TEXT)")});
+    } else {
+        QString error;
+        QVERIFY2(mdlDatabaseBuilder::fnCreateMainDatabase(path, false, &error), qPrintable(error));
+        if (kind == QLatin1String("no table"))
+            writeSqliteFile(path, {QStringLiteral("DROP TABLE tblTavoli")});
+        else if (kind == QLatin1String("no field"))
+            writeSqliteFile(path, {QStringLiteral("ALTER TABLE tblTavoli DROP COLUMN iCoperti")});
+        else
+            writeSqliteFile(path, {QStringLiteral("PRAGMA user_version = 99")});
+    }
+    const QByteArray before = digestOf(path);
+
+    RecordingPresenter presenter;
+    QVERIFY(!fnCheckDatabase());
+    QCOMPARE(presenter.boxes.size(), 1);
+    const RecordingPresenter::Box box = presenter.boxes.first();
+    QCOMPARE(box.icon, MessagePresenter::Icon::Error);
+    QVERIFY2(box.text.contains(path), qPrintable(box.text));
+    QVERIFY2(box.text.contains(ScreenTexts(QStringLiteral("mdlDatabase")).text(expectedText)),
+             qPrintable(box.text));
+    if (kind == QLatin1String("no table"))
+        QVERIFY(box.text.contains(QStringLiteral("tblTavoli")));
+    if (kind == QLatin1String("no field"))
+        QVERIFY(box.text.contains(QStringLiteral("tblTavoli.iCoperti")));
+    QCOMPARE(digestOf(path), before);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+}
+
+void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
+{
+    TestDatabase db;
+    addPerson(db, 7, QStringLiteral("Èrcoli"), QStringLiteral("Anna"), 1);
+    const QString path = AppState::instance().databasePath;
+    fnCloseMainDatabase();
+    // The layout as first shipped: no sort columns, no version recorded.
+    QStringList back;
+    for (const TableDef &table : mdlSchema::fnMainTables()) {
+        for (const QString &field : table.sortedFields) {
+            const QString column = mdlSchema::fnSortColumn(table, field);
+            back << QStringLiteral("DROP TRIGGER trg_%1_%2").arg(table.name, field)
+                 << QStringLiteral("DROP INDEX idx_%1_%2").arg(table.name, column)
+                 << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, column);
+        }
+    }
+    back << QStringLiteral("PRAGMA user_version = 0");
+    writeSqliteFile(path, back);
+
+    RecordingPresenter presenter;
+    QVERIFY(fnCheckDatabase());
+    QVERIFY(presenter.boxes.isEmpty());
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), mdlSchema::CurrentVersion);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT sNome FROM tblAnagrafiche WHERE IDAnagrafica = 7"))
+                 .toString(),
+             QStringLiteral("Anna"));
+    const Condition found = fnTextEquals(QStringLiteral("tblAnagrafiche"),
+                                         QStringLiteral("sCognomeRS"), QStringLiteral("ERCOLI"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche WHERE ") + found.sql,
+                       found.values)
+                 .toInt(),
+             7);
+    // A second start finds nothing more to do.
+    QVERIFY(fnCheckDatabase());
+    QVERIFY(presenter.boxes.isEmpty());
+}
+
+void tst_MdlDatabase::lockedDatabaseIsReportedBusy()
+{
+    TestDatabase db;
+    const QString path = AppState::instance().databasePath;
+    fnCloseMainDatabase();
+    const QString holder = QStringLiteral("holder");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+        other.setDatabaseName(path);
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+        RecordingPresenter presenter;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!fnCheckDatabase());
+        QVERIFY(clock.elapsed() < 10 * BusyTimeoutMs);
+        QCOMPARE(presenter.boxes.size(), 1);
+        QVERIFY(presenter.boxes.first().text.contains(
+            ScreenTexts(QStringLiteral("mdlDatabase")).text(QStringLiteral("Occupato"))));
+        lock.exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(holder);
+    RecordingPresenter presenter;
+    QVERIFY(fnCheckDatabase());
 }
 
 QTEST_MAIN(tst_MdlDatabase)

@@ -36,6 +36,9 @@ private slots:
     void binderShowsWithoutEditing();
     void binderWritesUserEditsWhileEditing();
     void modelFollowsTheSource();
+    void changesMadeElsewhereAreNotOverwritten();
+    void recordDeletedElsewhereIsNotWritten();
+    void sortColumnsAreWrittenWithTheirFields();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -241,26 +244,21 @@ void tst_RecordSource::selectWithBoundValues()
     QVERIFY(m_db->exec(QStringLiteral("UPDATE tblTitoli SET sNote = ? WHERE IDTitolo = 3"),
                        {QStringLiteral("CITTÀ D'ARTE")}));
     RecordSource found;
-    QVERIFY(mdlDatabase::fnOpenRecordSource(found,
-                                            QStringLiteral("SELECT * FROM tblTitoli WHERE ") +
-                                                mdlDatabase::fnTextEquals(QStringLiteral("sNote")),
-                                            QStringLiteral("IDTitolo"),
-                                            {QStringLiteral("città d'arte")}));
+    const QString table = QStringLiteral("tblTitoli");
+    const QString note = QStringLiteral("sNote");
+    const auto openWhere = [&](const mdlDatabase::Condition &condition) {
+        return mdlDatabase::fnOpenRecordSource(
+            found, QStringLiteral("SELECT * FROM tblTitoli WHERE ") + condition.sql,
+            QStringLiteral("IDTitolo"), condition.values);
+    };
+    QVERIFY(openWhere(mdlDatabase::fnTextEquals(table, note, QStringLiteral("città d'arte"))));
     QCOMPARE(found.recordCount(), 1);
     QCOMPARE(found.updateTable(), QStringLiteral("tblTitoli"));
 
     // A begins-with search takes the typed % literally.
-    QVERIFY(mdlDatabase::fnOpenRecordSource(
-        found,
-        QStringLiteral("SELECT * FROM tblTitoli WHERE ") +
-            mdlDatabase::fnTextBeginsWith(QStringLiteral("sNote")),
-        QString(), {mdlDatabase::fnBeginsWithPattern(QStringLiteral("%"))}));
+    QVERIFY(openWhere(mdlDatabase::fnTextBeginsWith(table, note, QStringLiteral("%"))));
     QCOMPARE(found.recordCount(), 0);
-    QVERIFY(mdlDatabase::fnOpenRecordSource(
-        found,
-        QStringLiteral("SELECT * FROM tblTitoli WHERE ") +
-            mdlDatabase::fnTextBeginsWith(QStringLiteral("sNote")),
-        QString(), {mdlDatabase::fnBeginsWithPattern(QStringLiteral("città d'"))}));
+    QVERIFY(openWhere(mdlDatabase::fnTextBeginsWith(table, note, QStringLiteral("città d'"))));
     QCOMPARE(found.recordCount(), 1);
 }
 
@@ -386,6 +384,67 @@ void tst_RecordSource::modelFollowsTheSource()
     QVERIFY(m_source->deleteCurrent());
     QCOMPARE(removed.size(), 1);
     QCOMPARE(model.rowCount(), 3);
+}
+
+void tst_RecordSource::changesMadeElsewhereAreNotOverwritten()
+{
+    // Another copy of the program reads the same record and saves a change of the note.
+    RecordSource other;
+    QVERIFY(mdlDatabase::fnOpenRecordSource(other, QStringLiteral("tblTitoli"),
+                                            QStringLiteral("IDTitolo")));
+    QVERIFY(m_source->findLast(QStringLiteral("IDTitolo"), 1));
+    QVERIFY(m_source->edit());
+    QVERIFY(other.edit());
+    QVERIFY(other.setValue(QStringLiteral("sNote"), QStringLiteral("scritta altrove")));
+    QVERIFY(other.update());
+
+    // This copy changed the description meanwhile: its save writes nothing and says why.
+    QVERIFY(m_source->setValue(QStringLiteral("sDescrizione"), QStringLiteral("Avvocato")));
+    QVERIFY(!m_source->update());
+    QCOMPARE(m_source->conflict(), RecordSource::Conflict::Changed);
+    QCOMPARE(m_source->editMode(), RecordSource::EditMode::Editing);
+    QCOMPARE(m_source->value(QStringLiteral("sDescrizione")).toString(),
+             QStringLiteral("Avvocato"));
+    const QString stored = QStringLiteral("SELECT sDescrizione || '|' || sNote FROM tblTitoli "
+                                          "WHERE IDTitolo = 1");
+    QCOMPARE(m_db->scalar(stored).toString(), QStringLiteral("Avv.|scritta altrove"));
+
+    // Saving again on purpose writes only the field this copy changed: the other note stays.
+    QVERIFY(m_source->update());
+    QCOMPARE(m_source->conflict(), RecordSource::Conflict::None);
+    QCOMPARE(m_db->scalar(stored).toString(), QStringLiteral("Avvocato|scritta altrove"));
+    QCOMPARE(m_source->value(QStringLiteral("sNote")).toString(),
+             QStringLiteral("scritta altrove"));
+}
+
+void tst_RecordSource::recordDeletedElsewhereIsNotWritten()
+{
+    QVERIFY(m_source->findLast(QStringLiteral("IDTitolo"), 2));
+    QVERIFY(m_source->edit());
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM tblTitoli WHERE IDTitolo = 2")));
+    QVERIFY(m_source->setValue(QStringLiteral("sNote"), QStringLiteral("nuova")));
+    QVERIFY(!m_source->update());
+    QCOMPARE(m_source->conflict(), RecordSource::Conflict::Deleted);
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblTitoli WHERE IDTitolo = 2")).toInt(),
+        0);
+}
+
+void tst_RecordSource::sortColumnsAreWrittenWithTheirFields()
+{
+    RecordSource people;
+    QVERIFY(mdlDatabase::fnOpenRecordSource(people, QStringLiteral("tblAnagrafiche"), QString()));
+    QVERIFY(people.addNew());
+    people.setValue(QStringLiteral("IDAnagrafica"), 5);
+    people.setValue(QStringLiteral("sCognomeRS"), QStringLiteral("Èrcoli"));
+    QVERIFY(people.update());
+    const QString sortKey =
+        QStringLiteral("SELECT sCognomeRS_sort FROM tblAnagrafiche WHERE IDAnagrafica = 5");
+    QCOMPARE(m_db->scalar(sortKey).toString(), QStringLiteral("ercoli"));
+    QVERIFY(people.edit());
+    people.setValue(QStringLiteral("sCognomeRS"), QStringLiteral("ZANOTTI"));
+    QVERIFY(people.update());
+    QCOMPARE(m_db->scalar(sortKey).toString(), QStringLiteral("zanotti"));
 }
 
 QTEST_MAIN(tst_RecordSource)

@@ -214,19 +214,29 @@ void tst_Schema::mainTables()
     const QList<QVariantMap> columns = run(
         m_main, QStringLiteral("SELECT name, pk FROM pragma_table_info(?) ORDER BY cid"), {table});
     QStringList names;
+    QStringList sortColumns;
     QStringList keys;
     for (const QVariantMap &c : columns) {
-        names << c.value(QStringLiteral("name")).toString();
+        const QString name = c.value(QStringLiteral("name")).toString();
+        if (mdlSchema::fnIsSortColumn(name)) {
+            sortColumns << name;
+            continue;
+        }
+        names << name;
         if (c.value(QStringLiteral("pk")).toInt() != 0)
             keys << names.last();
     }
     QCOMPARE(names, expected);
     QCOMPARE(keys, hasKey ? QStringList{expected.first()} : QStringList());
 
-    // The definitions in code agree with the file.
+    // The definitions in code agree with the file; each sorted field has its sort column.
     const TableDef *def = mdlSchema::fnFindTable(table);
     QVERIFY(def);
     QCOMPARE(def->keyField(), hasKey ? expected.first() : QString());
+    QStringList expectedSortColumns;
+    for (const QString &field : def->sortedFields)
+        expectedSortColumns << mdlSchema::fnSortColumn(*def, field);
+    QCOMPARE(sortColumns, expectedSortColumns);
 }
 
 void tst_Schema::lookupByName()

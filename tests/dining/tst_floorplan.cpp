@@ -124,6 +124,14 @@ public:
     QList<qint64> contoFor;
 };
 
+// Gives the floor plan the orders dialog and the fiscal documents screen of later layers, as the
+// shell will; without them their buttons stay disabled.
+void setLaterScreens()
+{
+    DiningHooks::instance().ordinazioni = [](QWidget *parent) { return new FakeOrders(parent); };
+    DiningHooks::instance().documentiFiscali = [](QWidget *) { return new FakeBilling; };
+}
+
 } // namespace
 
 class tst_FloorPlan : public QObject
@@ -261,23 +269,31 @@ void tst_FloorPlan::buttonsAndPictureFollowTheSituation_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("situation");
+    QTest::addColumn<bool>("laterScreens");
     QTest::addColumn<QString>("enabled");
-    QTest::newRow("0 free") << 3 << 0 << "Occupa Prenota";
-    QTest::newRow("1 seated") << 3 << 1 << "Occupa Prenota Ordinazioni";
-    QTest::newRow("2 being served") << 3 << 2 << "Prenota Ordinazioni";
-    QTest::newRow("3 all served") << 3 << 3 << "Prenota Ordinazioni Conto";
-    QTest::newRow("4 bill asked") << 3 << 4 << "Prenota DocumentiFiscali Libera";
-    QTest::newRow("5 bill made") << 3 << 5 << "Prenota Ordinazioni Conto Libera";
-    QTest::newRow("6 reserved") << 3 << 6 << "Occupa Prenota";
-    QTest::newRow("no number, free") << 0 << 0 << "";
-    QTest::newRow("no number, being served") << 0 << 2 << "Ordinazioni";
+    QTest::newRow("0 free") << 3 << 0 << true << "Occupa Prenota";
+    QTest::newRow("1 seated") << 3 << 1 << true << "Occupa Prenota Ordinazioni";
+    QTest::newRow("2 being served") << 3 << 2 << true << "Prenota Ordinazioni";
+    QTest::newRow("3 all served") << 3 << 3 << true << "Prenota Ordinazioni Conto";
+    QTest::newRow("4 bill asked") << 3 << 4 << true << "Prenota DocumentiFiscali Libera";
+    QTest::newRow("5 bill made") << 3 << 5 << true << "Prenota Ordinazioni Conto Libera";
+    QTest::newRow("6 reserved") << 3 << 6 << true << "Occupa Prenota";
+    QTest::newRow("no number, free") << 0 << 0 << true << "";
+    QTest::newRow("no number, being served") << 0 << 2 << true << "Ordinazioni";
+    // Without the screens of later layers their buttons never come alive.
+    QTest::newRow("seated, no orders dialog") << 3 << 1 << false << "Occupa Prenota";
+    QTest::newRow("bill made, no orders dialog") << 3 << 5 << false << "Prenota Conto Libera";
+    QTest::newRow("bill asked, no documents screen") << 3 << 4 << false << "Prenota Libera";
 }
 
 void tst_FloorPlan::buttonsAndPictureFollowTheSituation()
 {
     QFETCH(int, number);
     QFETCH(int, situation);
+    QFETCH(bool, laterScreens);
     QFETCH(QString, enabled);
+    if (laterScreens)
+        setLaterScreens();
     TestDatabase db;
     Table table;
     table.number = number;
@@ -296,6 +312,7 @@ void tst_FloorPlan::buttonsAndPictureFollowTheSituation()
 
 void tst_FloorPlan::theRoadOfATable()
 {
+    setLaterScreens();
     TestDatabase db;
     insertPerson(db, 1, 4, QStringLiteral("Rinaldi"), QStringLiteral("Marco"));
     Table table;
@@ -585,6 +602,7 @@ void tst_FloorPlan::eliminaRemovesTableAndOrders()
 
 void tst_FloorPlan::refreshOfAVanishedTable()
 {
+    setLaterScreens();
     TestDatabase db;
     Table table;
     table.situation = 2;
@@ -739,13 +757,17 @@ void tst_FloorPlan::ordersHook()
     FakeOrders *built = nullptr;
     DialogDriver dialogs([](QDialog *) { return int(QDialog::Accepted); });
 
-    pressCtrlShift(sala, Qt::Key_D); // no orders dialog yet: nothing happens
+    // No orders dialog yet: the button is disabled, its key does nothing.
+    QVERIFY(!sala.button(QStringLiteral("Ordinazioni"))->isButtonEnabled());
+    pressCtrlShift(sala, Qt::Key_D);
     QCOMPARE(dialogs.shown, 0);
 
     DiningHooks::instance().ordinazioni = [&built](QWidget *parent) {
         built = new FakeOrders(parent);
         return built;
     };
+    QVERIFY(sala.fnRefreshTavolo(1));
+    QVERIFY(sala.button(QStringLiteral("Ordinazioni"))->isButtonEnabled());
     pressCtrlShift(sala, Qt::Key_D);
     QCOMPARE(dialogs.names, QStringList(QStringLiteral("frmOrdinazioni")));
     QVERIFY(built);
@@ -775,7 +797,9 @@ void tst_FloorPlan::billingHook()
     sala.fnInit(QVariant());
     RecordingPresenter presenter;
 
-    pressCtrlShift(sala, Qt::Key_F); // no fiscal documents screen yet: nothing happens
+    // No fiscal documents screen yet: the button is disabled, its key does nothing.
+    QVERIFY(!sala.button(QStringLiteral("DocumentiFiscali"))->isButtonEnabled());
+    pressCtrlShift(sala, Qt::Key_F);
     QVERIFY(!mdlIDE::fnIsLoaded(QStringLiteral("frmDocumentiFiscali")));
     QCOMPARE(presenter.boxes.size(), 0);
 
@@ -785,6 +809,7 @@ void tst_FloorPlan::billingHook()
         billing->editing = operation;
         return billing;
     };
+    QVERIFY(sala.fnRefreshTavolo(1));
     pressCtrlShift(sala, Qt::Key_F);
     QVERIFY(billing);
     QCOMPARE(mdlIDE::fnFindChild(QStringLiteral("frmDocumentiFiscali")), billing);

@@ -11,6 +11,7 @@
 #include "settings/imagebutton.h"
 #include "settings/itemdata.h"
 #include "settings/mdlapi.h"
+#include "settings/textlimit.h"
 #include "support/recordingpresenter.h"
 
 #include <QComboBox>
@@ -145,6 +146,7 @@ private slots:
     void customerLookup_data();
     void customerLookup();
     void choosingACustomerFromTheList();
+    void customersListedAsPeopleReadThem();
     void newCustomerHook();
 
     void reservationChecks_data();
@@ -225,7 +227,7 @@ void tst_TableDialogs::keystrokeTags()
     QCOMPARE(screen->objectName(), dialog);
     QLineEdit *target = box(screen.get(), qPrintable(name));
     QCOMPARE(target->property(cKeyValidator::TagProperty).toString(), tag);
-    QCOMPARE(target->maxLength(), length);
+    QCOMPARE(TextLimit::fnLimitOf(target), length);
 }
 
 void tst_TableDialogs::titlesTipsAndHelp_data()
@@ -766,6 +768,28 @@ void tst_TableDialogs::choosingACustomerFromTheList()
     QCOMPARE(customers->currentIndex(), 0);
 }
 
+void tst_TableDialogs::customersListedAsPeopleReadThem()
+{
+    TestDatabase db;
+    // Written in another order, with capitals and accents where people type them.
+    insertPerson(db, 1, 1, QStringLiteral("Zanotti"), QStringLiteral("Ugo"));
+    insertPerson(db, 2, 1, QStringLiteral("Èrcoli"), QStringLiteral("Ada"));
+    insertPerson(db, 3, 1, QStringLiteral("amato"), QStringLiteral("Pia"));
+    insertPerson(db, 4, 1, QStringLiteral("de Santis"), QStringLiteral("Leo"));
+    Table table;
+    table.number = 4;
+    insertTable(db, table);
+    FakeHost host;
+    auto dialog = openDialog<frmOccupa>(1, host);
+    QComboBox *customers = list(dialog.get(), "cmbCliente");
+    QStringList entries;
+    for (int i = 0; i < customers->count(); ++i)
+        entries << customers->itemText(i);
+    QCOMPARE(entries, QStringList({QString(), QStringLiteral("amato Pia"),
+                                   QStringLiteral("de Santis Leo"), QStringLiteral("Èrcoli Ada"),
+                                   QStringLiteral("Zanotti Ugo")}));
+}
+
 void tst_TableDialogs::newCustomerHook()
 {
     TestDatabase db;
@@ -774,10 +798,14 @@ void tst_TableDialogs::newCustomerHook()
     table.number = 4;
     insertTable(db, table);
     FakeHost host;
-    auto dialog = openDialog<frmOccupa>(1, host);
-    auto *button = dialog->findChild<QLabel *>(QStringLiteral("imgBtnCliente"));
-    QTest::mouseClick(button, Qt::LeftButton); // no registry dialog yet: nothing happens
-    QCOMPARE(box(dialog.get(), "txtCodice")->text(), QString());
+    {
+        // No registry dialog yet: the button is disabled and a click does nothing.
+        auto bare = openDialog<frmOccupa>(1, host);
+        auto *button = bare->findChild<QLabel *>(QStringLiteral("imgBtnCliente"));
+        QVERIFY(!button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(box(bare.get(), "txtCodice")->text(), QString());
+    }
 
     QWidget *caller = nullptr;
     QComboBox *refilled = nullptr;
@@ -787,6 +815,9 @@ void tst_TableDialogs::newCustomerHook()
         refilled = customers;
         select(6); // as the registry dialog does once the new person is saved
     };
+    auto dialog = openDialog<frmOccupa>(1, host);
+    auto *button = dialog->findChild<QLabel *>(QStringLiteral("imgBtnCliente"));
+    QVERIFY(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(caller, dialog.get());
     QCOMPARE(refilled, list(dialog.get(), "cmbCliente"));
@@ -846,6 +877,18 @@ void tst_TableDialogs::reservationChecks_data()
                                     << ""
                                     << "20.00"
                                     << "21.75" << format << "[ alle ]";
+    QTest::newRow("start with two separators") << "4"
+                                               << ""
+                                               << "12..5"
+                                               << "" << format << "[ dalle ]";
+    QTest::newRow("end minutes 60") << "4"
+                                    << ""
+                                    << "12.00"
+                                    << "12.60" << format << "[ alle ]";
+    QTest::newRow("end with a sign in the minutes") << "4"
+                                                    << ""
+                                                    << "12.00"
+                                                    << "12.+5" << format << "[ alle ]";
     QTest::newRow("short time") << "4"
                                 << ""
                                 << "20.0"

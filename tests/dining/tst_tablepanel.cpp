@@ -6,6 +6,7 @@
 #include "shell/mdimain.h"
 
 #include <QDockWidget>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,6 +46,7 @@ private slots:
     void occupiedWithoutCustomer();
     void firmWithoutFirstName();
     void captionsAndTitles();
+    void roomButtonsNameTheRoomsInTheFileLanguage();
     void mainWindowDocksThePanelAndOpensTheFloorPlan();
 };
 
@@ -157,6 +159,33 @@ void tst_TablePanel::captionsAndTitles()
              QStringLiteral("Sala D"));
     QVERIFY(panel.findChild<QToolButton *>(QStringLiteral("optSalaA"))->isChecked());
     QVERIFY(!panel.findChild<QToolButton *>(QStringLiteral("optSalaA"))->icon().isNull());
+}
+
+void tst_TablePanel::roomButtonsNameTheRoomsInTheFileLanguage()
+{
+    TestDatabase db;
+    const QSize size(96, 30);
+    // The face of a room button, split into its dot at the left and the part the name is on.
+    const auto face = [&](const QString &languageFile, bool name) {
+        db.writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Language"),
+                        db.filePath(QStringLiteral("Language/") + languageFile));
+        db.load();
+        frmLeft panel;
+        panel.fnInit();
+        const QImage image = panel.findChild<QToolButton *>(QStringLiteral("optSalaB"))
+                                 ->icon()
+                                 .pixmap(size)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        return name ? image.copy(24, 0, 72, 30) : image.copy(0, 0, 22, 30);
+    };
+    const QImage bare = QImage(db.filePath(QStringLiteral("Images/Themes/Default/jpgBtnSalaB.jpg")))
+                            .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(bare.size(), size);
+    QCOMPARE(face(QStringLiteral("Strings.lng"), false), bare.copy(0, 0, 22, 30));
+    QVERIFY(face(QStringLiteral("Strings.lng"), true) != bare.copy(24, 0, 72, 30));
+    QCOMPARE(face(QStringLiteral("English.lng"), false), bare.copy(0, 0, 22, 30));
+    QVERIFY(face(QStringLiteral("English.lng"), true) != face(QStringLiteral("Strings.lng"), true));
 }
 
 void tst_TablePanel::mainWindowDocksThePanelAndOpensTheFloorPlan()

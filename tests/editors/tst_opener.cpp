@@ -120,6 +120,7 @@ void tst_Opener::editingArchiveAsksFirst_data()
 {
     QTest::addColumn<int>("answer");
     QTest::newRow("No keeps the edit") << 7;
+    QTest::newRow("a box closed without an answer keeps it") << 0;
     QTest::newRow("Yes abandons it") << 6;
 }
 
@@ -137,7 +138,7 @@ void tst_Opener::editingArchiveAsksFirst()
     QCOMPARE(presenter.boxes.size(), 1);
     QCOMPARE(presenter.boxes.first().title, QStringLiteral("Aliquote I.V.A."));
     QCOMPARE(presenter.boxes.first().buttons, MessagePresenter::Buttons::YesNo);
-    if (answer == 7) {
+    if (answer != 6) {
         QVERIFY(!titles);
         QVERIFY(!vat.isNull());
         QCOMPARE(vat->editing, 2);

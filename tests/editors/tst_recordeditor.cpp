@@ -3,22 +3,24 @@
 #include "editors/frmclassivoci.h"
 #include "editors/frmtitolianagrafici.h"
 #include "editors/frmunitadimisura.h"
-#include "settings/imagebutton.h"
 #include "printing/mdlreport.h"
 #include "settings/dialogrunner.h"
+#include "settings/imagebutton.h"
 #include "settings/keyfilter.h"
 #include "settings/mdlapi.h"
+#include "settings/mdllanguage.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
-#include <QProcess>
-#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -106,6 +108,10 @@ private slots:
     void shortcutsNeedCtrlAndShiftOnly();
     void cancelAsksAndRestores();
     void deletingTheLastRecord();
+    void onlyYesGoesAhead_data();
+    void onlyYesGoesAhead();
+    void blankQuestionTextStillAsks();
+    void longPasteIntoTheNoteKeepsItsSize();
     void movesAndGridFollowEachOther();
     void findRecordWhileEditingAsks_data();
     void findRecordWhileEditingAsks();
@@ -299,6 +305,99 @@ void tst_RecordEditor::deletingTheLastRecord()
                                                    QStringLiteral("Chiudi")}));
 }
 
+void tst_RecordEditor::onlyYesGoesAhead_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answer");
+    const QList<QPair<const char *, int>> answers = {{"No", MessagePresenter::ResultNo},
+                                                     {"OK", MessagePresenter::ResultOk},
+                                                     {"closed", MessagePresenter::ResultNone}};
+    for (const char *action : {"Elimina", "Salva", "Annulla", "fnCallFindRecord"}) {
+        for (const auto &[name, code] : answers) {
+            QTest::addRow("%s, %s", action, name) << QString::fromLatin1(action) << code;
+        }
+    }
+}
+
+void tst_RecordEditor::onlyYesGoesAhead()
+{
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    const QString countSql = QStringLiteral("SELECT COUNT(*) FROM tblTitoli");
+    const QString storedSql =
+        QStringLiteral("SELECT sDescrizione FROM tblTitoli WHERE IDTitolo = 1");
+    const int count = m_db->scalar(countSql).toInt();
+    const QVariant stored = m_db->scalar(storedSql);
+    auto *description = boxOf<QLineEdit>(*editor, "txtDescrizione");
+    if (action != QLatin1String("Elimina")) {
+        editor->onModifica();
+        description->selectAll();
+        QTest::keyClicks(description, QStringLiteral("Cambiato"));
+    }
+    RecordingPresenter presenter;
+    presenter.answer(answer);
+    if (action == QLatin1String("Elimina"))
+        editor->onElimina();
+    else if (action == QLatin1String("Salva"))
+        editor->onSalva();
+    else if (action == QLatin1String("Annulla"))
+        editor->onAnnulla();
+    else
+        editor->fnCallFindRecord(3);
+
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().buttons, MessagePresenter::Buttons::YesNo);
+    QCOMPARE(m_db->scalar(countSql).toInt(), count);
+    QCOMPARE(m_db->scalar(storedSql), stored);
+    QCOMPARE(boxOf<QLineEdit>(*editor, "txtID")->text(), QStringLiteral("1"));
+    if (action != QLatin1String("Elimina")) {
+        QCOMPARE(editor->operation(), 2);
+        QCOMPARE(description->text(), QStringLiteral("Cambiato"));
+    }
+}
+
+void tst_RecordEditor::blankQuestionTextStillAsks()
+{
+    // A translation that left the question and the first error without a text.
+    const QString file = m_db->filePath(QStringLiteral("Blank.lng"));
+    mdlAPI::fnWriteINI(QStringLiteral("MSG ERRORI"), QStringLiteral("Campo Omesso"), QString(),
+                       file);
+    mdlAPI::fnWriteINI(QStringLiteral("MSG RICHIESTE"), QStringLiteral("Confermi"), QString(),
+                       file);
+    mdlLanguage::fnLoadMessages(file);
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    const QString countSql = QStringLiteral("SELECT COUNT(*) FROM tblTitoli");
+    const int count = m_db->scalar(countSql).toInt();
+    RecordingPresenter presenter;
+    presenter.answer(MessagePresenter::ResultNo);
+    editor->onElimina();
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().buttons, MessagePresenter::Buttons::YesNo);
+    QCOMPARE(presenter.boxes.first().text, QStringLiteral("Confermi l'operazione?"));
+    QCOMPARE(m_db->scalar(countSql).toInt(), count);
+    editor->onElimina(); // Yes
+    QCOMPARE(m_db->scalar(countSql).toInt(), count - 1);
+}
+
+void tst_RecordEditor::longPasteIntoTheNoteKeepsItsSize()
+{
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    RecordingPresenter presenter;
+    editor->onModifica();
+    auto *note = boxOf<QPlainTextEdit>(*editor, "txtNote");
+    note->selectAll();
+    QGuiApplication::clipboard()->setText(QString(10000, QLatin1Char('n')));
+    note->setFocus();
+    QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(note->toPlainText().size(), 255);
+    editor->onSalva();
+    QCOMPARE(editor->operation(), 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT LENGTH(sNote) FROM tblTitoli WHERE IDTitolo = 1"))
+                 .toInt(),
+             255);
+}
+
 void tst_RecordEditor::movesAndGridFollowEachOther()
 {
     RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
@@ -436,10 +535,14 @@ void tst_RecordEditor::printsEveryRecord_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("printed"); // a record's description, as the list shows it
-    QTest::newRow("titles") << "frmTitoliAnagrafici" << "Dott.ssa";
-    QTest::newRow("VAT rates") << "frmAliquoteIVA" << "Esente";
-    QTest::newRow("units") << "frmUnitaDiMisura" << "Chilogrammo";
-    QTest::newRow("classes") << "frmClassiVoci" << "Antipasti";
+    QTest::newRow("titles") << "frmTitoliAnagrafici"
+                            << "Dott.ssa";
+    QTest::newRow("VAT rates") << "frmAliquoteIVA"
+                               << "Esente";
+    QTest::newRow("units") << "frmUnitaDiMisura"
+                           << "Chilogrammo";
+    QTest::newRow("classes") << "frmClassiVoci"
+                             << "Antipasti";
 }
 
 void tst_RecordEditor::printsEveryRecord()
@@ -488,10 +591,14 @@ void tst_RecordEditor::helpOpensTheScreensPage_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("page");
-    QTest::newRow("titles") << "frmTitoliAnagrafici" << "titoli.html";
-    QTest::newRow("VAT rates") << "frmAliquoteIVA" << "aliquote_iva.html";
-    QTest::newRow("units") << "frmUnitaDiMisura" << "unita_di_misura.html";
-    QTest::newRow("classes") << "frmClassiVoci" << "classi.html";
+    QTest::newRow("titles") << "frmTitoliAnagrafici"
+                            << "titoli.html";
+    QTest::newRow("VAT rates") << "frmAliquoteIVA"
+                               << "aliquote_iva.html";
+    QTest::newRow("units") << "frmUnitaDiMisura"
+                           << "unita_di_misura.html";
+    QTest::newRow("classes") << "frmClassiVoci"
+                             << "classi.html";
 }
 
 void tst_RecordEditor::helpOpensTheScreensPage()

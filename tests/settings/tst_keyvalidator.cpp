@@ -5,7 +5,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -18,17 +21,24 @@ QLineEdit *taggedBox(QWidget *parent, const QString &tag, const QString &text = 
     return box;
 }
 
-// Types text key by key, accented letters included (QTest::keyClicks knows only ASCII).
+// Types text key by key, accented letters included (QTest::keyClicks knows only ASCII); a
+// character beyond the basic plane (an emoji) is one key, as a keyboard sends it.
 void typeText(QWidget *widget, const QString &text)
 {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    for (const char32_t c : text.toUcs4()) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString::fromUcs4(&c, 1),
+                            Qt::NoModifier);
+    }
 }
 
+// The code of one character, an emoji included.
 int code(const char *character)
 {
-    return QString::fromUtf8(character).front().unicode();
+    return int(QString::fromUtf8(character).toUcs4().front());
 }
+
+// The first half of an emoji, alone.
+const int LoneHalf = QString::fromUtf8("😀").front().unicode();
 
 } // namespace
 
@@ -48,6 +58,11 @@ private slots:
     void nonTextControlsAreNeverFiltered();
     void editableComboUsesItsTag();
     void screenUsesItsFocusedControl();
+    void timeSeparatorReplacingTheSelection();
+    void committedTextIsFilteredByWholeCharacters_data();
+    void committedTextIsFilteredByWholeCharacters();
+    void dropsFollowThePasteRule_data();
+    void dropsFollowThePasteRule();
 
 private:
     KeyFilter *m_filter = nullptr;
@@ -103,6 +118,20 @@ void tst_KeyValidator::valKey_data()
                                                  << "" << 8 << 8;
     QTest::newRow("Time colon to dot") << "Time"
                                        << "20" << code(":") << code(".");
+    QTest::newRow("Time second dot") << "Time"
+                                     << "12.3" << code(".") << none;
+    QTest::newRow("Time colon after a dot") << "Time"
+                                            << "12.3" << code(":") << none;
+    QTest::newRow("Time dot after a stored colon") << "Time"
+                                                   << "12:3" << code(".") << none;
+    QTest::newRow("untagged takes an emoji") << ""
+                                             << "" << code("😀") << code("😀");
+    QTest::newRow("Standard refuses an emoji whole") << "Standard"
+                                                     << "" << code("😀") << none;
+    QTest::newRow("Standard refuses a lone half") << "Standard"
+                                                  << "" << LoneHalf << none;
+    QTest::newRow("UCase refuses an emoji") << "UCase"
+                                            << "" << code("😀") << none;
     QTest::newRow("Date slash") << "Date"
                                 << "" << code("/") << code("/");
     QTest::newRow("Date dot refused") << "Date"
@@ -194,6 +223,10 @@ void tst_KeyValidator::paste_data()
                                             << "" << true;
     QTest::newRow("Locked never pastes") << "Locked"
                                          << "1" << false;
+    QTest::newRow("Standard with an emoji refused") << "Standard"
+                                                    << "ciao😀" << false;
+    QTest::newRow("untagged takes an emoji") << ""
+                                             << "ciao😀" << true;
 }
 
 void tst_KeyValidator::paste()
@@ -233,6 +266,18 @@ void tst_KeyValidator::typing_data()
     QTest::newRow("Time") << "Time"
                           << "20:30"
                           << "20.30";
+    QTest::newRow("Time second separator") << "Time"
+                                           << "12..5"
+                                           << "12.5";
+    QTest::newRow("Time colon and dot") << "Time"
+                                        << "12:.5"
+                                        << "12.5";
+    QTest::newRow("emoji whole in an untagged box") << ""
+                                                    << "a😀b"
+                                                    << "a😀b";
+    QTest::newRow("emoji refused whole in a Standard box") << "Standard"
+                                                           << "a😀b"
+                                                           << "ab";
     QTest::newRow("CodFisc") << "CodFisc"
                              << "rssmra80"
                              << "RSSMRA80";
@@ -323,6 +368,94 @@ void tst_KeyValidator::screenUsesItsFocusedControl()
     QCOMPARE(cKeyValidator::instance().fnValKey(&screen, code("a")), 0);
     upper->setFocus();
     QCOMPARE(cKeyValidator::instance().fnValKey(&screen, code("a")), code("A"));
+}
+
+void tst_KeyValidator::timeSeparatorReplacingTheSelection()
+{
+    QWidget screen;
+    QLineEdit *box = taggedBox(&screen, QStringLiteral("Time"), QStringLiteral("12.30"));
+    // The selected separator goes with the key that replaces it.
+    box->setSelection(2, 1);
+    typeText(box, QStringLiteral(":"));
+    QCOMPARE(box->text(), QStringLiteral("12.30"));
+    box->setSelection(1, 2);
+    typeText(box, QStringLiteral("."));
+    QCOMPARE(box->text(), QStringLiteral("1.30"));
+}
+
+void tst_KeyValidator::committedTextIsFilteredByWholeCharacters_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("untagged") << ""
+                              << "a😀b"
+                              << "a😀b";
+    QTest::newRow("Standard") << "Standard"
+                              << "a😀b"
+                              << "ab";
+    QTest::newRow("CodFisc changes and refuses") << "CodFisc"
+                                                 << "x😀y"
+                                                 << "XY";
+}
+
+// Text from an input method (a composed character, an emoji picker) arrives in one event.
+void tst_KeyValidator::committedTextIsFilteredByWholeCharacters()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, committed);
+    QFETCH(QString, shown);
+    QWidget screen;
+    QLineEdit *box = taggedBox(&screen, tag);
+    QInputMethodEvent event;
+    event.setCommitString(committed);
+    QApplication::sendEvent(box, &event);
+    QCOMPARE(box->text(), shown);
+}
+
+void tst_KeyValidator::dropsFollowThePasteRule_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("Integer digits") << "Integer"
+                                    << "42" << true;
+    QTest::newRow("Integer letters") << "Integer"
+                                     << "4a" << false;
+    QTest::newRow("Standard emoji") << "Standard"
+                                    << "ok😀" << false;
+    QTest::newRow("untagged") << ""
+                              << "ok😀" << true;
+}
+
+void tst_KeyValidator::dropsFollowThePasteRule()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, dropped);
+    QFETCH(bool, taken);
+    QWidget screen;
+    QLineEdit *line = taggedBox(&screen, tag);
+    auto *notes = new QPlainTextEdit(&screen);
+    notes->setProperty(cKeyValidator::TagProperty, tag);
+    screen.resize(300, 200);
+    notes->setGeometry(0, 40, 300, 150);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    for (QWidget *target : {static_cast<QWidget *>(line), notes->viewport()}) {
+        QMimeData data;
+        data.setText(dropped);
+        const QPointF centre = QRectF(target->rect()).center();
+        QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    }
+    QCOMPARE(line->text(), taken ? dropped : QString());
+    QCOMPARE(notes->toPlainText(), taken ? dropped : QString());
 }
 
 QTEST_MAIN(tst_KeyValidator)

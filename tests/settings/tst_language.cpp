@@ -6,13 +6,18 @@
 #include "support/recordingpresenter.h"
 #include "support/testprogramfolder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 using Icon = MessagePresenter::Icon;
 using Buttons = MessagePresenter::Buttons;
 using mdlLanguage::fnMessage;
 using mdlLanguage::fnShowMessage;
+using Answer = mdlLanguage::Answer;
 
 namespace {
 
@@ -50,6 +55,16 @@ QString languageFile(const QString &name)
     return TestProgramFolder::assetsDir() + QStringLiteral("/Language/") + name;
 }
 
+// Writes a language file of the given lines and loads its messages.
+void loadLanguage(const QString &path, const QByteArray &lines)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lines);
+    file.close();
+    mdlLanguage::fnLoadMessages(path);
+}
+
 } // namespace
 
 class tst_Language : public QObject
@@ -67,6 +82,14 @@ private slots:
     void shippedFileMatchesBuiltinTexts();
     void englishFileHasEveryKey();
     void englishSettingTurnsTheProgramEnglish();
+    void blankTextsFallBackToBuiltin_data();
+    void blankTextsFallBackToBuiltin();
+    void confirmIsYesOnlyOnYes_data();
+    void confirmIsYesOnlyOnYes();
+    void confirmAsksByKeyWhateverTheText();
+    void confirmOfAnythingButAQuestionIsNo();
+    void boxAnswers_data();
+    void boxAnswers();
 };
 
 void tst_Language::showMessage_data()
@@ -265,6 +288,143 @@ void tst_Language::englishSettingTurnsTheProgramEnglish()
         ScreenTexts(QStringLiteral("mdiMain")).text(QStringLiteral("File")),
         mdlAPI::fnReadINI(QStringLiteral("mdiMain"), QStringLiteral("File"), QString(), english));
     QVERIFY(ScreenTexts(QStringLiteral("frmCalendar")).title() != QStringLiteral("Calendario"));
+}
+
+void tst_Language::blankTextsFallBackToBuiltin_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::newRow("question blank") << QByteArray("[MSG RICHIESTE]\nConfermi=\n");
+    QTest::newRow("question of blanks") << QByteArray("[MSG RICHIESTE]\nConfermi=   \n");
+    // With both blank the question's text once equalled the earlier error's and became its box.
+    QTest::newRow("question and an earlier error blank")
+        << QByteArray("[MSG ERRORI]\nCampo Omesso=\nFormato Dati=\n"
+                      "[MSG RICHIESTE]\nConfermi=\n[PULSANTI]\nElimina=\nSi=\nNo=\n");
+}
+
+void tst_Language::blankTextsFallBackToBuiltin()
+{
+    QFETCH(QByteArray, lines);
+    TestProgramFolder folder(false);
+    loadLanguage(folder.filePath(QStringLiteral("Blank.lng")), lines);
+    for (const char *key : {"Confermi", "Campo Omesso", "Formato Dati"}) {
+        const QString section = QString::fromLatin1(key) == QLatin1String("Confermi")
+                                    ? mdlLanguage::SectionQuestions
+                                    : mdlLanguage::SectionErrors;
+        QCOMPARE(fnMessage(QString::fromLatin1(key)),
+                 mdlLanguage::fnBuiltinText(section, QString::fromLatin1(key)));
+    }
+    for (const char *key : {"Elimina", "Si", "No"})
+        QVERIFY(!mdlLanguage::fnButton(QString::fromLatin1(key)).trimmed().isEmpty());
+
+    RecordingPresenter presenter;
+    presenter.answer(MessagePresenter::ResultNo);
+    QCOMPARE(mdlLanguage::fnConfirm(QStringLiteral("Confermi"),
+                                    mdlLanguage::fnButton(QStringLiteral("Elimina"))),
+             Answer::No);
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().buttons, Buttons::YesNo);
+    QCOMPARE(presenter.boxes.first().icon, Icon::Exclamation);
+    QCOMPARE(presenter.boxes.first().text, QStringLiteral("Confermi l'operazione?"));
+    QCOMPARE(presenter.boxes.first().title, QStringLiteral("Elimina"));
+    // Shown by its text the question is still a question.
+    presenter.answer(MessagePresenter::ResultNo);
+    QCOMPARE(fnShowMessage(fnMessage(QStringLiteral("Confermi")), QStringLiteral("Elimina")), 7);
+    QCOMPARE(presenter.boxes.last().buttons, Buttons::YesNo);
+}
+
+void tst_Language::confirmIsYesOnlyOnYes_data()
+{
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<int>("shown"); // what fnShowMessage returns for the same press
+    QTest::newRow("Yes") << MessagePresenter::ResultYes << Answer::Yes << 6;
+    QTest::newRow("No") << MessagePresenter::ResultNo << Answer::No << 7;
+    QTest::newRow("OK") << MessagePresenter::ResultOk << Answer::No << 7;
+    QTest::newRow("nothing") << MessagePresenter::ResultNone << Answer::No << 7;
+    QTest::newRow("unknown code") << 42 << Answer::No << 7;
+}
+
+void tst_Language::confirmIsYesOnlyOnYes()
+{
+    QFETCH(int, pressed);
+    QFETCH(Answer, answer);
+    QFETCH(int, shown);
+    TestProgramFolder folder(false);
+    RecordingPresenter presenter;
+    for (const char *key : {"Annulla", "Confermi", "Esci"}) {
+        presenter.answer(pressed);
+        QCOMPARE(mdlLanguage::fnConfirm(QString::fromLatin1(key), QStringLiteral("Salva")), answer);
+        presenter.answer(pressed);
+        QCOMPARE(fnShowMessage(fnMessage(QString::fromLatin1(key)), QStringLiteral("Salva")),
+                 shown);
+    }
+    QCOMPARE(presenter.boxes.size(), 6);
+}
+
+void tst_Language::confirmAsksByKeyWhateverTheText()
+{
+    TestProgramFolder folder(false);
+    // A translation that gives the question the text of an earlier error message.
+    loadLanguage(folder.filePath(QStringLiteral("Same.lng")),
+                 "[MSG ERRORI]\nNon Trovato=Sicuro?\n[MSG RICHIESTE]\nConfermi=Sicuro?\n");
+    RecordingPresenter presenter;
+    presenter.answer(MessagePresenter::ResultYes);
+    QCOMPARE(mdlLanguage::fnConfirm(QStringLiteral("Confermi")), Answer::Yes);
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().buttons, Buttons::YesNo);
+    QCOMPARE(presenter.boxes.first().title, QStringLiteral("Ormella 3"));
+    QCOMPARE(presenter.boxes.first().text, QStringLiteral("Sicuro?"));
+}
+
+void tst_Language::confirmOfAnythingButAQuestionIsNo()
+{
+    TestProgramFolder folder(false);
+    RecordingPresenter presenter;
+    QCOMPARE(mdlLanguage::fnConfirm(QStringLiteral("Campo Omesso")), Answer::No);
+    QCOMPARE(mdlLanguage::fnConfirm(QStringLiteral("Riuscita")), Answer::No);
+    QCOMPARE(mdlLanguage::fnConfirm(QStringLiteral("Sconosciuta")), Answer::No);
+    QVERIFY(presenter.boxes.isEmpty());
+}
+
+void tst_Language::boxAnswers_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Yes clicked") << QStringLiteral("yes") << MessagePresenter::ResultYes;
+    QTest::newRow("No clicked") << QStringLiteral("no") << MessagePresenter::ResultNo;
+    QTest::newRow("Enter takes the default")
+        << QStringLiteral("enter") << MessagePresenter::ResultYes;
+    QTest::newRow("Escape") << QStringLiteral("escape") << MessagePresenter::ResultNo;
+    QTest::newRow("box closed") << QStringLiteral("close") << MessagePresenter::ResultNo;
+}
+
+// The box the running program shows, driven as a person would.
+void tst_Language::boxAnswers()
+{
+    QFETCH(QString, action);
+    QFETCH(int, result);
+    TestProgramFolder folder(false);
+    bool acted = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        acted = true;
+        if (action == QLatin1String("yes"))
+            box->button(QMessageBox::Yes)->click();
+        else if (action == QLatin1String("no"))
+            box->button(QMessageBox::No)->click();
+        else if (action == QLatin1String("enter"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (action == QLatin1String("escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->close();
+    });
+    BoxPresenter boxes;
+    QCOMPARE(boxes.present(Icon::Exclamation, Buttons::YesNo, QStringLiteral("Elimina"),
+                           fnMessage(QStringLiteral("Confermi"))),
+             result);
+    QVERIFY(acted);
 }
 
 QTEST_MAIN(tst_Language)

@@ -19,6 +19,12 @@ private slots:
     void isTime_data();
     void isTime();
     void formatAmount();
+    void typedDate_data();
+    void typedDate();
+    void twoDigitYears_data();
+    void twoDigitYears();
+    void dateOf_data();
+    void dateOf();
 };
 
 void tst_Number::initTestCase()
@@ -138,6 +144,100 @@ void tst_Number::formatAmount()
     QCOMPARE(fnFormatAmount(0), QStringLiteral("0,00"));
     QCOMPARE(fnLocale().toString(QDate(2026, 3, 7), QStringLiteral("dd/MM/yyyy")),
              QStringLiteral("07/03/2026"));
+}
+
+void tst_Number::typedDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date"); // invalid when the text is not a date
+    const QDate march5(2004, 3, 5);
+    QTest::newRow("dd/mm/yyyy") << "05/03/2004" << march5;
+    QTest::newRow("d/m/yyyy") << "5/3/2004" << march5;
+    QTest::newRow("dd/m/yyyy") << "05/3/2004" << march5;
+    QTest::newRow("dd/mm/yy") << "05/03/04" << march5;
+    QTest::newRow("d.m.yyyy") << "5.3.2004" << march5;
+    QTest::newRow("d-m-yyyy") << "5-3-2004" << march5;
+    QTest::newRow("d.m.yy") << "5.3.04" << march5;
+    QTest::newRow("stored yyyy-MM-dd") << "2004-03-05" << march5;
+    QTest::newRow("blanks around") << "  5/3/2004 " << march5;
+    QTest::newRow("day first, not month") << "12/1/2004" << QDate(2004, 1, 12);
+    QTest::newRow("leap day") << "29/02/2004" << QDate(2004, 2, 29);
+
+    QTest::newRow("empty") << "" << QDate();
+    QTest::newRow("no such day") << "31/02/2004" << QDate();
+    QTest::newRow("not a leap year") << "29/02/1900" << QDate();
+    QTest::newRow("month 13") << "05/13/2004" << QDate();
+    QTest::newRow("day 0") << "0/3/2004" << QDate();
+    QTest::newRow("mixed separators") << "5/3.2004" << QDate();
+    QTest::newRow("three-digit year") << "5/3/204" << QDate();
+    QTest::newRow("one-digit year") << "5/3/4" << QDate();
+    QTest::newRow("no year") << "5/3" << QDate();
+    QTest::newRow("three-digit day") << "005/3/2004" << QDate();
+    QTest::newRow("blank inside") << "5/ 3/2004" << QDate();
+    QTest::newRow("text after") << "5/3/2004x" << QDate();
+    QTest::newRow("stored form with slashes") << "2004/03/05" << QDate();
+    QTest::newRow("stored form without zeros") << "2004-3-5" << QDate();
+    QTest::newRow("other script digits") << QStringLiteral("٥/٣/٢٠٠٤") << QDate();
+    QTest::newRow("words") << "domani" << QDate();
+}
+
+void tst_Number::typedDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(fnTypedDate(text, QDate(2025, 6, 15)), date);
+}
+
+void tst_Number::twoDigitYears_data()
+{
+    // From 80 years back to 19 years ahead of today's year.
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("year");
+    const QDate today(2025, 6, 15);
+    QTest::newRow("this year") << today << "1/1/25" << 2025;
+    QTest::newRow("19 years ahead") << today << "1/1/44" << 2044;
+    QTest::newRow("80 years back") << today << "1/1/45" << 1945;
+    QTest::newRow("a birth date") << today << "12/7/58" << 1958;
+    QTest::newRow("00") << today << "1/1/00" << 2000;
+    QTest::newRow("99") << today << "1/1/99" << 1999;
+    QTest::newRow("the window moves with today") << QDate(2070, 1, 1) << "1/1/89" << 2089;
+    QTest::newRow("across a century") << QDate(2090, 1, 1) << "1/1/09" << 2109;
+    QTest::newRow("four digits are taken as they are") << today << "1/1/0045" << 45;
+}
+
+void tst_Number::twoDigitYears()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, text);
+    QFETCH(int, year);
+    QCOMPARE(fnTypedDate(text, today).year(), year);
+}
+
+void tst_Number::dateOf_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QDate>("date");
+    const QDate march5(2004, 3, 5);
+    QTest::newRow("QDate") << QVariant(march5) << march5;
+    QTest::newRow("QDateTime") << QVariant(QDateTime(march5, QTime(20, 30))) << march5;
+    QTest::newRow("stored text") << QVariant(QStringLiteral("2004-03-05")) << march5;
+    QTest::newRow("stored time stamp") << QVariant(QStringLiteral("2004-03-05T20:30:00")) << march5;
+    QTest::newRow("stored with a blank") << QVariant(QStringLiteral("2004-03-05 20:30")) << march5;
+    QTest::newRow("typed text") << QVariant(QStringLiteral("5.3.2004")) << march5;
+    QTest::newRow("null") << QVariant() << QDate();
+    QTest::newRow("empty text") << QVariant(QString()) << QDate();
+    QTest::newRow("text glued after the date")
+        << QVariant(QStringLiteral("2004-03-05abc")) << QDate();
+}
+
+void tst_Number::dateOf()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QDate, date);
+    QCOMPARE(fnDateOf(value), date);
+    if (date.isValid())
+        QCOMPARE(fnDateText(fnDateOf(value)), QStringLiteral("05/03/2004"));
 }
 
 QTEST_GUILESS_MAIN(tst_Number)

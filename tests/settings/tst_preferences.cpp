@@ -13,6 +13,7 @@ private slots:
     void imagesPathMovesEveryPictureFolder();
     void ownKeyBeatsTheChainedDefault();
     void themeIsACompleteFolder();
+    void databaseFolderSetting_data();
     void databaseFolderSetting();
     void windowsSeparatorsBecomeSlashes();
     void mailAndModemSettings();
@@ -88,14 +89,28 @@ void tst_Preferences::themeIsACompleteFolder()
              QStringLiteral("/srv/NottejpgChild.jpg"));
 }
 
+void tst_Preferences::databaseFolderSetting_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("expected"); // "<p>" stands for the program folder
+    QTest::newRow("folder") << QStringLiteral("/srv/dati/")
+                            << QStringLiteral("/srv/dati/dbPOrmella3.db");
+    QTest::newRow("without its final slash")
+        << QStringLiteral("/srv/dati") << QStringLiteral("/srv/dati/dbPOrmella3.db");
+    QTest::newRow("Windows folder without its final separator")
+        << QStringLiteral("D:\\Ormella\\Dati") << QStringLiteral("D:/Ormella/Dati/dbPOrmella3.db");
+    QTest::newRow("blank") << QString() << QStringLiteral("<p>/Data/dbPOrmella3.db");
+}
+
 void tst_Preferences::databaseFolderSetting()
 {
+    QFETCH(QString, written);
+    QFETCH(QString, expected);
     TestProgramFolder folder(false);
-    folder.writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Database"),
-                        QStringLiteral("/srv/dati/"));
+    folder.writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Database"), written);
     folder.load();
     const AppState &s = AppState::instance();
-    QCOMPARE(s.databasePath, QStringLiteral("/srv/dati/dbPOrmella3.db"));
+    QCOMPARE(s.databasePath, QString(expected).replace(QStringLiteral("<p>"), folder.path()));
     // The print database stays in the program's Data folder whatever the database folder.
     QCOMPARE(s.printDatabasePath, folder.path() + QStringLiteral("/Data/dbPrint.db"));
 }

@@ -1,17 +1,24 @@
 #include "editors/mdlide.h"
 #include "settings/appstate.h"
+#include "settings/dialogrunner.h"
 #include "settings/mdlapi.h"
 #include "settings/screen.h"
+#include "shell/frmsplashscreen.h"
 #include "shell/mdimain.h"
 #include "shell/mdlmain.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTest>
 #include <QToolBar>
@@ -28,6 +35,36 @@ public:
     void fnCancelUpdate() override { ++cancelled; }
     int cancelled = 0;
 };
+
+// The commands of the main window that have their screen or action today; every other tool is
+// disabled until a screen registers its command.
+const QStringList &builtCommands()
+{
+    static const QStringList tools = {
+        QStringLiteral("mnuFLPrinterSetup"),     QStringLiteral("mnuFLQuit"),
+        QStringLiteral("mnuARClassiVoci"),       QStringLiteral("mnuARAliquoteIVA"),
+        QStringLiteral("mnuARTitoliAnagrafici"), QStringLiteral("mnuARUnitaDiMisura"),
+        QStringLiteral("mnuHLGuidaInLinea"),     QStringLiteral("mnuHLSommario"),
+        QStringLiteral("mnuHLInformazioni"),     QStringLiteral("mnuSTSala")};
+    return tools;
+}
+
+// Every tool of the menus and the tool bar with the command name it runs.
+QList<QPair<QAction *, QString>> allTools(const mdiMain &window)
+{
+    QList<QPair<QAction *, QString>> tools;
+    for (QMenu *menu : window.menuBar()->findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator() && !action->menu())
+                tools.append({action, action->objectName()});
+        }
+    }
+    for (QAction *action : window.findChild<QToolBar *>(QStringLiteral("tlbMain"))->actions()) {
+        if (!action->isSeparator())
+            tools.append({action, action->objectName().mid(3)});
+    }
+    return tools;
+}
 
 QStringList toolBarNames(const QToolBar *bar)
 {
@@ -57,6 +94,10 @@ private slots:
     void screenFit_data();
     void screenFit();
     void secondCopyEndsAtOnce();
+    void commandsWithoutAScreenAreDisabled();
+    void everyEnabledCommandDoesSomething();
+    void settingACommandEnablesItsTools();
+    void splashSubtitleFollowsTheLanguageFile();
 };
 
 void tst_MainWindow::captions_data()
@@ -251,13 +292,23 @@ void tst_MainWindow::screenFit()
     QCOMPARE(mdlMain::fnScreenFit(width), fit);
 }
 
+namespace {
+
+// A program folder of its own: the executable and the shipped files.
+QString layOutProgram(const TestProgramFolder &folder)
+{
+    const QString program = folder.filePath(QStringLiteral("Ormella3"));
+    QFile::copy(QStringLiteral(ORMELLA_EXECUTABLE), program);
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    return program;
+}
+
+} // namespace
+
 void tst_MainWindow::secondCopyEndsAtOnce()
 {
-    // A program folder of its own: the executable, the shipped files and a new database.
     TestProgramFolder folder;
-    const QString program = folder.filePath(QStringLiteral("Ormella3"));
-    QVERIFY(QFile::copy(QStringLiteral(ORMELLA_EXECUTABLE), program));
-    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    const QString program = layOutProgram(folder);
     QCOMPARE(QProcess::execute(program, {QStringLiteral("--create-database")}), 0);
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Data/dbPOrmella3.db"))));
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Data/dbPrint.db"))));
@@ -269,14 +320,147 @@ void tst_MainWindow::secondCopyEndsAtOnce()
     QTest::qWait(2500); // past the splash: the main window runs
     QCOMPARE(first.state(), QProcess::Running);
 
-    QProcess second;
-    second.start(program, {});
-    QVERIFY(second.waitForFinished(5000));
-    QCOMPARE(second.exitCode(), 0);
-    QCOMPARE(first.state(), QProcess::Running); // the first copy is left alone
+    // Another program folder whose settings point at the same data folder is the same
+    // database: it ends at once too.
+    TestProgramFolder sharing;
+    const QString sharingProgram = layOutProgram(sharing);
+    sharing.writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Database"),
+                         folder.filePath(QStringLiteral("Data")));
+    for (const QString &copy : {program, sharingProgram}) {
+        QProcess second;
+        second.start(copy, {});
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running); // the first copy is left alone
+    }
 
+    // A copy on a database of its own starts beside it.
+    TestProgramFolder other;
+    const QString otherProgram = layOutProgram(other);
+    QCOMPARE(QProcess::execute(otherProgram, {QStringLiteral("--create-database")}), 0);
+    QProcess third;
+    third.start(otherProgram, {});
+    QVERIFY(third.waitForStarted());
+    QVERIFY(!third.waitForFinished(2500));
+
+    third.kill();
+    third.waitForFinished();
     first.kill();
     first.waitForFinished();
+}
+
+void tst_MainWindow::commandsWithoutAScreenAreDisabled()
+{
+    TestProgramFolder folder;
+    mdiMain window;
+    window.fnInit();
+    const QList<QPair<QAction *, QString>> tools = allTools(window);
+    QCOMPARE(tools.size(), 26 + 14); // the menu entries and the tool bar buttons
+    QStringList enabled;
+    for (const auto &[action, command] : tools) {
+        QCOMPARE(action->isEnabled(), window.fnHasCommand(command));
+        QCOMPARE(action->isEnabled(), builtCommands().contains(command));
+        if (action->isEnabled())
+            enabled << command;
+    }
+    // Each built command is offered somewhere; the pull-down menus themselves stay open.
+    enabled.removeDuplicates();
+    QCOMPARE(QSet<QString>(enabled.cbegin(), enabled.cend()),
+             QSet<QString>(builtCommands().cbegin(), builtCommands().cend()));
+    for (QAction *menu : window.menuBar()->actions())
+        QVERIFY(menu->isEnabled());
+}
+
+void tst_MainWindow::everyEnabledCommandDoesSomething()
+{
+    TestDatabase db;
+    mdiMain window;
+    window.fnInit();
+    window.show();
+    RecordingPresenter presenter;
+    presenter.answer(7); // the exit question is answered No: the window stays
+    int dialogs = 0;
+    DialogRunner::fnInstall([&dialogs](QDialog *) {
+        ++dialogs;
+        return int(QDialog::Rejected);
+    });
+    int pages = 0;
+    mdlAPI::fnSetShellOpener([&pages](const QUrl &) {
+        ++pages;
+        return true;
+    });
+    const bool hasPrinters = !QPrinterInfo::availablePrinterNames().isEmpty();
+
+    for (const auto &[action, command] : allTools(window)) {
+        if (!action->isEnabled())
+            continue;
+        if (command == QLatin1String("mnuFLPrinterSetup") && hasPrinters)
+            continue; // the system's set-up dialog would wait for a person
+        // Another screen in front, so that bringing one forward shows too.
+        mdlIDE::fnShowForm(QStringLiteral("frmProva"), mdlIDE::ModeChild,
+                           [](QWidget *parent) { return new QWidget(parent); });
+        QMdiArea *area = window.area();
+        const QMdiSubWindow *front = area->activeSubWindow();
+        const int before = dialogs + pages + int(presenter.boxes.size());
+        action->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool shown = area->activeSubWindow() != front;
+        QVERIFY2(shown || dialogs + pages + int(presenter.boxes.size()) > before,
+                 qPrintable(action->objectName()));
+        if (command == QLatin1String("mnuFLQuit"))
+            presenter.answer(7);
+    }
+    QVERIFY(window.isVisible());
+    DialogRunner::fnInstall({});
+    presenter.answer(6);
+    window.close();
+}
+
+void tst_MainWindow::settingACommandEnablesItsTools()
+{
+    TestProgramFolder folder;
+    mdiMain window;
+    window.fnInit();
+    const QString tool = QStringLiteral("mnuSTAgenda");
+    QAction *entry = window.tool(tool);
+    QAction *button = window.findChild<QAction *>(QStringLiteral("tlbmnuSTAgenda"));
+    QVERIFY(!entry->isEnabled() && !button->isEnabled());
+    int runs = 0;
+    window.fnSetCommand(tool, [&runs] { ++runs; });
+    QVERIFY(entry->isEnabled() && button->isEnabled());
+    entry->trigger();
+    button->trigger();
+    QCOMPARE(runs, 2);
+    window.fnSetCommand(tool, {});
+    QVERIFY(!entry->isEnabled() && !button->isEnabled());
+    QVERIFY(!window.fnHasCommand(tool));
+    window.fnRunCommand(tool);
+    QCOMPARE(runs, 2);
+}
+
+void tst_MainWindow::splashSubtitleFollowsTheLanguageFile()
+{
+    TestProgramFolder folder;
+    const auto picture = [&](const QString &languageFile) {
+        folder.writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Language"),
+                            folder.filePath(QStringLiteral("Language/") + languageFile));
+        folder.load();
+        frmSplashScreen splash;
+        return splash.property("backgroundPicture")
+            .value<QPixmap>()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage bare =
+        QImage(folder.filePath(QStringLiteral("Images/Credits/jpgSplashScreen.jpg")))
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage italian = picture(QStringLiteral("Strings.lng"));
+    const QImage english = picture(QStringLiteral("English.lng"));
+    // The picture is the same above the subtitle line; the line itself follows the language.
+    QCOMPARE(italian.copy(0, 0, 400, 140), bare.copy(0, 0, 400, 140));
+    QCOMPARE(english.copy(0, 0, 400, 140), bare.copy(0, 0, 400, 140));
+    QVERIFY(italian.copy(0, 140, 400, 30) != bare.copy(0, 140, 400, 30));
+    QVERIFY(english.copy(0, 140, 400, 30) != italian.copy(0, 140, 400, 30));
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -36,6 +36,8 @@ private slots:
     void arrowsKeepTheDayWhenTheyCan();
     void okWritesTheDate();
     void escapeWritesNothing();
+    void namesComeFromTheLanguageFile_data();
+    void namesComeFromTheLanguageFile();
 
 private:
     TestProgramFolder m_folder;
@@ -46,6 +48,9 @@ void tst_Calendar::opensOnTheBoxDate_data()
     QTest::addColumn<QString>("boxText");
     QTest::addColumn<QDate>("shown");
     QTest::newRow("valid date") << "05/03/2004" << QDate(2004, 3, 5);
+    QTest::newRow("without leading zeros") << "5/3/2004" << QDate(2004, 3, 5);
+    QTest::newRow("dotted, two-digit year") << "5.3.04" << QDate(2004, 3, 5);
+    QTest::newRow("stored form") << "2004-03-05" << QDate(2004, 3, 5);
     QTest::newRow("empty box") << "" << QDate::currentDate();
     QTest::newRow("invalid date") << "31/02/2004" << QDate::currentDate();
     QTest::newRow("not a date") << "domani" << QDate::currentDate();
@@ -170,6 +175,55 @@ void tst_Calendar::escapeWritesNothing()
     QCOMPARE(box.text(), QStringLiteral("01/01/2001"));
     calendar.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
     QCOMPARE(box.text(), QStringLiteral("01/01/2001"));
+}
+
+void tst_Calendar::namesComeFromTheLanguageFile_data()
+{
+    QTest::addColumn<QString>("languageFile");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("weekDays");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Italian") << "Strings.lng"
+                             << "Marzo 2004"
+                             << "DLMMGVS"
+                             << "Calendario";
+    QTest::newRow("English") << "English.lng"
+                             << "March 2004"
+                             << "SMTWTFS"
+                             << "Calendar";
+    QTest::newRow("no language file") << "Nessuno.lng"
+                                      << "Marzo 2004"
+                                      << "DLMMGVS"
+                                      << "Calendario";
+}
+
+void tst_Calendar::namesComeFromTheLanguageFile()
+{
+    QFETCH(QString, languageFile);
+    QFETCH(QString, header);
+    QFETCH(QString, weekDays);
+    QFETCH(QString, title);
+    TestProgramFolder folder;
+    folder.writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Language"),
+                        folder.filePath(QStringLiteral("Language/") + languageFile));
+    folder.load();
+    QLineEdit box(QStringLiteral("5/3/2004"));
+    frmCalendar calendar;
+    calendar.fnInit(&box);
+    QCOMPARE(calendar.windowTitle(), title);
+    QCOMPARE(calendar.findChild<QLabel *>(QStringLiteral("lbl_Month_and_Year"))->text(), header);
+    QString initials;
+    for (int i = 0; i < 7; ++i)
+        initials += calendar.findChild<QLabel *>(QStringLiteral("lbl_WeekDay%1").arg(i))->text();
+    QCOMPARE(initials, weekDays);
+    // Other months take their names from the same file.
+    calendar.fnShowDate(QDate(2004, 12, 1));
+    QVERIFY(calendar.findChild<QLabel *>(QStringLiteral("lbl_Month_and_Year"))
+                ->text()
+                .endsWith(QStringLiteral(" 2004")));
+    QVERIFY(!calendar.findChild<QLabel *>(QStringLiteral("lbl_Month_and_Year"))
+                 ->text()
+                 .startsWith(header.left(3)));
 }
 
 QTEST_MAIN(tst_Calendar)

@@ -1,0 +1,199 @@
+// Lists sorted and searched the way people read them (ignoring case and accents), measured next
+// to the bare SQL that does the same work: 100,000 persons with every column filled.
+
+#include "data/databasebuilder.h"
+#include "data/mdldatabase.h"
+#include "data/recordsource.h"
+#include "settings/appstate.h"
+#include "settings/mdlpreferences.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Persons = 100000;
+
+const QStringList Surnames = {
+    QStringLiteral("Rossi"),     QStringLiteral("rossini"),    QStringLiteral("Èrcoli"),
+    QStringLiteral("de Santis"), QStringLiteral("D'Amico"),    QStringLiteral("Zanotti"),
+    QStringLiteral("amato"),     QStringLiteral("Nicolò"),     QStringLiteral("Bianchi"),
+    QStringLiteral("Ferrari"),   QStringLiteral("Esposito"),   QStringLiteral("Colombo"),
+    QStringLiteral("Ricci"),     QStringLiteral("Marino"),     QStringLiteral("Greco"),
+    QStringLiteral("Bruno"),     QStringLiteral("Gallo"),      QStringLiteral("Conti"),
+    QStringLiteral("De Luca"),   QStringLiteral("Mancini"),    QStringLiteral("Costa"),
+    QStringLiteral("Giordano"),  QStringLiteral("Rizzo"),      QStringLiteral("Lombardi"),
+    QStringLiteral("Moretti"),   QStringLiteral("Barbieri"),   QStringLiteral("Fontana"),
+    QStringLiteral("Santoro"),   QStringLiteral("Mariani"),    QStringLiteral("Rinaldi"),
+    QStringLiteral("Caruso"),    QStringLiteral("Ferrara"),    QStringLiteral("Galli"),
+    QStringLiteral("Martini"),   QStringLiteral("Leone"),      QStringLiteral("Longo"),
+    QStringLiteral("Gentile"),   QStringLiteral("Martinelli"), QStringLiteral("Vitale"),
+    QStringLiteral("Lombardo"),  QStringLiteral("Serra"),      QStringLiteral("Coppola"),
+    QStringLiteral("Òrsini"),    QStringLiteral("Ùbaldi"),     QStringLiteral("Àlberti"),
+};
+
+// Every person with every column of the registry filled, written with plain SQL (as an import
+// would) and given its sort keys afterwards, as the program does for rows it did not write.
+void fillRegistry()
+{
+    QSqlDatabase db = mdlDatabase::fnMainDatabase();
+    db.transaction();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "INSERT INTO tblAnagrafiche (IDAnagrafica, sCodiceInterno, IDCategoria, IDTitolo, "
+        "sCognomeRS, sNome, sIndirizzo, sCitta, sCap, sProvincia, sRegione, sNazione, sTelefono, "
+        "sTelefax, sCellulare, sEMail, sSitoWeb, sSesso, dtDataDiNascita, sLuogoDiNascita, "
+        "bNascitaEstero, sCodiceFiscale, sPartitaIVA, sCCIAA, sRegistroIVA, sNote) VALUES "
+        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (int i = 1; i <= Persons; ++i) {
+        const QString surname =
+            Surnames.at(i % Surnames.size()) + QStringLiteral(" %1").arg(i % 5003);
+        const QVariantList row = {
+            i,
+            QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')),
+            i % 10 == 0 ? 4 : 1,
+            1 + i % 5,
+            surname,
+            QStringLiteral("Nome%1").arg(i % 977),
+            QStringLiteral("Via Roma %1").arg(i),
+            QStringLiteral("Città %1").arg(i % 300),
+            QStringLiteral("%1").arg(10000 + i % 89999),
+            QStringLiteral("MI"),
+            QStringLiteral("Lombardia"),
+            QStringLiteral("Italia"),
+            QStringLiteral("02 %1").arg(i),
+            QStringLiteral("02 9%1").arg(i),
+            QStringLiteral("333 %1").arg(i),
+            QStringLiteral("persona%1@example.it").arg(i),
+            QStringLiteral("https://example.it/%1").arg(i),
+            i % 2 ? QStringLiteral("M") : QStringLiteral("F"),
+            QStringLiteral("19%1-0%2-1%3").arg(50 + i % 50).arg(1 + i % 9).arg(i % 10),
+            QStringLiteral("Milano"),
+            0,
+            QStringLiteral("RSSMRA80A01F205X"),
+            QStringLiteral("0123456789%1").arg(i % 10),
+            QStringLiteral("MI-%1").arg(i),
+            QStringLiteral("R%1").arg(i),
+            QStringLiteral("Note della persona %1").arg(i)};
+        for (int c = 0; c < row.size(); ++c)
+            query.bindValue(c, row.at(c));
+        query.exec();
+    }
+    mdlDatabase::fnFillAllSortColumns(db);
+    db.commit();
+}
+
+qint64 readKeys(const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    query.exec();
+    qint64 rows = 0;
+    while (query.next())
+        rows += query.value(0).toLongLong() > 0;
+    return rows;
+}
+
+const QString People = QStringLiteral("tblAnagrafiche");
+
+void BM_RegistryOpensSorted(benchmark::State &state)
+{
+    const QString order =
+        mdlDatabase::fnOrderBy(People, {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")});
+    for (auto _ : state) {
+        RecordSource people;
+        mdlDatabase::fnOpenRecordSource(people, People, order);
+        benchmark::DoNotOptimize(people.value(QStringLiteral("sCognomeRS")));
+        state.counters["rows"] = people.recordCount();
+    }
+}
+
+void BM_BareSortedKeys(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.counters["rows"] = double(readKeys(QStringLiteral(
+            "SELECT IDAnagrafica FROM tblAnagrafiche ORDER BY sCognomeRS_sort, sNome_sort")));
+}
+
+void BM_BareBinarySort(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.counters["rows"] = double(readKeys(
+            QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche ORDER BY sCognomeRS, sNome")));
+}
+
+void BM_BeginsWith(benchmark::State &state, const QString &field, const QString &typed)
+{
+    for (auto _ : state) {
+        const mdlDatabase::Condition found = mdlDatabase::fnTextBeginsWith(People, field, typed);
+        state.counters["rows"] = double(
+            readKeys(QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche WHERE ") + found.sql,
+                     found.values));
+    }
+}
+
+void BM_BareIndexRange(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.counters["rows"] = double(readKeys(
+            QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche WHERE sCognomeRS >= ? AND "
+                           "sCognomeRS < ?"),
+            {QStringLiteral("Rossi 1"), QStringLiteral("Rossi 2")}));
+}
+
+void BM_LowerLikeScan(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.counters["rows"] = double(
+            readKeys(QStringLiteral(
+                         "SELECT IDAnagrafica FROM tblAnagrafiche WHERE LOWER(sCognomeRS) LIKE ?"),
+                     {QStringLiteral("rossi 1%")}));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    mdlPreferences::fnLoadPreferences(folder.path());
+    QString error;
+    const AppState &state = AppState::instance();
+    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false,
+                                               &error)) {
+        qFatal("%s", qPrintable(error));
+    }
+    fillRegistry();
+
+    benchmark::RegisterBenchmark("sort/registry opens sorted by surname and name",
+                                 BM_RegistryOpensSorted)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sort/bare keys in the same order", BM_BareSortedKeys)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sort/bare keys in binary order, no index", BM_BareBinarySort)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("search/surname begins with \"rossi 1\"", BM_BeginsWith,
+                                 QStringLiteral("sCognomeRS"), QStringLiteral("rossi 1"))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("search/surname begins with \"ERCOLI 12\"", BM_BeginsWith,
+                                 QStringLiteral("sCognomeRS"), QStringLiteral("ERCOLI 12"))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("search/internal code begins with \"c0012\"", BM_BeginsWith,
+                                 QStringLiteral("sCodiceInterno"), QStringLiteral("c0012"))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("search/bare binary index range, same rows", BM_BareIndexRange)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("search/LOWER() LIKE, the whole table read", BM_LowerLikeScan)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    mdlDatabase::fnCloseMainDatabase();
+    return 0;
+}

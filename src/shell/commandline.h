@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The options the program takes on its command line.
+namespace mdlCommandLine {
+
+enum class Action {
+    Run,            // start the program
+    CreateDatabase, // the set-up: create the databases when missing, then end
+    Help,           // print the usage and end
+    Version,        // print the version and end
+    Error,          // an option the program does not know: say so and end with status 2
+};
+
+struct Parsed
+{
+    Action action = Action::Run;
+    bool demo = false; // the sample restaurant, with CreateDatabase
+    QString output;    // what Help, Version and Error print
+};
+
+// Reads the arguments (the program's name first). Needs a QCoreApplication and no display.
+Parsed fnParse(const QStringList &arguments);
+
+// The exit status of an option the program does not know.
+constexpr int UsageErrorStatus = 2;
+
+} // namespace mdlCommandLine
