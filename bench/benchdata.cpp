@@ -100,12 +100,13 @@ qint64 fnReadEveryCell(QSqlQuery &query)
     return cells;
 }
 
-qint64 fnReadKeysAndFirstPage(const QString &table, const QString &keyField)
+qint64 fnReadKeysAndFirstPage(const QString &table, const QString &keyField, const QString &orderBy)
 {
     constexpr int Page = 250; // the record source's page
     QSqlQuery keys(mdlDatabase::fnMainDatabase());
     keys.setForwardOnly(true);
-    keys.exec(QStringLiteral("SELECT ") + keyField + QStringLiteral(" FROM ") + table);
+    keys.exec(QStringLiteral("SELECT ") + keyField + QStringLiteral(" FROM ") + table +
+              (orderBy.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderBy));
     QVariantList all;
     while (keys.next())
         all << keys.value(0);

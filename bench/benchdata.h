@@ -28,8 +28,10 @@ QVariant fnMadeValue(const TableDef &table, const FieldDef &field, int row);
 // Reads every cell of a forward query's rows; the number of cells read.
 qint64 fnReadEveryCell(QSqlQuery &query);
 
-// What a record source reads when it opens on a table: the key of every row, then the first
-// page of whole rows, done as two bare queries. The number of cells read.
-qint64 fnReadKeysAndFirstPage(const QString &table, const QString &keyField);
+// What a record source reads when it opens on a table: the key of every row (in the order
+// given, if any), then the first page of whole rows, done as two bare queries. The number of
+// cells read.
+qint64 fnReadKeysAndFirstPage(const QString &table, const QString &keyField,
+                              const QString &orderBy = QString());
 
 } // namespace BenchData

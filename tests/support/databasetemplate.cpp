@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -16,20 +18,11 @@ namespace {
 // belongs to it, so it travels with it. The shared-memory index is rebuilt by SQLite.
 const QStringList SideFileSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal")};
 
-bool copyIfMissing(const QString &from, const QString &to, QString *error)
-{
-    if (QFileInfo::exists(to))
-        return true;
-    if (TestFiles::copyFile(from, to))
-        return true;
-    *error = QStringLiteral("cannot copy ") + from + QStringLiteral(" to ") + to;
-    return false;
-}
-
 } // namespace
 
 DatabaseTemplate::DatabaseTemplate(bool demo)
-    : m_day(QDate::currentDate())
+    : m_demo(demo)
+    , m_day(QDate::currentDate())
 {
     QString error;
     if (!m_dir.isValid() ||
@@ -56,31 +49,36 @@ QString DatabaseTemplate::dataFolder() const
     return m_dir.filePath(QStringLiteral("data/"));
 }
 
-bool DatabaseTemplate::copyTo(const QString &dataFolder, const QString &databasePath,
-                              QString *error) const
+QList<DatabaseTemplate::Copy> DatabaseTemplate::copies(const QString &dataFolder,
+                                                       const QString &databasePath) const
 {
-    for (const QString &folder : {dataFolder, QFileInfo(databasePath).absolutePath()}) {
-        if (!QDir().mkpath(folder)) {
-            *error = QStringLiteral("cannot make the folder ") + folder;
-            return false;
-        }
-    }
-    if (!QFileInfo::exists(databasePath)) {
-        if (!copyIfMissing(mainPath(), databasePath, error))
-            return false;
-        for (const QString &suffix : SideFileSuffixes) {
-            if (QFileInfo::exists(mainPath() + suffix) &&
-                !copyIfMissing(mainPath() + suffix, databasePath + suffix, error))
-                return false;
-        }
+    QList<Copy> files;
+    for (const QString &suffix : QStringList{QString()} + SideFileSuffixes) {
+        if (QFileInfo::exists(mainPath() + suffix))
+            files << Copy{mainPath() + suffix, databasePath + suffix};
     }
     // The data folder: the print database and whatever else the builder puts there.
     const QDir made(this->dataFolder());
     for (const QString &name : made.entryList(QDir::Files)) {
-        if (name.endsWith(QStringLiteral("-shm")))
-            continue;
-        if (!copyIfMissing(made.filePath(name), QDir(dataFolder).filePath(name), error))
+        if (!name.endsWith(QStringLiteral("-shm")))
+            files << Copy{made.filePath(name), QDir(dataFolder).filePath(name)};
+    }
+    return files;
+}
+
+bool DatabaseTemplate::copyTo(const QString &dataFolder, const QString &databasePath,
+                              QString *error) const
+{
+    const QList<Copy> files = copies(dataFolder, databasePath);
+    if (std::any_of(files.cbegin(), files.cend(),
+                    [](const Copy &file) { return QFileInfo::exists(file.to); }))
+        return mdlDatabaseBuilder::fnCreateDatabases(dataFolder, databasePath, m_demo, error);
+
+    for (const Copy &file : files) {
+        if (!TestFiles::copyFile(file.from, file.to)) {
+            *error = QStringLiteral("cannot copy ") + file.from + QStringLiteral(" to ") + file.to;
             return false;
+        }
     }
     return true;
 }

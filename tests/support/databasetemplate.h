@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -16,16 +17,26 @@ public:
     // again on a new day, since the demo restaurant's dates follow the calendar).
     static const DatabaseTemplate &fnFor(bool demo);
 
-    // Puts the files where fnCreateDatabases(dataFolder, databasePath, demo) would make them,
-    // skipping those already there as the builder does. False with *error on a failure.
+    // Puts the files where fnCreateDatabases(dataFolder, databasePath, demo) would make them.
+    // When a file is already in one of those places the builder itself runs instead, as what it
+    // does then is its own business. False with *error on a failure.
     bool copyTo(const QString &dataFolder, const QString &databasePath, QString *error) const;
 
 private:
+    // One file the builder made: where it is here, where it goes in a program folder.
+    struct Copy
+    {
+        QString from;
+        QString to;
+    };
+
     explicit DatabaseTemplate(bool demo);
 
     QString mainPath() const;
     QString dataFolder() const;
+    QList<Copy> copies(const QString &dataFolder, const QString &databasePath) const;
 
+    bool m_demo;
     QTemporaryDir m_dir;
     QDate m_day;
 };
