@@ -86,6 +86,9 @@ void fnFillTable(const QString &table, int count, const QHash<QString, FieldValu
         if (!insert.exec())
             qFatal("%s row %d: %s", qPrintable(table), row, qPrintable(insert.lastError().text()));
     }
+    // The sort keys of the text fields, as the program makes them for rows it did not write.
+    if (!mdlDatabase::fnFillSortColumns(db, table))
+        qFatal("%s: the sort columns cannot be filled", qPrintable(table));
     db.commit();
 }
 

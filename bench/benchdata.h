@@ -17,8 +17,9 @@ using FieldValue = std::function<QVariant(int row)>;
 
 // Inserts the rows 1 .. count into a table of the main database, in one transaction, with a
 // value in every field: the given fields from their function, every other one made from the
-// row number as the field's type and entry limit allow. So a row is as full as a real one and a
-// read pays for every column. Stops the program when a row cannot be written.
+// row number as the field's type and entry limit allow; then the sort keys of the text fields
+// the program sorts by. So a row is as full as a real one and a read pays for every column.
+// Stops the program when a row cannot be written.
 void fnFillTable(const QString &table, int count, const QHash<QString, FieldValue> &given = {});
 
 // The value made for a field that is not given: the row number for the key, otherwise a text,
