@@ -1,6 +1,8 @@
 // The data store measured next to the bare Qt SQL doing the same reads, on a restaurant far
-// larger than a real one: 100,000 persons, 5,000 menu items, 1,000,000 stock movements.
+// larger than a real one: 100,000 persons, 5,000 menu items, 1,000,000 stock movements, every
+// column filled.
 
+#include "benchdata.h"
 #include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
@@ -10,9 +12,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -24,48 +29,69 @@ constexpr int Persons = 100000;
 constexpr int MenuItems = 5000;
 constexpr int Movements = 1000000;
 
-void insertMany(const QString &sql, int count, const std::function<QVariantList(int)> &values)
-{
-    QSqlDatabase db = mdlDatabase::fnMainDatabase();
-    db.transaction();
-    QSqlQuery query(db);
-    query.prepare(sql);
-    for (int i = 1; i <= count; ++i) {
-        const QVariantList row = values(i);
-        for (int c = 0; c < row.size(); ++c)
-            query.bindValue(c, row.at(c));
-        query.exec();
-    }
-    db.commit();
-}
-
 void fillRestaurant()
 {
     QSqlQuery(mdlDatabase::fnMainDatabase()).exec(QStringLiteral("DELETE FROM tblAnagrafiche"));
     QSqlQuery(mdlDatabase::fnMainDatabase()).exec(QStringLiteral("DELETE FROM tblVociDiMenu"));
+    const auto text = [](const char *pattern, int modulo = 0) {
+        return [pattern, modulo](int i) {
+            return QVariant(QString::fromUtf8(pattern).arg(modulo ? i % modulo : i));
+        };
+    };
     // Persons 1 .. 100,000 but for key 99,990: the gap near the end.
-    insertMany(QStringLiteral("INSERT INTO tblAnagrafiche (IDAnagrafica, sCognomeRS, sNome, "
-                              "IDCategoria, sCitta, sIndirizzo, sTelefono) VALUES (?,?,?,?,?,?,?)"),
-               Persons, [](int i) {
-                   return QVariantList{i == Persons - 10 ? Persons + 1 : i,
-                                       QStringLiteral("Cognome%1").arg(i),
-                                       QStringLiteral("Nome%1").arg(i % 977),
-                                       i % 10 == 0 ? 4 : 1,
-                                       QStringLiteral("Città %1").arg(i % 300),
-                                       QStringLiteral("Via Roma %1").arg(i),
-                                       QStringLiteral("02 %1").arg(i)};
-               });
-    insertMany(QStringLiteral("INSERT INTO tblVociDiMenu (IDVoceDiMenu, sDescrizione, dPrezzo) "
-                              "VALUES (?,?,?)"),
-               MenuItems, [](int i) {
-                   return QVariantList{i, QStringLiteral("Voce %1").arg(i), 1.5 + i % 40};
-               });
-    insertMany(QStringLiteral("INSERT INTO tblMovimentiMagazzino (IDMovimentoMagazzino, "
-                              "IDVoceDiMenu, dtData, sDescrizione) VALUES (?,?,?,?)"),
-               Movements, [](int i) {
-                   return QVariantList{i, 1 + i % MenuItems, QStringLiteral("2026-01-01"),
-                                       QStringLiteral("Carico")};
-               });
+    BenchData::fnFillTable(
+        QStringLiteral("tblAnagrafiche"), Persons,
+        {{QStringLiteral("IDAnagrafica"),
+          [](int i) { return i == Persons - 10 ? Persons + 1 : i; }},
+         {QStringLiteral("sCodiceInterno"), text("CL%1")},
+         {QStringLiteral("IDCategoria"), [](int i) { return i % 10 == 0 ? 4 : 1; }},
+         {QStringLiteral("IDTitolo"), [](int i) { return 1 + i % 5; }},
+         {QStringLiteral("sCognomeRS"), text("Cognome%1")},
+         {QStringLiteral("sNome"), text("Nome%1", 977)},
+         {QStringLiteral("sIndirizzo"), text("Via Roma %1")},
+         {QStringLiteral("sCitta"), text("Città %1", 300)},
+         {QStringLiteral("sTelefono"), text("02 %1")},
+         {QStringLiteral("sEMail"), text("persona%1@example.org")},
+         {QStringLiteral("sSesso"),
+          [](int i) { return i % 2 ? QStringLiteral("M") : QStringLiteral("F"); }}});
+    BenchData::fnFillTable(QStringLiteral("tblVociDiMenu"), MenuItems,
+                           {{QStringLiteral("sDescrizione"), text("Voce %1")},
+                            {QStringLiteral("sCodiceInterno"), text("V%1")},
+                            {QStringLiteral("IDClasse"), [](int i) { return 1 + i % 8; }},
+                            {QStringLiteral("dPrezzo"), [](int i) { return 1.5 + i % 40; }},
+                            {QStringLiteral("IDAliquotaIVA"), [](int i) { return 1 + i % 3; }},
+                            {QStringLiteral("IDUnitaDiMisura"), [](int i) { return 1 + i % 4; }}});
+    // A year of movements, 200 for each item, loads and unloads over the three stores.
+    BenchData::fnFillTable(
+        QStringLiteral("tblMovimentiMagazzino"), Movements,
+        {{QStringLiteral("IDVoceDiMenu"), [](int i) { return 1 + i % MenuItems; }},
+         {QStringLiteral("dtData"),
+          [](int i) { return QDate(2026, 1, 1).addDays(i / 2740).toString(Qt::ISODate); }},
+         {QStringLiteral("iMagazzino"), [](int i) { return 1 + i % 3; }},
+         {QStringLiteral("dQuantitaIN"), [](int i) { return i % 2 ? 0.0 : 1.0 + i % 10; }},
+         {QStringLiteral("dQuantitaOUT"), [](int i) { return i % 2 ? 1.0 + i % 5 : 0.0; }},
+         {QStringLiteral("sDescrizione"),
+          [](int i) { return i % 2 ? QStringLiteral("Scarico") : QStringLiteral("Carico"); }}});
+}
+
+// Every cell of a record source, counted.
+qint64 readEveryCell(const RecordSource &source)
+{
+    const int columns = int(source.fieldNames().size());
+    qint64 cells = 0;
+    for (int row = 0; row < source.recordCount(); ++row) {
+        for (int c = 0; c < columns; ++c)
+            cells += source.valueAt(row, c).isValid();
+    }
+    return cells;
+}
+
+void BM_BareQueriesOfTheFirstPage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(QStringLiteral("tblAnagrafiche"),
+                                                                   QStringLiteral("IDAnagrafica")));
+    }
 }
 
 void BM_BareQueryReadsEveryPerson(benchmark::State &state)
@@ -74,13 +100,7 @@ void BM_BareQueryReadsEveryPerson(benchmark::State &state)
         QSqlQuery query(mdlDatabase::fnMainDatabase());
         query.setForwardOnly(true);
         query.exec(QStringLiteral("SELECT * FROM tblAnagrafiche"));
-        const int columns = query.record().count();
-        qint64 cells = 0;
-        while (query.next()) {
-            for (int c = 0; c < columns; ++c)
-                cells += query.value(c).isValid();
-        }
-        benchmark::DoNotOptimize(cells);
+        benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
     }
 }
 
@@ -98,13 +118,36 @@ void BM_RecordSourceWalksEveryPerson(benchmark::State &state)
     for (auto _ : state) {
         RecordSource source;
         mdlDatabase::fnOpenRecordSource(source, QStringLiteral("tblAnagrafiche"), QString());
-        qint64 cells = 0;
-        const int columns = int(source.fieldNames().size());
-        for (int row = 0; row < source.recordCount(); ++row) {
-            for (int c = 0; c < columns; ++c)
-                cells += source.valueAt(row, c).isValid();
-        }
-        benchmark::DoNotOptimize(cells);
+        benchmark::DoNotOptimize(readEveryCell(source));
+    }
+}
+
+// The movements of one item out of 1,000,000, in date order; each run another item.
+const QString OneItemsMovements =
+    QStringLiteral("SELECT * FROM tblMovimentiMagazzino WHERE IDVoceDiMenu = ?");
+const QString ByDate = QStringLiteral("dtData, IDMovimentoMagazzino");
+
+void BM_BareQueryReadsOneItemsMovements(benchmark::State &state)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.setForwardOnly(true);
+    query.prepare(OneItemsMovements + QStringLiteral(" ORDER BY ") + ByDate);
+    int item = 0;
+    for (auto _ : state) {
+        query.bindValue(0, 1 + item++ % MenuItems);
+        query.exec();
+        benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
+    }
+}
+
+void BM_RecordSourceReadsOneItemsMovements(benchmark::State &state)
+{
+    int item = 0;
+    for (auto _ : state) {
+        RecordSource source;
+        mdlDatabase::fnOpenRecordSource(source, OneItemsMovements, ByDate,
+                                        {1 + item++ % MenuItems});
+        benchmark::DoNotOptimize(readEveryCell(source));
     }
 }
 
@@ -131,12 +174,15 @@ void BM_GetFreeIDByProbing(benchmark::State &state)
     }
 }
 
+const QString TenThousandPersons =
+    QStringLiteral("SELECT * FROM tblAnagrafiche WHERE IDAnagrafica <= 10000");
+
+// A combo box of 10,000 persons as a screen fills it: the source read again, then "surname
+// name" and the key of every person handed to the combo in one model.
 void BM_FillListOfTenThousandPersons(benchmark::State &state)
 {
     RecordSource people;
-    mdlDatabase::fnOpenRecordSource(
-        people, QStringLiteral("SELECT * FROM tblAnagrafiche WHERE IDAnagrafica <= 10000"),
-        QStringLiteral("sCognomeRS"));
+    mdlDatabase::fnOpenRecordSource(people, TenThousandPersons, QStringLiteral("sCognomeRS"));
     QComboBox combo;
     for (auto _ : state) {
         mdlDatabase::fnFillList(&combo, people, QStringLiteral("IDAnagrafica"),
@@ -146,42 +192,93 @@ void BM_FillListOfTenThousandPersons(benchmark::State &state)
     }
 }
 
-// A model that counts the cells the grid asks for.
-class CountingModel : public RecordSourceModel
+// The same by hand: the same query, the same texts, the combo's model filled at once.
+void BM_BareQueryFillsTheCombo(benchmark::State &state)
+{
+    QComboBox combo;
+    auto *model = qobject_cast<QStandardItemModel *>(combo.model());
+    for (auto _ : state) {
+        QSqlQuery query(mdlDatabase::fnMainDatabase());
+        query.setForwardOnly(true);
+        query.exec(TenThousandPersons + QStringLiteral(" ORDER BY sCognomeRS"));
+        const int key = query.record().indexOf(QStringLiteral("IDAnagrafica"));
+        const int surname = query.record().indexOf(QStringLiteral("sCognomeRS"));
+        const int name = query.record().indexOf(QStringLiteral("sNome"));
+        QList<QStandardItem *> items{new QStandardItem()};
+        items.first()->setData(0, Qt::UserRole);
+        while (query.next()) {
+            auto *item = new QStandardItem(query.value(surname).toString() + QLatin1Char(' ') +
+                                           query.value(name).toString());
+            item->setData(query.value(key).toLongLong(), Qt::UserRole);
+            items << item;
+        }
+        const QSignalBlocker blocker(&combo);
+        combo.clear();
+        model->invisibleRootItem()->appendRows(items);
+        combo.setCurrentIndex(-1);
+        benchmark::DoNotOptimize(combo.count());
+    }
+}
+
+// Counts the cells a grid asks its model for.
+template <typename Model> class Counting : public Model
 {
 public:
-    using RecordSourceModel::RecordSourceModel;
+    using Model::Model;
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::DisplayRole)
             ++cellsAsked;
-        return RecordSourceModel::data(index, role);
+        return Model::data(index, role);
     }
     mutable qint64 cellsAsked = 0;
 };
+
+// Scrolls a grid of 800 x 600 over every row, 25 rows a step, painting each page. The rows are
+// all read before the timing, so both grids paint from memory.
+void scrollGrid(benchmark::State &state, QAbstractItemModel *model, const qint64 &cellsAsked)
+{
+    QTableView grid;
+    grid.resize(800, 600);
+    grid.setModel(model);
+    grid.show();
+    QCoreApplication::processEvents();
+    const int rows = model->rowCount();
+    qint64 pages = 0;
+    const qint64 askedBefore = cellsAsked;
+    for (auto _ : state) {
+        grid.verticalScrollBar()->setValue(int((pages * 25) % rows));
+        grid.viewport()->repaint();
+        ++pages;
+    }
+    state.counters["rows"] = rows;
+    state.counters["cells_per_page"] =
+        double(cellsAsked - askedBefore) / double(qMax<qint64>(pages, 1));
+}
+
+const QStringList GridColumns = {QStringLiteral("IDAnagrafica"), QStringLiteral("sCognomeRS"),
+                                 QStringLiteral("sNome"), QStringLiteral("sCitta")};
 
 void BM_GridScrollsOverEveryPerson(benchmark::State &state)
 {
     RecordSource people;
     mdlDatabase::fnOpenRecordSource(people, QStringLiteral("tblAnagrafiche"), QString());
-    CountingModel model(&people);
-    model.setColumns({QStringLiteral("IDAnagrafica"), QStringLiteral("sCognomeRS"),
-                      QStringLiteral("sNome"), QStringLiteral("sCitta")},
-                     {});
-    QTableView grid;
-    grid.resize(800, 600);
-    grid.setModel(&model);
-    grid.show();
-    QCoreApplication::processEvents();
-    qint64 pages = 0;
-    model.cellsAsked = 0;
-    for (auto _ : state) {
-        grid.verticalScrollBar()->setValue(int((pages * 25) % people.recordCount()));
-        grid.viewport()->repaint();
-        ++pages;
-    }
-    state.counters["rows"] = people.recordCount();
-    state.counters["cells_per_page"] = double(model.cellsAsked) / double(qMax<qint64>(pages, 1));
+    benchmark::DoNotOptimize(readEveryCell(people));
+    Counting<RecordSourceModel> model(&people);
+    model.setColumns(GridColumns, {});
+    scrollGrid(state, &model, model.cellsAsked);
+}
+
+// The same grid over Qt's own query model of the same columns.
+void BM_QueryModelGridScrollsOverEveryPerson(benchmark::State &state)
+{
+    Counting<QSqlQueryModel> model;
+    model.setQuery(QStringLiteral("SELECT ") + GridColumns.join(QLatin1Char(',')) +
+                       QStringLiteral(" FROM tblAnagrafiche"),
+                   mdlDatabase::fnMainDatabase());
+    while (model.canFetchMore())
+        model.fetchMore();
+    scrollGrid(state, &model, model.cellsAsked);
 }
 
 } // namespace
@@ -200,26 +297,43 @@ int main(int argc, char **argv)
     }
     fillRestaurant();
 
-    benchmark::RegisterBenchmark("open/bare query reading every person",
-                                 BM_BareQueryReadsEveryPerson)
-        ->Unit(benchmark::kMillisecond);
+    // Each group: the bare SQL or Qt class first, then the program doing the same.
+    const auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("open/bare queries: every key, first 250 persons",
+                                 BM_BareQueriesOfTheFirstPage)
+        ->Unit(ms);
     benchmark::RegisterBenchmark("open/record source on every person, first shown",
                                  BM_RecordSourceOpensEveryPerson)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("open/record source walking every person",
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("walk/bare query reading every person, every column",
+                                 BM_BareQueryReadsEveryPerson)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("walk/record source reading every person, every column",
                                  BM_RecordSourceWalksEveryPerson)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("key/fnGetFreeID, gap near the end of 100,000", BM_GetFreeID)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("movements/bare query, one item's 200 of 1,000,000",
+                                 BM_BareQueryReadsOneItemsMovements)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("movements/record source, one item's 200 of 1,000,000",
+                                 BM_RecordSourceReadsOneItemsMovements)
+        ->Unit(ms);
     benchmark::RegisterBenchmark("key/probing 1, 2, 3 ...", BM_GetFreeIDByProbing)
-        ->Unit(benchmark::kMillisecond)
+        ->Unit(ms)
         ->Iterations(1);
+    benchmark::RegisterBenchmark("key/fnGetFreeID, gap near the end of 100,000", BM_GetFreeID)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("list/bare query of 10,000 persons into a combo",
+                                 BM_BareQueryFillsTheCombo)
+        ->Unit(ms);
     benchmark::RegisterBenchmark("list/fnFillList of 10,000 persons into a combo",
                                  BM_FillListOfTenThousandPersons)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("grid/one page of scrolling over 100,000 rows",
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("grid/QSqlQueryModel, a page of scrolling over 100,000 rows",
+                                 BM_QueryModelGridScrollsOverEveryPerson)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("grid/record source, a page of scrolling over 100,000 rows",
                                  BM_GridScrollsOverEveryPerson)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(ms);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

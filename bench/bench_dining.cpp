@@ -3,8 +3,10 @@
 // the table panel's update. Targets: loading under 300 ms; a table's refresh and the panel's
 // update under 20 ms each.
 
+#include "benchdata.h"
 #include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
+#include "data/recordsource.h"
 #include "dining/frmleft.h"
 #include "dining/frmsala.h"
 #include "settings/appstate.h"
@@ -15,7 +17,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -37,63 +38,50 @@ void copyTree(const QString &from, const QString &to)
     }
 }
 
-void insertMany(const QString &sql, int count, const std::function<QVariantList(int)> &values)
-{
-    QSqlDatabase db = mdlDatabase::fnMainDatabase();
-    db.transaction();
-    QSqlQuery query(db);
-    query.prepare(sql);
-    for (int i = 1; i <= count; ++i) {
-        const QVariantList row = values(i);
-        for (int c = 0; c < row.size(); ++c)
-            query.bindValue(c, row.at(c));
-        query.exec();
-    }
-    db.commit();
-}
-
 // 500 tables over four rooms in every type and situation, with waiters, customers and
 // reservations, among 2,000 persons.
 void fillDiningRoom()
 {
-    insertMany(QStringLiteral("INSERT INTO tblAnagrafiche (IDAnagrafica, IDCategoria, sCognomeRS, "
-                              "sNome, sCodiceInterno) VALUES (?, ?, ?, ?, ?)"),
-               Persons, [](int i) {
-                   return QVariantList{i, i % 20 == 0 ? 4 : 1, QStringLiteral("Cognome%1").arg(i),
-                                       QStringLiteral("Nome%1").arg(i % 97),
-                                       QStringLiteral("CL%1").arg(i)};
-               });
-    const QString types = QStringLiteral("ABCDE");
-    insertMany(
-        QStringLiteral("INSERT INTO tblTavoli (IDTavolo, iSala, iNumero, sTipo, cxLeft, cyTop, "
-                       "iCoperti, IDSituazione, IDCameriere, IDOccupato, iCopertiOccupato, "
-                       "tmOccupato, IDPrenotato, iCopertiPrenotato, dtPrenotato, "
-                       "tmPrenotatoDalle, tmPrenotatoAlle) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        Tables, [&types](int i) {
-            const int room = (i - 1) % 4;
-            const int inRoom = (i - 1) / 4;
-            const int situation = i % 7;
-            const bool occupied = situation != 0 && situation != 6;
-            return QVariantList{i,
-                                room,
-                                inRoom + 1,
-                                QString(types.at(i % 5)),
-                                (20 + (inRoom % 12) * 80) * 15.0,
-                                (20 + (inRoom / 12) * 45) * 15.0,
-                                4,
-                                situation,
-                                20 * (1 + i % 5),
-                                occupied ? 1 + i % 1000 : 0,
-                                occupied ? 3 : 0,
-                                occupied ? QStringLiteral("20.15") : QString(),
-                                situation == 6 ? 7 + i % 900 : 0,
-                                situation == 6 ? 5 : 0,
-                                situation == 6 ? QVariant(QStringLiteral("2030-06-01"))
-                                               : QVariant(),
-                                situation == 6 ? QStringLiteral("20.30") : QString(),
-                                situation == 6 ? QStringLiteral("23.00") : QString()};
-        });
+    BenchData::fnFillTable(
+        QStringLiteral("tblAnagrafiche"), Persons,
+        {{QStringLiteral("IDCategoria"), [](int i) { return i % 20 == 0 ? 4 : 1; }},
+         {QStringLiteral("sCognomeRS"), [](int i) { return QStringLiteral("Cognome%1").arg(i); }},
+         {QStringLiteral("sNome"), [](int i) { return QStringLiteral("Nome%1").arg(i % 97); }},
+         {QStringLiteral("sCodiceInterno"), [](int i) { return QStringLiteral("CL%1").arg(i); }}});
+
+    const auto room = [](int i) { return (i - 1) % 4; };
+    const auto inRoom = [](int i) { return (i - 1) / 4; };
+    const auto situation = [](int i) { return i % 7; };
+    const auto occupied = [situation](int i) { return situation(i) != 0 && situation(i) != 6; };
+    const auto reserved = [situation](int i) { return situation(i) == 6; };
+    BenchData::fnFillTable(
+        QStringLiteral("tblTavoli"), Tables,
+        {{QStringLiteral("iSala"), room},
+         {QStringLiteral("iNumero"), [inRoom](int i) { return inRoom(i) + 1; }},
+         {QStringLiteral("sTipo"),
+          [](int i) { return QString(QStringLiteral("ABCDE").at(i % 5)); }},
+         {QStringLiteral("cxLeft"),
+          [inRoom](int i) { return (20 + (inRoom(i) % 12) * 80) * 15.0; }},
+         {QStringLiteral("cyTop"), [inRoom](int i) { return (20 + (inRoom(i) / 12) * 45) * 15.0; }},
+         {QStringLiteral("iCoperti"), [](int) { return 4; }},
+         {QStringLiteral("IDSituazione"), situation},
+         {QStringLiteral("IDCameriere"), [](int i) { return 20 * (1 + i % 5); }},
+         {QStringLiteral("IDOccupato"),
+          [occupied](int i) { return occupied(i) ? 1 + i % 1000 : 0; }},
+         {QStringLiteral("iCopertiOccupato"), [occupied](int i) { return occupied(i) ? 3 : 0; }},
+         {QStringLiteral("tmOccupato"),
+          [occupied](int i) { return occupied(i) ? QStringLiteral("20.15") : QString(); }},
+         {QStringLiteral("IDPrenotato"),
+          [reserved](int i) { return reserved(i) ? 7 + i % 900 : 0; }},
+         {QStringLiteral("iCopertiPrenotato"), [reserved](int i) { return reserved(i) ? 5 : 0; }},
+         {QStringLiteral("dtPrenotato"),
+          [reserved](int i) {
+              return reserved(i) ? QVariant(QStringLiteral("2030-06-01")) : QVariant();
+          }},
+         {QStringLiteral("tmPrenotatoDalle"),
+          [reserved](int i) { return reserved(i) ? QStringLiteral("20.30") : QString(); }},
+         {QStringLiteral("tmPrenotatoAlle"),
+          [reserved](int i) { return reserved(i) ? QStringLiteral("23.00") : QString(); }}});
 }
 
 void BM_BareQueryReadsEveryTable(benchmark::State &state)
@@ -102,12 +90,19 @@ void BM_BareQueryReadsEveryTable(benchmark::State &state)
         QSqlQuery query(mdlDatabase::fnMainDatabase());
         query.setForwardOnly(true);
         query.exec(QStringLiteral("SELECT * FROM tblTavoli"));
-        const int columns = query.record().count();
+        benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
+    }
+}
+
+// The reading part of fnLoadTavoli: its record source over every table, every row read.
+void BM_RecordSourceReadsEveryTable(benchmark::State &state)
+{
+    for (auto _ : state) {
+        RecordSource source;
+        mdlDatabase::fnOpenRecordSource(source, QStringLiteral("tblTavoli"), QString());
         qint64 cells = 0;
-        while (query.next()) {
-            for (int c = 0; c < columns; ++c)
-                cells += query.value(c).isValid();
-        }
+        for (int row = 0; row < source.recordCount(); ++row)
+            cells += source.rowAt(row).size();
         benchmark::DoNotOptimize(cells);
     }
 }
@@ -142,17 +137,73 @@ void BM_FloorPlanOpens(benchmark::State &state)
     }
 }
 
-void BM_BareQueryReadsOneTable(benchmark::State &state)
+// The statements the table panel runs for one table, as plain prepared statements: the table's
+// row, the name of each person it points to (waiter, seated customer, reserving customer; none
+// for a key of 0) and the name of its situation.
+class PanelQueries
 {
-    QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT * FROM tblTavoli WHERE IDTavolo = ?"));
+public:
+    PanelQueries()
+        : m_table(mdlDatabase::fnMainDatabase())
+        , m_person(mdlDatabase::fnMainDatabase())
+        , m_situation(mdlDatabase::fnMainDatabase())
+    {
+        for (QSqlQuery *query : {&m_table, &m_person, &m_situation})
+            query->setForwardOnly(true);
+        m_table.prepare(QStringLiteral("SELECT * FROM tblTavoli WHERE IDTavolo = ?"));
+        m_person.prepare(
+            QStringLiteral("SELECT sCognomeRS, sNome FROM tblAnagrafiche WHERE IDAnagrafica = ?"));
+        m_situation.prepare(
+            QStringLiteral("SELECT sDescrizione FROM tblSituazioni WHERE IDSituazione = ?"));
+    }
+
+    // The table's row alone; the number of cells read.
+    qint64 readTable(qint64 id)
+    {
+        m_table.bindValue(0, id);
+        m_table.exec();
+        const qint64 cells = BenchData::fnReadEveryCell(m_table);
+        m_table.finish();
+        return cells;
+    }
+
+    void readPanel(qint64 id)
+    {
+        m_table.bindValue(0, id);
+        m_table.exec();
+        m_table.next();
+        const QVariantList people = {m_table.value(QStringLiteral("IDCameriere")),
+                                     m_table.value(QStringLiteral("IDOccupato")),
+                                     m_table.value(QStringLiteral("IDPrenotato"))};
+        const QVariant situation = m_table.value(QStringLiteral("IDSituazione"));
+        m_table.finish();
+        for (const QVariant &person : people) {
+            if (person.toLongLong() == 0)
+                continue;
+            m_person.bindValue(0, person);
+            m_person.exec();
+            benchmark::DoNotOptimize(m_person.next());
+            m_person.finish();
+        }
+        m_situation.bindValue(0, situation);
+        m_situation.exec();
+        benchmark::DoNotOptimize(m_situation.next());
+        m_situation.finish();
+    }
+
+private:
+    QSqlQuery m_table;
+    QSqlQuery m_person;
+    QSqlQuery m_situation;
+};
+
+// What fnRefreshTavolo reads: the table's row for its icon, then the panel's statements.
+void BM_BareQueriesOfARefresh(benchmark::State &state)
+{
+    PanelQueries queries;
     for (auto _ : state) {
-        query.bindValue(0, MeasuredTable);
-        query.exec();
-        query.next();
-        benchmark::DoNotOptimize(query.value(0));
-        query.finish();
+        benchmark::DoNotOptimize(queries.readTable(MeasuredTable));
+        queries.readPanel(MeasuredTable);
     }
 }
 
@@ -171,40 +222,11 @@ void BM_RefreshOfOneTable(benchmark::State &state)
     }
 }
 
-// What the panel reads for one table, as plain prepared statements.
 void BM_BareQueriesOfThePanel(benchmark::State &state)
 {
-    QSqlDatabase db = mdlDatabase::fnMainDatabase();
-    QSqlQuery table(db);
-    table.setForwardOnly(true);
-    table.prepare(QStringLiteral("SELECT * FROM tblTavoli WHERE IDTavolo = ?"));
-    QSqlQuery person(db);
-    person.setForwardOnly(true);
-    person.prepare(
-        QStringLiteral("SELECT sCognomeRS, sNome FROM tblAnagrafiche WHERE IDAnagrafica = ?"));
-    QSqlQuery situation(db);
-    situation.setForwardOnly(true);
-    situation.prepare(
-        QStringLiteral("SELECT sDescrizione FROM tblSituazioni WHERE IDSituazione = ?"));
-    for (auto _ : state) {
-        table.bindValue(0, MeasuredTable);
-        table.exec();
-        table.next();
-        const QVariantList people = {table.value(QStringLiteral("IDCameriere")),
-                                     table.value(QStringLiteral("IDOccupato")),
-                                     table.value(QStringLiteral("IDPrenotato"))};
-        situation.bindValue(0, table.value(QStringLiteral("IDSituazione")));
-        table.finish();
-        for (const QVariant &id : people) {
-            person.bindValue(0, id);
-            person.exec();
-            benchmark::DoNotOptimize(person.next());
-            person.finish();
-        }
-        situation.exec();
-        benchmark::DoNotOptimize(situation.next());
-        situation.finish();
-    }
+    PanelQueries queries;
+    for (auto _ : state)
+        queries.readPanel(MeasuredTable);
 }
 
 void BM_PanelShowsOneTable(benchmark::State &state)
@@ -237,24 +259,30 @@ int main(int argc, char **argv)
     }
     fillDiningRoom();
 
+    // Each group: the bare SQL the action causes first, then the program doing the same.
+    const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("load/bare query reading 500 tables", BM_BareQueryReadsEveryTable)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("load/record source reading 500 tables",
+                                 BM_RecordSourceReadsEveryTable)
+        ->Unit(ms);
     benchmark::RegisterBenchmark("load/fnLoadTavoli of 500 tables in 4 rooms, drawn",
                                  BM_FloorPlanLoadsEveryTable)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(ms);
     benchmark::RegisterBenchmark("load/floor plan opened: texts, pictures, 500 tables",
                                  BM_FloorPlanOpens)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("refresh/bare query reading one table", BM_BareQueryReadsOneTable)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("refresh/bare queries of one table's refresh, with the panel",
+                                 BM_BareQueriesOfARefresh)
+        ->Unit(ms);
     benchmark::RegisterBenchmark("refresh/fnRefreshTavolo of one table, with the panel",
                                  BM_RefreshOfOneTable)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(ms);
     benchmark::RegisterBenchmark("panel/bare queries of one table's panel",
                                  BM_BareQueriesOfThePanel)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(ms);
     benchmark::RegisterBenchmark("panel/frmLeft showing one table", BM_PanelShowsOneTable)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(ms);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

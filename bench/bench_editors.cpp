@@ -1,5 +1,7 @@
 // An archive screen over 10,000 records, measured next to the bare SQL each action causes.
+// The titles screen stands for every archive screen: they share the record editor.
 
+#include "benchdata.h"
 #include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
@@ -11,8 +13,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -33,122 +35,161 @@ public:
 
 void fillTitles()
 {
-    QSqlDatabase db = mdlDatabase::fnMainDatabase();
-    QSqlQuery(db).exec(QStringLiteral("DELETE FROM tblTitoli"));
-    db.transaction();
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO tblTitoli (IDTitolo, sDescrizione, sNote) "
-                                  "VALUES (?, ?, ?)"));
-    for (int i = 1; i <= Records; ++i) {
-        insert.bindValue(0, i);
-        insert.bindValue(1, QStringLiteral("Titolo %1").arg(i));
-        insert.bindValue(2, QStringLiteral("Nota del titolo %1").arg(i));
-        insert.exec();
-    }
-    db.commit();
+    QSqlQuery(mdlDatabase::fnMainDatabase()).exec(QStringLiteral("DELETE FROM tblTitoli"));
+    BenchData::fnFillTable(
+        QStringLiteral("tblTitoli"), Records,
+        {{QStringLiteral("sDescrizione"), [](int i) { return QStringLiteral("Titolo %1").arg(i); }},
+         {QStringLiteral("sNote"),
+          [](int i) { return QStringLiteral("Nota del titolo %1").arg(i); }}});
 }
 
-void BM_BareReadEveryTitle(benchmark::State &state)
+// The screen, opened and shown with its first record.
+struct Screen
+{
+    Screen()
+    {
+        screen.fnInit();
+        screen.resize(1000, 700);
+        screen.show();
+        QCoreApplication::processEvents();
+        description = screen.findChild<QLineEdit *>(QStringLiteral("txtDescrizione"));
+    }
+
+    // Saves a new title through the screen.
+    void addTitle(const QString &text)
+    {
+        screen.onNuovo();
+        description->setText(text);
+        emit description->textEdited(description->text());
+        screen.onSalva();
+        QCoreApplication::processEvents();
+    }
+
+    frmTitoliAnagrafici screen;
+    QLineEdit *description = nullptr;
+};
+
+// What the screen's record source reads on opening: every key, the first page of titles.
+void BM_BareReadOfTheFirstPage(benchmark::State &state)
 {
     for (auto _ : state) {
-        QSqlQuery query(mdlDatabase::fnMainDatabase());
-        query.setForwardOnly(true);
-        query.exec(QStringLiteral("SELECT * FROM tblTitoli"));
-        int rows = 0;
-        while (query.next())
-            rows += query.value(0).isValid() && query.value(1).isValid() && query.value(2).isValid();
-        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(QStringLiteral("tblTitoli"),
+                                                                   QStringLiteral("IDTitolo")));
     }
 }
 
 void BM_OpenScreen(benchmark::State &state)
 {
     for (auto _ : state) {
-        frmTitoliAnagrafici screen;
-        screen.fnInit();
-        screen.resize(1000, 700);
-        screen.show();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(screen.dcMain()->recordCount());
+        Screen screen;
+        benchmark::DoNotOptimize(screen.screen.dcMain()->recordCount());
     }
 }
 
-void BM_BareReadOneTitle(benchmark::State &state)
+// A form without the record source: each move reads the title by its key and shows its
+// fields in the boxes.
+void BM_BareReadOneTitleIntoTheBoxes(benchmark::State &state)
 {
+    QWidget form;
+    auto *key = new QLineEdit(&form);
+    auto *description = new QLineEdit(&form);
+    auto *notes = new QPlainTextEdit(&form);
+    form.show();
     QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT * FROM tblTitoli WHERE IDTitolo = ?"));
-    int key = 1;
+    int step = 0;
     for (auto _ : state) {
-        query.bindValue(0, key = key % Records + 1);
+        // The rows the screen's moves show: next, next, previous, last, first.
+        static const int rows[] = {2, 3, 2, Records, 1};
+        query.bindValue(0, rows[step++ % 5]);
         query.exec();
         query.next();
-        benchmark::DoNotOptimize(query.value(1));
+        key->setText(query.value(0).toString());
+        description->setText(query.value(1).toString());
+        notes->setPlainText(query.value(2).toString());
+        query.finish();
+        QCoreApplication::processEvents();
     }
 }
 
 void BM_MoveOnTheScreen(benchmark::State &state)
 {
-    frmTitoliAnagrafici screen;
-    screen.fnInit();
-    screen.resize(1000, 700);
-    screen.show();
-    QCoreApplication::processEvents();
+    Screen screen;
     int step = 0;
     for (auto _ : state) {
         // Next, next, previous, last, first: every kind of move in turn.
         static const int directions[] = {1, 1, -1, 2, -2};
-        screen.onMove(directions[step++ % 5]);
+        screen.screen.onMove(directions[step++ % 5]);
         QCoreApplication::processEvents();
     }
 }
 
-void BM_BareInsertAndDelete(benchmark::State &state)
+// The statements of a save on the screen, by hand: the lowest free key, the insert, every key
+// read again.
+void BM_BareInsert(benchmark::State &state)
 {
     QSqlQuery insert(mdlDatabase::fnMainDatabase());
-    insert.prepare(QStringLiteral("INSERT INTO tblTitoli (IDTitolo, sDescrizione) VALUES (?, ?)"));
+    insert.prepare(
+        QStringLiteral("INSERT INTO tblTitoli (IDTitolo, sDescrizione, sNote) VALUES (?, ?, ?)"));
     QSqlQuery remove(mdlDatabase::fnMainDatabase());
     remove.prepare(QStringLiteral("DELETE FROM tblTitoli WHERE IDTitolo = ?"));
     for (auto _ : state) {
-        insert.bindValue(0, Records + 1);
-        insert.bindValue(1, QStringLiteral("Nuovo"));
+        const qint64 key = mdlDatabase::fnGetFreeID(QStringLiteral("tblTitoli"));
+        insert.bindValue(0, key);
+        insert.bindValue(1, QStringLiteral("Nuovo titolo"));
+        insert.bindValue(2, QString());
         insert.exec();
-        remove.bindValue(0, Records + 1);
+        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(QStringLiteral("tblTitoli"),
+                                                                   QStringLiteral("IDTitolo")));
+        state.PauseTiming();
+        remove.bindValue(0, key);
         remove.exec();
+        state.ResumeTiming();
     }
 }
 
 void BM_SaveOnTheScreen(benchmark::State &state)
 {
-    frmTitoliAnagrafici screen;
-    screen.fnInit();
-    screen.show();
-    auto *description = screen.findChild<QLineEdit *>(QStringLiteral("txtDescrizione"));
+    Screen screen;
     for (auto _ : state) {
-        screen.onNuovo();
-        description->setText(QStringLiteral("Nuovo titolo"));
-        emit description->textEdited(description->text());
-        screen.onSalva();
-        QCoreApplication::processEvents();
+        screen.addTitle(QStringLiteral("Nuovo titolo"));
         state.PauseTiming();
-        screen.onElimina();
+        screen.screen.onElimina();
         state.ResumeTiming();
+    }
+}
+
+// The statements of a delete on the screen, by hand: the delete, every key read again.
+void BM_BareDelete(benchmark::State &state)
+{
+    QSqlQuery insert(mdlDatabase::fnMainDatabase());
+    insert.prepare(
+        QStringLiteral("INSERT INTO tblTitoli (IDTitolo, sDescrizione, sNote) VALUES (?, ?, ?)"));
+    QSqlQuery remove(mdlDatabase::fnMainDatabase());
+    remove.prepare(QStringLiteral("DELETE FROM tblTitoli WHERE IDTitolo = ?"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        insert.bindValue(0, Records + 1);
+        insert.bindValue(1, QStringLiteral("Da eliminare"));
+        insert.bindValue(2, QString());
+        insert.exec();
+        state.ResumeTiming();
+        remove.bindValue(0, Records + 1);
+        remove.exec();
+        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(QStringLiteral("tblTitoli"),
+                                                                   QStringLiteral("IDTitolo")));
     }
 }
 
 void BM_DeleteOnTheScreen(benchmark::State &state)
 {
-    frmTitoliAnagrafici screen;
-    screen.fnInit();
-    screen.show();
-    auto *description = screen.findChild<QLineEdit *>(QStringLiteral("txtDescrizione"));
+    Screen screen;
     for (auto _ : state) {
         state.PauseTiming();
-        screen.onNuovo();
-        description->setText(QStringLiteral("Da eliminare"));
-        emit description->textEdited(description->text());
-        screen.onSalva();
+        screen.addTitle(QStringLiteral("Da eliminare"));
         state.ResumeTiming();
-        screen.onElimina();
+        screen.screen.onElimina();
         QCoreApplication::processEvents();
     }
 }
@@ -170,14 +211,24 @@ int main(int argc, char **argv)
     YesPresenter yes;
     MessagePresenter::install(&yes);
 
+    // Each group: the bare SQL the action causes first, then the action on the screen.
     const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("open/bare SQL reading every title", BM_BareReadEveryTitle)->Unit(ms);
+    benchmark::RegisterBenchmark("open/bare SQL: every key, first 250 titles",
+                                 BM_BareReadOfTheFirstPage)
+        ->Unit(ms);
     benchmark::RegisterBenchmark("open/titles screen over 10,000 records", BM_OpenScreen)->Unit(ms);
-    benchmark::RegisterBenchmark("move/bare SQL reading one title", BM_BareReadOneTitle)->Unit(ms);
+    benchmark::RegisterBenchmark("move/bare SQL reading one title into three boxes",
+                                 BM_BareReadOneTitleIntoTheBoxes)
+        ->Unit(ms);
     benchmark::RegisterBenchmark("move/a move on the screen", BM_MoveOnTheScreen)->Unit(ms);
-    benchmark::RegisterBenchmark("write/bare SQL insert and delete", BM_BareInsertAndDelete)->Unit(ms);
-    benchmark::RegisterBenchmark("write/saving a new record on the screen", BM_SaveOnTheScreen)->Unit(ms);
-    benchmark::RegisterBenchmark("write/deleting a record on the screen", BM_DeleteOnTheScreen)->Unit(ms);
+    benchmark::RegisterBenchmark("save/bare SQL: free key, insert, keys read again", BM_BareInsert)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("save/saving a new record on the screen", BM_SaveOnTheScreen)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("delete/bare SQL: delete, keys read again", BM_BareDelete)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("delete/deleting a record on the screen", BM_DeleteOnTheScreen)
+        ->Unit(ms);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,8 @@
-// Printing a list of 2,000 menu items to PDF (the inventory), next to QTextDocument printing the
-// very same HTML by itself, and the writing of the 2,000 print records that comes before.
+// Printing a list of 2,000 menu items to PDF (the inventory), step by step next to the bare SQL
+// or Qt class doing the same step: writing the print records, reading them back, laying the
+// body out and printing it; then the whole printout.
 
+#include "benchdata.h"
 #include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "printing/mdlprint.h"
@@ -14,10 +16,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QPrinter>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -35,25 +40,155 @@ mdlReport::Printout inventory()
     return printout;
 }
 
+// The 21 fields of one print record of the inventory, every one filled.
+QVariantList inventoryRecord(int i)
+{
+    return {i,
+            i,
+            QStringLiteral("V%1").arg(i, 4, 10, QLatin1Char('0')),
+            QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0')),
+            QStringLiteral("Voce di menù numero %1").arg(i),
+            QStringLiteral("Vini"),
+            QStringLiteral("bt"),
+            22,
+            1.5 * i,
+            QStringLiteral("Uva, solfiti, lotto %1").arg(i),
+            i % 7,
+            i % 3,
+            0,
+            2,
+            i % 7 + i % 3,
+            QStringLiteral("voce%1.jpg").arg(i),
+            QStringLiteral("2026-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+            1 + i % 4,
+            1.5 * i * (1 + i % 4),
+            QStringLiteral("Nota %1").arg(i),
+            i % 4};
+}
+
 void writeInventory()
 {
     mdlPrint::PrintHeader header;
     header.numbers[0] = 1234.5;
     mdlPrint::fnStoreAzienda(true, header, 1);
-    for (int i = 1; i <= Lines; ++i) {
-        mdlPrint::fnStoreVoce(i == 1, {i, i, QStringLiteral("V%1").arg(i, 4, 10, QLatin1Char('0')),
-                                       QString(), QStringLiteral("Voce di menù numero %1").arg(i),
-                                       QStringLiteral("Vini"), QStringLiteral("bt"), 22, 1.5 * i,
-                                       QString(), i % 7, i % 3, 0, 2, i % 7 + i % 3});
+    for (int i = 1; i <= Lines; ++i)
+        mdlPrint::fnStoreVoce(i == 1, inventoryRecord(i));
+}
+
+// The same records by hand: the table emptied, then one prepared insert per record, on the
+// print database's own connection (so with its disk settings).
+void BM_BareWritePrintRecords(benchmark::State &state)
+{
+    QSqlDatabase db = mdlPrint::fnPrintDatabase();
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO tblVociDiMenu VALUES (") +
+                   QStringLiteral("?,").repeated(20) + QStringLiteral("?)"));
+    for (auto _ : state) {
+        QSqlQuery(db).exec(QStringLiteral("DELETE FROM tblVociDiMenu"));
+        for (int i = 1; i <= Lines; ++i) {
+            const QVariantList record = inventoryRecord(i);
+            for (int f = 0; f < record.size(); ++f)
+                insert.bindValue(f, record.at(f));
+            insert.exec();
+        }
     }
 }
 
 void BM_WritePrintRecords(benchmark::State &state)
 {
-    for (auto _ : state)
-        writeInventory();
+    for (auto _ : state) {
+        for (int i = 1; i <= Lines; ++i)
+            mdlPrint::fnStoreVoce(i == 1, inventoryRecord(i));
+    }
 }
 
+void BM_BareReadPrintRecords(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QSqlQuery header(mdlPrint::fnPrintDatabase());
+        header.setForwardOnly(true);
+        header.exec(QStringLiteral("SELECT * FROM tblAzienda"));
+        QSqlQuery lines(mdlPrint::fnPrintDatabase());
+        lines.setForwardOnly(true);
+        lines.exec(QStringLiteral("SELECT * FROM tblVociDiMenu"));
+        benchmark::DoNotOptimize(BenchData::fnReadEveryCell(header) +
+                                 BenchData::fnReadEveryCell(lines));
+    }
+}
+
+void BM_ReportReadsPrintRecords(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ReportJob job(inventory());
+        QString error;
+        if (!job.readData(&error))
+            state.SkipWithError(qPrintable(error));
+        benchmark::DoNotOptimize(job.lineCount());
+    }
+}
+
+// The inventory's body as the report layer builds it, and its style sheet.
+struct BuiltReport
+{
+    BuiltReport()
+        : job(inventory())
+    {
+        QString error;
+        job.loadTemplate(mdlReport::fnReportPath(inventory().reportFile), &error);
+        job.readData(&error);
+        job.build();
+        job.layOut(ReportPages::fnDefaultLayout());
+    }
+    ReportJob job;
+};
+
+std::unique_ptr<QPrinter> pdfPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(g_pdf);
+    printer->setPageLayout(ReportPages::fnDefaultLayout());
+    return printer;
+}
+
+// The body alone, laid out and printed by QTextDocument.
+void BM_BareDocumentToPdf(benchmark::State &state)
+{
+    BuiltReport report;
+    const QString html = QStringLiteral("<html><body>") + report.job.pages()->bodyHtml() +
+                         QStringLiteral("</body></html>");
+    for (auto _ : state) {
+        QTextDocument document;
+        document.setDefaultStyleSheet(report.job.pages()->styleSheet());
+        document.setHtml(html);
+        document.print(pdfPrinter().get());
+    }
+}
+
+// The same body, without page header or footer, laid out and printed by the report pages.
+void BM_ReportPagesToPdf(benchmark::State &state)
+{
+    BuiltReport report;
+    const auto none = [](int, int) { return QString(); };
+    for (auto _ : state) {
+        ReportPages pages(report.job.pages()->styleSheet(), none, report.job.pages()->bodyHtml(),
+                          none);
+        pages.layOut(ReportPages::fnDefaultLayout());
+        pages.print(pdfPrinter().get());
+    }
+}
+
+// The report's own pages, with its header and footer on every page.
+void BM_ReportPagesWithHeadersToPdf(benchmark::State &state)
+{
+    BuiltReport report;
+    for (auto _ : state) {
+        report.job.layOut(ReportPages::fnDefaultLayout());
+        report.job.pages()->print(pdfPrinter().get());
+    }
+}
+
+// Everything from the print database to the file: template, data, lines, pages, PDF.
 void BM_PrintListToPdf(benchmark::State &state)
 {
     mdlReport::fnSetPdfOutput(g_pdf);
@@ -62,30 +197,6 @@ void BM_PrintListToPdf(benchmark::State &state)
             state.SkipWithError("the print failed");
     }
     mdlReport::fnSetPdfOutput(QString());
-}
-
-void BM_BareDocumentToPdf(benchmark::State &state)
-{
-    // The body the report layer lays out, printed by QTextDocument alone: no header, footer,
-    // template or data, only the layout and the PDF.
-    ReportJob job(inventory());
-    QString error;
-    job.loadTemplate(mdlReport::fnReportPath(inventory().reportFile), &error);
-    job.readData(&error);
-    job.build();
-    const QString html =
-        QStringLiteral("<html><body>") + job.pages()->bodyHtml() + QStringLiteral("</body></html>");
-    const QString css = job.pages()->styleSheet();
-    for (auto _ : state) {
-        QTextDocument document;
-        document.setDefaultStyleSheet(css);
-        document.setHtml(html);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(g_pdf);
-        printer.setPageLayout(ReportPages::fnDefaultLayout());
-        document.print(&printer);
-    }
 }
 
 } // namespace
@@ -111,14 +222,31 @@ int main(int argc, char **argv)
     }
     g_pdf = folder.filePath(QStringLiteral("inventario.pdf"));
 
-    benchmark::RegisterBenchmark("print/write 2,000 print records", BM_WritePrintRecords)
-        ->Unit(benchmark::kMillisecond);
+    // Each group: the bare SQL or Qt class first, then the report layer doing the same.
+    const auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("write/bare SQL writing 2,000 print records",
+                                 BM_BareWritePrintRecords)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("write/fnStoreVoce writing 2,000 print records",
+                                 BM_WritePrintRecords)
+        ->Unit(ms);
     writeInventory();
-    benchmark::RegisterBenchmark("print/2,000-line list to PDF", BM_PrintListToPdf)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("print/bare QTextDocument, same HTML, to PDF",
-                                 BM_BareDocumentToPdf)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("read/bare SQL reading the header and 2,000 print records",
+                                 BM_BareReadPrintRecords)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("read/report job reading the header and 2,000 records",
+                                 BM_ReportReadsPrintRecords)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("pdf/bare QTextDocument printing the body", BM_BareDocumentToPdf)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("pdf/report pages printing the same body", BM_ReportPagesToPdf)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("pdf/report pages with header and footer on every page",
+                                 BM_ReportPagesWithHeadersToPdf)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("whole/2,000-line list from the print database to PDF",
+                                 BM_PrintListToPdf)
+        ->Unit(ms);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

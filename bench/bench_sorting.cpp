@@ -1,6 +1,7 @@
 // Lists sorted and searched the way people read them (ignoring case and accents), measured next
 // to the bare SQL that does the same work: 100,000 persons with every column filled.
 
+#include "benchdata.h"
 #include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
@@ -114,11 +115,16 @@ void BM_RegistryOpensSorted(benchmark::State &state)
     }
 }
 
+// What the registry's record source reads on opening, by hand: every key in the same order,
+// then the first page of whole rows.
 void BM_BareSortedKeys(benchmark::State &state)
 {
-    for (auto _ : state)
-        state.counters["rows"] = double(readKeys(QStringLiteral(
-            "SELECT IDAnagrafica FROM tblAnagrafiche ORDER BY sCognomeRS_sort, sNome_sort")));
+    const QString order =
+        mdlDatabase::fnOrderBy(People, {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            BenchData::fnReadKeysAndFirstPage(People, QStringLiteral("IDAnagrafica"), order));
+    }
 }
 
 void BM_BareBinarySort(benchmark::State &state)
@@ -174,7 +180,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("sort/registry opens sorted by surname and name",
                                  BM_RegistryOpensSorted)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("sort/bare keys in the same order", BM_BareSortedKeys)
+    benchmark::RegisterBenchmark("sort/bare SQL: keys in the same order, first 250 rows",
+                                 BM_BareSortedKeys)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("sort/bare keys in binary order, no index", BM_BareBinarySort)
         ->Unit(benchmark::kMillisecond);

@@ -15,7 +15,7 @@
 
 namespace {
 
-// Field names written as in the specification of the files, separated by blanks.
+// The field names a table must have, in the order of its columns, separated by blanks.
 QStringList fields(const char *names)
 {
     return QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts);

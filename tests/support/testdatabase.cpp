@@ -1,6 +1,7 @@
 #include "testdatabase.h"
 
-#include "data/databasebuilder.h"
+#include "databasetemplate.h"
+
 #include "data/mdldatabase.h"
 #include "settings/appstate.h"
 
@@ -13,7 +14,7 @@ TestDatabase::TestDatabase(bool demo)
     mdlDatabase::fnCloseMainDatabase();
     QString error;
     const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, demo, &error))
+    if (!DatabaseTemplate::fnFor(demo).copyTo(state.dataFolder, state.databasePath, &error))
         qFatal("cannot create the test database: %s", qPrintable(error));
 }
 

@@ -6,7 +6,8 @@
 #include <QVariantList>
 
 // A program folder with a freshly created main database (fixed rows only, or the demo
-// restaurant), opened as the program's main connection.
+// restaurant) and print database, opened as the program's main connection. The files are
+// copies of the ones the builder made once for the whole test process (DatabaseTemplate).
 class TestDatabase : public TestProgramFolder
 {
 public:

@@ -1,5 +1,7 @@
 #include "testprogramfolder.h"
 
+#include "testfiles.h"
+
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 #include "settings/mdllanguage.h"
@@ -8,26 +10,45 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QList>
 
 namespace {
 
-void copyTree(const QString &from, const QString &to)
+struct ShippedFile
 {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
+    QString relativePath;
+    QByteArray contents;
+};
+
+// The shipped files of assets/, read once per test process: every program folder of the
+// process is written from this one reading.
+const QList<ShippedFile> &shippedFiles()
+{
+    static const QList<ShippedFile> files = [] {
+        QList<ShippedFile> read;
+        const QDir assets(TestProgramFolder::assetsDir());
+        QDirIterator it(assets.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                qFatal("cannot read %s", qPrintable(file.fileName()));
+            read << ShippedFile{assets.relativeFilePath(file.fileName()), file.readAll()};
+        }
+        return read;
+    }();
+    return files;
 }
 
 } // namespace
 
 TestProgramFolder::TestProgramFolder(bool withAssets)
 {
-    if (withAssets)
-        copyTree(assetsDir(), m_dir.path());
+    if (withAssets) {
+        for (const ShippedFile &file : shippedFiles()) {
+            if (!TestFiles::writeFile(filePath(file.relativePath), file.contents))
+                qFatal("cannot write %s", qPrintable(filePath(file.relativePath)));
+        }
+    }
     load();
 }
 

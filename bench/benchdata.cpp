@@ -1,0 +1,127 @@
+#include "benchdata.h"
+
+#include "data/mdldatabase.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace BenchData {
+
+namespace {
+
+// "sIndirizzo" -> "Indirizzo": the field name without its type prefix.
+QString bareName(const QString &field)
+{
+    qsizetype start = 0;
+    while (start < field.size() && field.at(start).isLower())
+        ++start;
+    return field.mid(start);
+}
+
+QString timeOfDay(int row)
+{
+    return QStringLiteral("%1.%2")
+        .arg(row % 24, 2, 10, QLatin1Char('0'))
+        .arg(row % 4 * 15, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QVariant fnMadeValue(const TableDef &table, const FieldDef &field, int row)
+{
+    if (field.name == table.keyField())
+        return row;
+    switch (field.type) {
+    case FieldType::Long:
+        return 1 + row % 100;
+    case FieldType::Text: {
+        if (field.name.startsWith(QStringLiteral("tm")))
+            return timeOfDay(row);
+        const QString text = bareName(field.name) + QLatin1Char(' ') + QString::number(row);
+        return field.size > 0 ? text.left(field.size) : text;
+    }
+    case FieldType::Double:
+        return 0.5 + (row % 2000) / 4.0;
+    case FieldType::Date:
+        return QDate(2024, 1, 1).addDays(row % 1000).toString(Qt::ISODate);
+    case FieldType::Integer:
+        return row % 10;
+    case FieldType::Boolean:
+        return row % 2;
+    case FieldType::Single:
+        return 15.0 * (row % 1000);
+    }
+    return QVariant();
+}
+
+void fnFillTable(const QString &table, int count, const QHash<QString, FieldValue> &given)
+{
+    const TableDef *definition = mdlSchema::fnFindTable(table);
+    if (!definition)
+        qFatal("no table %s", qPrintable(table));
+    for (auto it = given.cbegin(); it != given.cend(); ++it) {
+        if (!definition->field(it.key()))
+            qFatal("no field %s in %s", qPrintable(it.key()), qPrintable(table));
+    }
+    QStringList names;
+    for (const FieldDef &field : definition->fields)
+        names << field.name;
+
+    QSqlDatabase db = mdlDatabase::fnMainDatabase();
+    db.transaction();
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                   names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                   QStringLiteral("?,").repeated(names.size() - 1) + QStringLiteral("?)"));
+    for (int row = 1; row <= count; ++row) {
+        for (int c = 0; c < definition->fields.size(); ++c) {
+            const FieldDef &field = definition->fields.at(c);
+            const auto value = given.constFind(field.name);
+            insert.bindValue(c, value != given.cend() ? (*value)(row)
+                                                      : fnMadeValue(*definition, field, row));
+        }
+        if (!insert.exec())
+            qFatal("%s row %d: %s", qPrintable(table), row, qPrintable(insert.lastError().text()));
+    }
+    // The sort keys of the text fields, as the program makes them for rows it did not write.
+    if (!mdlDatabase::fnFillSortColumns(db, table))
+        qFatal("%s: the sort columns cannot be filled", qPrintable(table));
+    db.commit();
+}
+
+qint64 fnReadEveryCell(QSqlQuery &query)
+{
+    const int columns = query.record().count();
+    qint64 cells = 0;
+    while (query.next()) {
+        for (int c = 0; c < columns; ++c)
+            cells += query.value(c).isValid();
+    }
+    return cells;
+}
+
+qint64 fnReadKeysAndFirstPage(const QString &table, const QString &keyField, const QString &orderBy)
+{
+    constexpr int Page = 250; // the record source's page
+    QSqlQuery keys(mdlDatabase::fnMainDatabase());
+    keys.setForwardOnly(true);
+    keys.exec(QStringLiteral("SELECT ") + keyField + QStringLiteral(" FROM ") + table +
+              (orderBy.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderBy));
+    QVariantList all;
+    while (keys.next())
+        all << keys.value(0);
+    QSqlQuery page(mdlDatabase::fnMainDatabase());
+    page.setForwardOnly(true);
+    page.prepare(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + keyField +
+                 QStringLiteral(" IN (") + QStringLiteral("?,").repeated(Page - 1) +
+                 QStringLiteral("?)"));
+    for (int i = 0; i < Page; ++i)
+        page.bindValue(i, all.value(qMin<qsizetype>(i, all.size() - 1)));
+    page.exec();
+    return fnReadEveryCell(page);
+}
+
+} // namespace BenchData

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/schema.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+// The generated restaurant the benchmarks measure on.
+namespace BenchData {
+
+// The value of one field in the row numbered row (from 1).
+using FieldValue = std::function<QVariant(int row)>;
+
+// Inserts the rows 1 .. count into a table of the main database, in one transaction, with a
+// value in every field: the given fields from their function, every other one made from the
+// row number as the field's type and entry limit allow; then the sort keys of the text fields
+// the program sorts by. So a row is as full as a real one and a read pays for every column.
+// Stops the program when a row cannot be written.
+void fnFillTable(const QString &table, int count, const QHash<QString, FieldValue> &given = {});
+
+// The value made for a field that is not given: the row number for the key, otherwise a text,
+// number, date or time of the field's type.
+QVariant fnMadeValue(const TableDef &table, const FieldDef &field, int row);
+
+// Reads every cell of a forward query's rows; the number of cells read.
+qint64 fnReadEveryCell(QSqlQuery &query);
+
+// What a record source reads when it opens on a table: the key of every row (in the order
+// given, if any), then the first page of whole rows, done as two bare queries. The number of
+// cells read.
+qint64 fnReadKeysAndFirstPage(const QString &table, const QString &keyField,
+                              const QString &orderBy = QString());
+
+} // namespace BenchData
