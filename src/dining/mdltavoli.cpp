@@ -65,6 +65,12 @@ QString fnPersonName(qint64 idAnagrafica)
 
 QString fnSituationName(int idSituazione)
 {
+    // A fixed code's name is a text of the program, in the language of the language file; the
+    // table's own description stands in when the file has none for it.
+    const QString named = ScreenTexts(QStringLiteral("frmLeft"))
+                              .text(QStringLiteral("Situazione ") + QString::number(idSituazione));
+    if (!named.isEmpty())
+        return named;
     return singleValue(
                QStringLiteral("SELECT sDescrizione FROM tblSituazioni WHERE IDSituazione = ?"),
                {idSituazione})

@@ -426,6 +426,13 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Cameriere"), QStringLiteral("cameriere")},
              {QStringLiteral("Prenotato"), QStringLiteral("prenotato")},
              {QStringLiteral("Data"), QStringLiteral("data")},
+             {QStringLiteral("Situazione 0"), QStringLiteral("Libero")},
+             {QStringLiteral("Situazione 1"), QStringLiteral("Occupato")},
+             {QStringLiteral("Situazione 2"), QStringLiteral("Da servire")},
+             {QStringLiteral("Situazione 3"), QStringLiteral("Servito")},
+             {QStringLiteral("Situazione 4"), QStringLiteral("Conto richiesto")},
+             {QStringLiteral("Situazione 5"), QStringLiteral("Conto emesso")},
+             {QStringLiteral("Situazione 6"), QStringLiteral("Prenotato")},
          }},
         {QStringLiteral("frmLogin"),
          {

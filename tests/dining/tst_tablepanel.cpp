@@ -1,5 +1,6 @@
 #include "dining/frmleft.h"
 #include "dining/frmsala.h"
+#include "dining/mdltavoli.h"
 #include "diningfixture.h"
 #include "editors/mdlide.h"
 #include "settings/screen.h"
@@ -47,6 +48,7 @@ private slots:
     void firmWithoutFirstName();
     void captionsAndTitles();
     void roomButtonsNameTheRoomsInTheFileLanguage();
+    void situationsAreNamedInTheFileLanguage();
     void mainWindowDocksThePanelAndOpensTheFloorPlan();
 };
 
@@ -159,6 +161,23 @@ void tst_TablePanel::captionsAndTitles()
              QStringLiteral("Sala D"));
     QVERIFY(panel.findChild<QToolButton *>(QStringLiteral("optSalaA"))->isChecked());
     QVERIFY(!panel.findChild<QToolButton *>(QStringLiteral("optSalaA"))->icon().isNull());
+}
+
+void tst_TablePanel::situationsAreNamedInTheFileLanguage()
+{
+    TestDatabase db;
+    db.writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Language"),
+                    db.filePath(QStringLiteral("Language/English.lng")));
+    db.load();
+    QCOMPARE(mdlTavoli::fnSituationName(0), QStringLiteral("Free"));
+    QCOMPARE(mdlTavoli::fnSituationName(5), QStringLiteral("Bill issued"));
+    frmLeft panel;
+    panel.fnInit();
+    QStringList legend;
+    for (const QLabel *label : panel.findChildren<QLabel *>())
+        legend << label->text();
+    QVERIFY2(legend.contains(QStringLiteral("Reserved")), qPrintable(legend.join(u',')));
+    QVERIFY(!legend.contains(QStringLiteral("Prenotato")));
 }
 
 void tst_TablePanel::roomButtonsNameTheRoomsInTheFileLanguage()
