@@ -1,10 +1,14 @@
+#include "data/databasebuilder.h"
 #include "data/databasecheck.h"
+#include "data/schema.h"
 #include "support/testprogramfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 // The program as a user starts it from a terminal: its options, and the set-up's command.
@@ -16,6 +20,7 @@ private slots:
     void commandLineWithoutDisplay_data();
     void commandLineWithoutDisplay();
     void createDatabaseFillsAnEmptyFile();
+    void upgradeKilledHalfwayLeavesOneLayout();
 
 private:
     struct Run
@@ -95,6 +100,109 @@ void tst_Startup::createDatabaseFillsAnEmptyFile()
     const Run result = run(program, {QStringLiteral("--create-database")});
     QCOMPARE(result.status, 0);
     QCOMPARE(mdlDatabaseCheck::fnInspect(database).problem, mdlDatabaseCheck::Problem::None);
+}
+
+namespace {
+
+// Runs statements on a database file through a connection of its own; the first value of the
+// last statement's first row.
+QVariant onFile(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("startup-test");
+    QVariant result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            for (const QString &statement : statements) {
+                if (!query.exec(statement))
+                    qWarning("%s: failed", qPrintable(statement));
+            }
+            if (query.isSelect() && query.next())
+                result = query.value(0);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+} // namespace
+
+void tst_Startup::upgradeKilledHalfwayLeavesOneLayout()
+{
+    // A database of the first layout with many persons, so that the upgrade at start-up takes a
+    // while; the program is killed at several moments of it.
+    TestProgramFolder folder(false);
+    const QString program = folder.filePath(QStringLiteral("Ormella3"));
+    QVERIFY(QFile::copy(QStringLiteral(ORMELLA_EXECUTABLE), program));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("Data"))));
+    const QString database = folder.filePath(QStringLiteral("Data/dbPOrmella3.db"));
+    QString error;
+    QVERIFY2(mdlDatabaseBuilder::fnCreateMainDatabase(database, false, &error), qPrintable(error));
+    QStringList firstLayout = {
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "60000) INSERT INTO tblAnagrafiche (IDAnagrafica, sCognomeRS, sNome) "
+                       "SELECT i, 'Èrcoli ' || i, 'Ada' FROM n")};
+    for (const TableDef &table : mdlSchema::fnMainTables()) {
+        for (const QString &field : table.sortedFields) {
+            const QString column = mdlSchema::fnSortColumn(table, field);
+            firstLayout << QStringLiteral("DROP TRIGGER trg_%1_%2").arg(table.name, field)
+                        << QStringLiteral("DROP INDEX idx_%1_%2").arg(table.name, column)
+                        << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, column);
+        }
+    }
+    firstLayout << QStringLiteral("PRAGMA user_version = 0");
+    onFile(database, firstLayout);
+    const QString copy = database + QStringLiteral(".first");
+    QVERIFY(QFile::copy(database, copy));
+
+    const QString sortColumns =
+        QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('tblAnagrafiche') WHERE name LIKE "
+                       "'%\\_sort' ESCAPE '\\'");
+    // Kills at growing moments, the last one once the upgrade is seen committed.
+    const QList<int> moments = {30, 80, 150, 250, 400, 600, 900, 1400, -1};
+    for (const int afterMs : moments) {
+        QFile::remove(database);
+        QFile::remove(database + QStringLiteral("-wal"));
+        QFile::remove(database + QStringLiteral("-shm"));
+        QVERIFY(QFile::copy(copy, database));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+        QVERIFY(process.waitForStarted());
+        if (afterMs >= 0) {
+            QTest::qWait(afterMs);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(
+                onFile(database, {QStringLiteral("PRAGMA user_version")}).toInt(),
+                mdlSchema::CurrentVersion, 60000);
+        }
+        process.kill(); // SIGKILL: no chance to clean up
+        process.waitForFinished();
+
+        // Whatever the moment: a sound file of either layout, never one in between.
+        QCOMPARE(onFile(database, {QStringLiteral("PRAGMA integrity_check")}).toString(),
+                 QStringLiteral("ok"));
+        const int version = onFile(database, {QStringLiteral("PRAGMA user_version")}).toInt();
+        const int columns = onFile(database, {sortColumns}).toInt();
+        QCOMPARE(onFile(database, {QStringLiteral("SELECT COUNT(*) FROM tblAnagrafiche")}).toInt(),
+                 60000);
+        if (version == mdlSchema::CurrentVersion) {
+            QCOMPARE(columns, 3);
+            QCOMPARE(onFile(database, {QStringLiteral("SELECT COUNT(*) FROM tblAnagrafiche WHERE "
+                                                      "sCognomeRS_sort IS NULL")})
+                         .toInt(),
+                     0);
+        } else {
+            QCOMPARE(version, 0);
+            QCOMPARE(columns, 0);
+        }
+    }
 }
 
 QTEST_MAIN(tst_Startup)
