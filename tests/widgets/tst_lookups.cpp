@@ -370,10 +370,13 @@ void tst_Lookups::readsOnlyWhatIsShown()
     }
     db.commit();
 
-    LookupComboBox combo;
+    // In a dialog with a style sheet, as the screens are.
+    QWidget dialog;
+    dialog.setStyleSheet(QStringLiteral("QLabel { color: #342e2b; }"));
+    LookupComboBox combo(&dialog);
     openLookup(combo, Lookup::Customers);
-    combo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     // Customer i is row 2 + i: after the blank entry and "amato Pia".
     QVERIFY(combo.selectKey(2500));
     QCOMPARE(combo.currentText(), QStringLiteral("Cliente02400 Nome"));
