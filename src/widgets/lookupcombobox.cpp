@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPointer>
 #include <QProxyStyle>
 
 namespace {
@@ -24,6 +25,18 @@ public:
     }
 };
 
+// One for every look-up box, living as long as the application: a box's style must outlive
+// the box and its popup.
+QStyle *listBelowStyle()
+{
+    static QPointer<ListBelowStyle> style;
+    if (!style) {
+        style = new ListBelowStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
 
 LookupComboBox::LookupComboBox(QWidget *parent)
@@ -38,9 +51,7 @@ LookupComboBox::LookupComboBox(QWidget *parent)
     setMinimumContentsLength(20);
     if (auto *list = qobject_cast<QListView *>(view()))
         list->setUniformItemSizes(true);
-    auto *style = new ListBelowStyle;
-    style->setParent(this);
-    setStyle(style);
+    setStyle(listBelowStyle());
 }
 
 bool LookupComboBox::setLookup(const RecordQuery &query, const QStringList &textFields,
