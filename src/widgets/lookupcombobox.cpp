@@ -43,6 +43,8 @@ LookupComboBox::LookupComboBox(QWidget *parent)
     : QComboBox(parent)
     , m_model(new LookupModel(this))
 {
+    // The style first: the popup list is set up after it, with a scroll bar.
+    setStyle(listBelowStyle());
     setEditable(false);
     setModel(m_model);
     // The width comes from a length of text, not from every entry's text, and the popup takes
@@ -51,7 +53,6 @@ LookupComboBox::LookupComboBox(QWidget *parent)
     setMinimumContentsLength(20);
     if (auto *list = qobject_cast<QListView *>(view()))
         list->setUniformItemSizes(true);
-    setStyle(listBelowStyle());
 }
 
 bool LookupComboBox::setLookup(const RecordQuery &query, const QStringList &textFields,
