@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -121,12 +122,14 @@ void fillRegistry()
 }
 
 // The memory a benchmark takes at its peak: the process's high-water mark is reset when it
-// starts and compared with the memory in use then.
+// starts and compared with the memory in use then. Freed memory is handed back first, so that
+// what earlier benchmarks left does not hide what this one takes (glibc).
 class PeakMemory
 {
 public:
     PeakMemory()
     {
+        malloc_trim(0);
         QFile reset(QStringLiteral("/proc/self/clear_refs"));
         if (reset.open(QIODevice::WriteOnly))
             reset.write("5");
@@ -354,6 +357,17 @@ void BM_BareEveryKeyAndShownRows(benchmark::State &state)
     state.counters["peak_MB"] = memory.megabytes();
 }
 
+// The list of one category is sorted by SQLite at every opening (its index on the category
+// holds no names): an index on the category and the names, as a schema could add, reads it in
+// order instead. Run after the others, which measure the schema as it is.
+void BM_CustomerListAppearsWithCategoryIndex(benchmark::State &state)
+{
+    QSqlQuery(mdlDatabase::fnMainDatabase())
+        .exec(QStringLiteral("CREATE INDEX IF NOT EXISTS bench_category_names ON tblAnagrafiche "
+                             "(IDCategoria, sCognomeRS_sort, sNome_sort)"));
+    BM_SeatingDialogOpens(state);
+}
+
 // ---- What the look-up replaces -------------------------------------------------------------
 
 void BM_ComboFilledRowByRow(benchmark::State &state)
@@ -405,6 +419,8 @@ int main(int argc, char **argv)
     add("key/bare position of the key, counted in the order", BM_BarePositionOfKey);
     add("insert/multiple-selection dialog opened on 100,000 persons", BM_InsertDialogOpens);
     add("insert/bare keys of everyone in order and the first 20 rows", BM_BareEveryKeyAndShownRows);
+    add("index/seating dialog opened, with an index on category and names",
+        BM_CustomerListAppearsWithCategoryIndex);
     // Last: it takes the most memory.
     add("old/combo box filled row by row by fnFillList", BM_ComboFilledRowByRow)->Iterations(2);
     benchmark::Initialize(&argc, argv);
