@@ -8,7 +8,6 @@
 #include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
-#include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
 #include "settings/titleband.h"
 #include "widgets/lookupmodel.h"
