@@ -307,6 +307,11 @@ QVariant RecordSource::keyAt(int row) const
     return rowAt(row).value(fieldIndex(m_keyField));
 }
 
+QVariant RecordSource::keyOfRow(int row) const
+{
+    return row >= 0 && row < recordCount() ? keyAt(row) : QVariant();
+}
+
 int RecordSource::fieldIndex(const QString &field) const
 {
     for (int i = 0; i < m_fields.size(); ++i) {

@@ -92,6 +92,9 @@ public:
     QVariant value(const QString &field) const;
     QVariant valueAt(int row, int column) const;
     const QVariantList &rowAt(int row) const;
+    // The key of a row without reading the row: from the keys read in order (the row itself
+    // for sources read all at once). Invalid outside the rows.
+    QVariant keyOfRow(int row) const;
 
     EditMode editMode() const { return m_editMode; }
     // Starts a blank record (0, empty text, false, no date) that update() will insert.

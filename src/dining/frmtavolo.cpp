@@ -6,6 +6,7 @@
 #include "settings/itemdata.h"
 #include "settings/mdlgraphic.h"
 #include "settings/screentexts.h"
+#include "widgets/lookupcombobox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -44,7 +45,7 @@ void frmTavolo::buildFields()
     cmbTipo = new QComboBox(this);
     cmbTipo->setObjectName(QStringLiteral("cmbTipo"));
     cmbTipo->setFixedWidth(64);
-    cmbCameriere = new QComboBox(this);
+    cmbCameriere = new LookupComboBox(this);
     cmbCameriere->setObjectName(QStringLiteral("cmbCameriere"));
     cmbCameriere->setMinimumWidth(220);
 
@@ -81,9 +82,8 @@ void frmTavolo::buildFields()
         mdlIDE::fnSelectString(cmbTipo, type);
         showPreview();
     });
-    connect(cmbCameriere, &QComboBox::activated, this, [this] {
-        txtIDCameriere->setText(QString::number(mdlIDE::fnGetItemData(cmbCameriere)));
-    });
+    connect(cmbCameriere, &QComboBox::activated, this,
+            [this] { txtIDCameriere->setText(QString::number(cmbCameriere->currentKey())); });
     connect(txtIDCameriere, &QLineEdit::textChanged, this, &frmTavolo::selectWaiter);
 }
 
@@ -106,17 +106,10 @@ void frmTavolo::fnInit(const QVariant &)
     loadFrameGraphics();
     mdlGraphic::fnSetPointers(this);
 
-    const QString people = QStringLiteral("tblAnagrafiche");
-    mdlDatabase::fnOpenRecordSource(
-        dcAnagrafiche,
-        RecordQuery{.table = people,
-                    .where = QStringLiteral("IDCategoria = ?"),
-                    .values = {mdlFixedRows::CategoriaCamerieri},
-                    .orderBy = mdlDatabase::fnOrderBy(
-                        people, {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")})});
-    mdlDatabase::fnFillList(cmbCameriere, dcAnagrafiche, QStringLiteral("IDAnagrafica"),
-                            QStringLiteral("sCognomeRS&sNome"), 0, QString(), QString(), QVariant(),
-                            true);
+    cmbCameriere->setLookup(RecordQuery{.table = QStringLiteral("tblAnagrafiche"),
+                                        .where = QStringLiteral("IDCategoria = ?"),
+                                        .values = {mdlFixedRows::CategoriaCamerieri}},
+                            {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")}, true);
 
     if (mdlTavoli::fnOpenTable(dcMain, tavolo())) {
         txtID->setText(dcMain.value(QStringLiteral("IDTavolo")).toString());
@@ -144,8 +137,7 @@ void frmTavolo::showPreview()
 
 void frmTavolo::selectWaiter()
 {
-    cmbCameriere->setCurrentIndex(
-        mdlIDE::fnFindItemData(cmbCameriere, txtIDCameriere->text().toLongLong()));
+    cmbCameriere->selectKey(txtIDCameriere->text().toLongLong());
 }
 
 bool frmTavolo::fnValidate()

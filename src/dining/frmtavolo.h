@@ -3,6 +3,7 @@
 #include "data/recordsource.h"
 #include "tabledialog.h"
 
+class LookupComboBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,14 +33,13 @@ private:
     void selectWaiter();
 
     RecordSource dcMain;
-    RecordSource dcAnagrafiche;
     QLineEdit *txtID = nullptr;
     QLineEdit *txtNumero = nullptr;
     QLineEdit *txtCoperti = nullptr;
     QLineEdit *txtTipo = nullptr;
     QLineEdit *txtIDCameriere = nullptr;
     QComboBox *cmbTipo = nullptr;
-    QComboBox *cmbCameriere = nullptr;
+    LookupComboBox *cmbCameriere = nullptr;
     QLabel *picImmagine = nullptr;
     QLabel *imgTavolo = nullptr;
 };

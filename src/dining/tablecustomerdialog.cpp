@@ -5,12 +5,11 @@
 #include "dininghooks.h"
 #include "mdltavoli.h"
 #include "settings/imagebutton.h"
-#include "settings/itemdata.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/screentexts.h"
+#include "widgets/lookupcombobox.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -52,11 +51,11 @@ void TableCustomerDialog::buildFields()
     txtCodice->setFixedWidth(72);
     txtCodiceInterno->setFixedWidth(110);
 
-    cmbCameriere = new QComboBox(this);
+    cmbCameriere = new LookupComboBox(this);
     cmbCameriere->setObjectName(QStringLiteral("cmbCameriere"));
-    cmbCliente = new QComboBox(this);
+    cmbCliente = new LookupComboBox(this);
     cmbCliente->setObjectName(QStringLiteral("cmbCliente"));
-    for (QComboBox *list : {cmbCameriere, cmbCliente}) {
+    for (LookupComboBox *list : {cmbCameriere, cmbCliente}) {
         list->setMinimumWidth(250);
         list->setMaxVisibleItems(16);
     }
@@ -85,14 +84,12 @@ void TableCustomerDialog::buildFields()
     fields()->setColumnStretch(3, 1);
     addDeleteButton();
 
-    connect(cmbCameriere, &QComboBox::activated, this, [this] {
-        txtIDCameriere->setText(QString::number(mdlIDE::fnGetItemData(cmbCameriere)));
-    });
-    connect(txtIDCameriere, &QLineEdit::textChanged, this, [this](const QString &text) {
-        cmbCameriere->setCurrentIndex(mdlIDE::fnFindItemData(cmbCameriere, text.toLongLong()));
-    });
+    connect(cmbCameriere, &QComboBox::activated, this,
+            [this] { txtIDCameriere->setText(QString::number(cmbCameriere->currentKey())); });
+    connect(txtIDCameriere, &QLineEdit::textChanged, this,
+            [this](const QString &text) { cmbCameriere->selectKey(text.toLongLong()); });
     connect(cmbCliente, &QComboBox::activated, this, [this] {
-        fnFindAnagrafica(KeyField, QString::number(mdlIDE::fnGetItemData(cmbCliente)), true);
+        fnFindAnagrafica(KeyField, QString::number(cmbCliente->currentKey()), true);
     });
     // Leaving a code box looks the customer up; an empty code box looks for 0, nobody.
     connect(txtCodice, &QLineEdit::editingFinished, this, [this] {
@@ -128,20 +125,15 @@ void TableCustomerDialog::fnInit(const QVariant &)
     imgBtnCliente->setButtonEnabled(bool(DiningHooks::instance().nuovoCliente));
     mdlGraphic::fnSetPointers(this);
 
+    // Every person of a category, "surname name", in the order people read them.
     const auto byCategory = [](qint64 category) {
-        const QString people = QStringLiteral("tblAnagrafiche");
-        return RecordQuery{.table = people,
+        return RecordQuery{.table = QStringLiteral("tblAnagrafiche"),
                            .where = QStringLiteral("IDCategoria = ?"),
-                           .values = {category},
-                           .orderBy = mdlDatabase::fnOrderBy(
-                               people, {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")})};
+                           .values = {category}};
     };
-    mdlDatabase::fnOpenRecordSource(m_waiters, byCategory(mdlFixedRows::CategoriaCamerieri));
-    mdlDatabase::fnFillList(cmbCameriere, m_waiters, KeyField, QStringLiteral("sCognomeRS&sNome"),
-                            0, QString(), QString(), QVariant(), true);
-    mdlDatabase::fnOpenRecordSource(m_customers, byCategory(mdlFixedRows::CategoriaClienti));
-    mdlDatabase::fnFillList(cmbCliente, m_customers, KeyField, QStringLiteral("sCognomeRS&sNome"),
-                            0, QString(), QString(), QVariant(), true);
+    const QStringList names = {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")};
+    cmbCameriere->setLookup(byCategory(mdlFixedRows::CategoriaCamerieri), names, true);
+    cmbCliente->setLookup(byCategory(mdlFixedRows::CategoriaClienti), names, true);
 
     if (mdlTavoli::fnOpenTable(dcMain, tavolo())) {
         txtID->setText(dcMain.value(QStringLiteral("IDTavolo")).toString());
@@ -162,7 +154,7 @@ void TableCustomerDialog::clearCustomer()
 {
     txtCodice->clear();
     txtCodiceInterno->clear();
-    cmbCliente->setCurrentIndex(mdlIDE::fnFindItemData(cmbCliente, 0));
+    cmbCliente->selectKey(0);
 }
 
 void TableCustomerDialog::fnFindAnagrafica(const QString &field, const QString &value, bool exact)
@@ -203,7 +195,7 @@ void TableCustomerDialog::fnFindAnagrafica(const QString &field, const QString &
     txtCodice->setText(QString::number(id));
     txtCodiceInterno->setText(dcAnagrafiche.value(InternalCodeField).toString());
     // A person of another category is not in the list: then no entry is selected.
-    cmbCliente->setCurrentIndex(mdlIDE::fnFindItemData(cmbCliente, id));
+    cmbCliente->selectKey(id);
 }
 
 void TableCustomerDialog::newCustomer()
@@ -211,6 +203,9 @@ void TableCustomerDialog::newCustomer()
     const DiningHooks::CustomerOpener &open = DiningHooks::instance().nuovoCliente;
     if (!open)
         return; // no registry dialog: the button is disabled
-    open(this, cmbCliente,
-         [this](qint64 id) { fnFindAnagrafica(KeyField, QString::number(id), true); });
+    // The list is read again for the new person before it is chosen.
+    open(this, cmbCliente, [this](qint64 id) {
+        cmbCliente->refresh();
+        fnFindAnagrafica(KeyField, QString::number(id), true);
+    });
 }

@@ -4,8 +4,8 @@
 #include "tabledialog.h"
 
 class ImageButton;
+class LookupComboBox;
 class ScreenTexts;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -52,14 +52,11 @@ protected:
     QLineEdit *txtIDCameriere = nullptr;
     QLineEdit *txtCodice = nullptr;
     QLineEdit *txtCodiceInterno = nullptr;
-    QComboBox *cmbCameriere = nullptr;
-    QComboBox *cmbCliente = nullptr;
+    LookupComboBox *cmbCameriere = nullptr;
+    LookupComboBox *cmbCliente = nullptr;
     ImageButton *imgBtnCliente = nullptr;
 
 private:
     void clearCustomer();
     void newCustomer();
-
-    RecordSource m_waiters;
-    RecordSource m_customers;
 };

@@ -8,31 +8,33 @@
 #include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
-#include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
 #include "settings/titleband.h"
+#include "widgets/lookupmodel.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
-struct Entry
+// Each record as "field A field B [key]"; a firm without a first name shows no gap.
+QString recordText(const QVariantList &values, qint64 key)
 {
-    QString text;
-    qint64 key;
-};
+    QString text = values.value(0).toString().trimmed();
+    const QString fieldB = values.value(1).toString().trimmed();
+    if (!fieldB.isEmpty())
+        text += QLatin1Char(' ') + fieldB;
+    return text + QStringLiteral(" [") + QString::number(key) + QLatin1Char(']');
+}
 
 bool knownField(const TableDef *table, const QString &field)
 {
@@ -45,8 +47,9 @@ frmInserisci::frmInserisci(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmInserisci"));
-    m_source = new RecordSource(this);
-    m_source->setObjectName(QStringLiteral("dcMain"));
+    m_records = new LookupModel(this);
+    m_records->setCheckable(true);
+    m_records->setTextBuilder(&recordText);
     m_tableB = new RecordSource(this);
     m_tableB->setObjectName(QStringLiteral("dcTableB"));
     buildLayout();
@@ -63,10 +66,13 @@ void frmInserisci::buildLayout()
     m_title = band->title();
     outer->addWidget(band);
 
-    // A tick per record. The ticks are the items' check marks; a click anywhere on a line or
-    // the space bar turns its tick over.
-    m_list = new QListWidget(this);
+    // A tick per record. The ticks are the lines' check marks; a click anywhere on a line or
+    // the space bar turns its tick over. Every line is as high as the first, so that the view
+    // never measures the records it does not show.
+    m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("lstMain"));
+    m_list->setModel(m_records);
+    m_list->setUniformItemSizes(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setMinimumSize(380, 320);
     m_list->setSpacing(1);
@@ -155,116 +161,55 @@ void frmInserisci::fnInit(const QVariant &)
 
 void frmInserisci::fnNarrow()
 {
-    m_list->clear();
     const TableDef *tableA = mdlSchema::fnFindTable(prTblAName);
-    if (!knownField(tableA, prTblAIndex) || !knownField(tableA, prTblAFieldA))
+    if (!knownField(tableA, prTblAIndex) || !knownField(tableA, prTblAFieldA)) {
+        m_records->open(RecordQuery(), {}, false);
         return;
+    }
     const qint64 narrowing = mdlIDE::fnGetItemData(m_selection);
     RecordQuery query{.table = tableA->name};
     if (narrowing != 0 && knownField(tableA, prTblBIndex)) {
         query.where = prTblBIndex + QStringLiteral(" = ?");
         query.values = {narrowing};
     }
-    if (!mdlDatabase::fnOpenRecordSource(*m_source, query))
-        return;
-
-    // Each record as "field A field B [key]" (a firm without a first name shows no gap), in
-    // alphabetical order whatever the case and the accents.
-    const bool withFieldB = knownField(tableA, prTblAFieldB);
-    QList<Entry> entries;
-    for (int row = 0; row < m_source->recordCount(); ++row) {
-        m_source->moveTo(row);
-        QString text = m_source->value(prTblAFieldA).toString().trimmed();
-        const QString fieldB =
-            withFieldB ? m_source->value(prTblAFieldB).toString().trimmed() : QString();
-        if (!fieldB.isEmpty())
-            text += QLatin1Char(' ') + fieldB;
-        const qint64 key = m_source->value(prTblAIndex).toLongLong();
-        entries << Entry{text + QStringLiteral(" [") + QString::number(key) + QLatin1Char(']'),
-                         key};
-    }
-    QCollator collator(mdlNumber::fnLocale());
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        return collator.compare(a.text, b.text) < 0;
-    });
-    for (const Entry &entry : entries) {
-        mdlIDE::fnAddItem(m_list, entry.text, entry.key);
-        QListWidgetItem *item = m_list->item(m_list->count() - 1);
-        // The tick shows as a check box but turns over through the line's own click.
-        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-    if (m_tickedKnown) {
-        for (int i = 0; i < m_list->count(); ++i) {
-            if (m_ticked.contains(keyOf(m_list->item(i))))
-                m_list->item(i)->setCheckState(Qt::Checked);
-        }
-    } else {
+    // In alphabetical order whatever the case and the accents. The ticks are kept by key, so
+    // that a tick given or taken away survives a change of the narrowing.
+    QStringList fields = {prTblAFieldA};
+    if (knownField(tableA, prTblAFieldB))
+        fields << prTblAFieldB;
+    m_records->open(query, fields, false);
+    if (!m_tickedKnown)
         tickChosenRecords();
-    }
 }
 
 void frmInserisci::tickChosenRecords()
 {
-    // The chosen records are found by selecting them, which a single-selection list would
-    // narrow to the last one.
-    m_list->setSelectionMode(QAbstractItemView::MultiSelection);
+    // The records of the caller's list that are listed here start ticked.
+    QSet<qint64> ticked;
+    const auto tickIfListed = [&](qint64 key) {
+        if (m_records->rowOfKey(key) >= 0)
+            ticked.insert(key);
+    };
     if (auto *chosen = qobject_cast<QListWidget *>(prCmbLst)) {
-        mdlIDE::fnSelectMatching(chosen, m_list);
+        for (int i = 0; i < chosen->count(); ++i)
+            tickIfListed(chosen->item(i)->data(mdlIDE::ItemKeyDataRole).toLongLong());
     } else if (auto *combo = qobject_cast<QComboBox *>(prCmbLst)) {
-        for (int i = 0; i < combo->count(); ++i) {
-            const int match = mdlIDE::fnFindItemData(m_list, combo->itemData(i).toLongLong());
-            if (match >= 0)
-                m_list->item(match)->setSelected(true);
-        }
+        for (int i = 0; i < combo->count(); ++i)
+            tickIfListed(combo->itemData(i).toLongLong());
     }
-    syncTicksToSelection();
-}
-
-void frmInserisci::syncTicksToSelection()
-{
-    // The records matched above are selected; they show as ticks, the selection is only the
-    // cursor line. From now on the ticks are remembered here, so that a tick given or taken
-    // away survives a change of the narrowing.
-    for (int i = 0; i < m_list->count(); ++i) {
-        QListWidgetItem *item = m_list->item(i);
-        if (item->isSelected()) {
-            item->setCheckState(Qt::Checked);
-            m_ticked.insert(keyOf(item));
-        }
-    }
+    m_records->setTickedKeys(ticked);
     m_tickedKnown = true;
-    m_list->clearSelection();
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void frmInserisci::setTicked(QListWidgetItem *item, bool ticked)
+void frmInserisci::toggle(const QModelIndex &index)
 {
-    if (!item)
-        return;
-    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-    if (ticked)
-        m_ticked.insert(keyOf(item));
-    else
-        m_ticked.remove(keyOf(item));
-}
-
-void frmInserisci::toggle(QListWidgetItem *item)
-{
-    if (item)
-        setTicked(item, item->checkState() != Qt::Checked);
+    if (index.isValid())
+        m_records->setTicked(index.row(), !m_records->isTicked(index.row()));
 }
 
 void frmInserisci::fnSelectAll()
 {
-    for (int i = 0; i < m_list->count(); ++i)
-        setTicked(m_list->item(i), true);
-}
-
-qint64 frmInserisci::keyOf(const QListWidgetItem *item)
-{
-    return item->data(mdlIDE::ItemKeyDataRole).toLongLong();
+    m_records->tickAll();
 }
 
 bool frmInserisci::eventFilter(QObject *watched, QEvent *event)
@@ -276,12 +221,12 @@ bool frmInserisci::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        toggle(m_list->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint()));
+        toggle(m_list->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()));
         return true;
     }
     if (watched == m_list && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
-        toggle(m_list->currentItem());
+        toggle(m_list->currentIndex());
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -293,10 +238,10 @@ void frmInserisci::onOk()
         chosen->clear();
     else if (auto *combo = qobject_cast<QComboBox *>(prCmbLst))
         combo->clear();
-    for (int i = 0; i < m_list->count(); ++i) {
-        QListWidgetItem *item = m_list->item(i);
-        if (item->checkState() == Qt::Checked && prForm)
-            prForm->fnAddItem(keyOf(item));
+    // The ticked records still listed, in list order.
+    if (prForm) {
+        for (const qint64 key : m_records->listedTickedKeys())
+            prForm->fnAddItem(key);
     }
     accept();
 }

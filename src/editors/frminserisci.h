@@ -3,20 +3,22 @@
 #include "settings/screen.h"
 
 #include <QDialog>
-#include <QSet>
 #include <QString>
 
+class LookupModel;
 class QComboBox;
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
+class QModelIndex;
 class QPushButton;
 class RecordSource;
 
 // The multiple-selection dialog: lists the records of one table (A), optionally narrowed to
 // those referring to one record of a second table (B), lets the user tick several and hands
 // each ticked key to the screen that opened it (fnAddItem), after emptying the caller's list of
-// what was chosen before. The caller sets the properties below before fnInit.
+// what was chosen before. The caller sets the properties below before fnInit. The list reads
+// only the records it shows (every person of the registry opens at once) and keeps the ticks
+// by key; typing letters in it jumps to the first record beginning with them.
 class frmInserisci : public QDialog, public Screen
 {
     Q_OBJECT
@@ -45,7 +47,6 @@ public:
     // Ticks every listed record (a click on lblSelezione).
     void fnSelectAll();
 
-    RecordSource *dcMain() const { return m_source; }
     RecordSource *dcTableB() const { return m_tableB; }
 
 protected:
@@ -56,22 +57,18 @@ private:
     void applyLanguage();
     void loadGraphics();
     void tickChosenRecords();
-    void syncTicksToSelection();
-    void setTicked(QListWidgetItem *item, bool ticked);
-    void toggle(QListWidgetItem *item);
-    static qint64 keyOf(const QListWidgetItem *item);
+    void toggle(const QModelIndex &index);
     void onOk();
 
-    RecordSource *m_source = nullptr;
     RecordSource *m_tableB = nullptr;
+    LookupModel *m_records = nullptr; // table A's records with their ticks
     QLabel *m_icon = nullptr;
     QLabel *m_title = nullptr;
-    QListWidget *m_list = nullptr;
+    QListView *m_list = nullptr;
     QComboBox *m_selection = nullptr;
     QLabel *m_selectAll = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_help = nullptr;
-    QSet<qint64> m_ticked;      // keys ticked, listed or not
     bool m_tickedKnown = false; // false until the caller's chosen records were ticked
 };

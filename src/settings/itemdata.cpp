@@ -19,6 +19,14 @@ qint64 listKey(const QListWidget *list, int row)
     return keyOf(list->item(row)->data(ItemKeyDataRole));
 }
 
+// The combo's model when it finds entries itself (and shows its own rows, not a branch).
+const KeyedListModel *keyedModel(const QComboBox *combo)
+{
+    if (combo->rootModelIndex().isValid())
+        return nullptr;
+    return qobject_cast<KeyedListModel *>(combo->model());
+}
+
 } // namespace
 
 qint64 fnGetItemData(const QWidget *box)
@@ -39,6 +47,8 @@ qint64 fnGetItemData(const QWidget *box)
 int fnFindItemData(const QWidget *box, qint64 key)
 {
     if (const auto *combo = qobject_cast<const QComboBox *>(box)) {
+        if (const KeyedListModel *model = keyedModel(combo))
+            return model->rowOfKey(key);
         for (int i = 0; i < combo->count(); ++i) {
             if (keyOf(combo->itemData(i)) == key)
                 return i;
@@ -74,6 +84,12 @@ void fnSelectMatching(const QListWidget *source, QListWidget *target)
 int fnSelectString(QWidget *box, const QString &text)
 {
     if (auto *combo = qobject_cast<QComboBox *>(box)) {
+        if (const KeyedListModel *model = keyedModel(combo)) {
+            const int row = model->firstRowBeginningWith(text);
+            if (row >= 0)
+                combo->setCurrentIndex(row);
+            return row;
+        }
         for (int i = 0; i < combo->count(); ++i) {
             if (combo->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
                 combo->setCurrentIndex(i);

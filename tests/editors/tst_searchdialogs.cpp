@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -26,22 +27,29 @@ public:
     QList<qint64> added;
 };
 
-QStringList listTexts(const QListWidget *list)
+QStringList listTexts(const QListView *list)
 {
     QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        texts << list->model()->index(i, 0).data().toString();
     return texts;
 }
 
-QList<qint64> tickedKeys(const QListWidget *list)
+QList<qint64> tickedKeys(const QListView *list)
 {
     QList<qint64> keys;
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->checkState() == Qt::Checked)
-            keys << list->item(i)->data(mdlIDE::ItemKeyDataRole).toLongLong();
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        const QModelIndex line = list->model()->index(i, 0);
+        if (line.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            keys << line.data(mdlIDE::ItemKeyDataRole).toLongLong();
     }
     return keys;
+}
+
+// Puts the cursor on a line of the list.
+void setCurrentRow(QListView *list, int row)
+{
+    list->setCurrentIndex(list->model()->index(row, 0));
 }
 
 } // namespace
@@ -268,7 +276,7 @@ void tst_SearchDialogs::insertListsSortedAndTicksTheChosen()
     QCOMPARE(categories->currentText(), QString());
     QCOMPARE(categories->itemText(1), QStringLiteral("Camerieri"));
 
-    auto *list = dialog.findChild<QListWidget *>(QStringLiteral("lstMain"));
+    auto *list = dialog.findChild<QListView *>(QStringLiteral("lstMain"));
     // Alphabetical whatever the case and the accents.
     QCOMPARE(
         listTexts(list),
@@ -289,7 +297,7 @@ void tst_SearchDialogs::narrowingDropsTicksOfHiddenRecords()
     auto *categories = dialog.findChild<QComboBox *>(QStringLiteral("cmbSelezione"));
     categories->setCurrentIndex(mdlIDE::fnFindItemData(categories, 1)); // Clienti
     dialog.fnNarrow();
-    auto *list = dialog.findChild<QListWidget *>(QStringLiteral("lstMain"));
+    auto *list = dialog.findChild<QListView *>(QStringLiteral("lstMain"));
     QCOMPARE(listTexts(list),
              (QStringList{QStringLiteral("rossetti Ada [6]"), QStringLiteral("Rossi Mario [1]"),
                           QStringLiteral("ROSSINI Gioacchino [2]")}));
@@ -298,7 +306,7 @@ void tst_SearchDialogs::narrowingDropsTicksOfHiddenRecords()
     // A click on a line ticks it.
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QRect line = list->visualItemRect(list->item(2));
+    const QRect line = list->visualRect(list->model()->index(2, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
     QCOMPARE(tickedKeys(list), (QList<qint64>{1, 2}));
 
@@ -317,14 +325,14 @@ void tst_SearchDialogs::ticksSurviveAChangeOfNarrowing()
     mdlIDE::fnAddItem(&chosen, QStringLiteral("D'Angelo Anna"), 3);
     frmInserisci dialog;
     setUpInsert(dialog, &chosen);
-    auto *list = dialog.findChild<QListWidget *>(QStringLiteral("lstMain"));
+    auto *list = dialog.findChild<QListView *>(QStringLiteral("lstMain"));
     auto *categories = dialog.findChild<QComboBox *>(QStringLiteral("cmbSelezione"));
-    list->setCurrentRow(4); // Rossi Mario: its tick taken away
+    setCurrentRow(list, 4); // Rossi Mario: its tick taken away
     QTest::keyClick(list, Qt::Key_Space);
     categories->setCurrentIndex(mdlIDE::fnFindItemData(categories, 1)); // Clienti
     dialog.fnNarrow();
     QVERIFY(tickedKeys(list).isEmpty());
-    list->setCurrentRow(0); // rossetti Ada: ticked
+    setCurrentRow(list, 0); // rossetti Ada: ticked
     QTest::keyClick(list, Qt::Key_Space);
     categories->setCurrentIndex(0); // every record again
     dialog.fnNarrow();
@@ -339,10 +347,10 @@ void tst_SearchDialogs::okWithNothingTickedEmptiesTheCallersList()
     mdlIDE::fnAddItem(&chosen, QStringLiteral("Bianchi Luca"), 5);
     frmInserisci dialog;
     setUpInsert(dialog, &chosen);
-    auto *list = dialog.findChild<QListWidget *>(QStringLiteral("lstMain"));
+    auto *list = dialog.findChild<QListView *>(QStringLiteral("lstMain"));
     QCOMPARE(tickedKeys(list), QList<qint64>{5});
     // The space bar turns the tick of the line under the cursor over.
-    list->setCurrentRow(0);
+    setCurrentRow(list, 0);
     QTest::keyClick(list, Qt::Key_Space);
     QVERIFY(tickedKeys(list).isEmpty());
     dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
@@ -362,7 +370,7 @@ void tst_SearchDialogs::selectAllAndCancel()
         dialog.fnNarrow();
         QTest::mouseClick(dialog.findChild<QLabel *>(QStringLiteral("lblSelezione")),
                           Qt::LeftButton);
-        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("lstMain"));
+        auto *list = dialog.findChild<QListView *>(QStringLiteral("lstMain"));
         QCOMPARE(tickedKeys(list), (QList<qint64>{7, 4}));
         dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
         QCOMPARE(m_caller.added, (QList<qint64>{7, 4}));
@@ -390,7 +398,7 @@ void tst_SearchDialogs::chosenRecordsOfAComboAreTicked()
     mdlIDE::fnAddItem(&chosen, QStringLiteral("Ùbaldi Ugo"), 4);
     frmInserisci dialog;
     setUpInsert(dialog, &chosen);
-    auto *list = dialog.findChild<QListWidget *>(QStringLiteral("lstMain"));
+    auto *list = dialog.findChild<QListView *>(QStringLiteral("lstMain"));
     QCOMPARE(tickedKeys(list), QList<qint64>{4});
     dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
     QCOMPARE(chosen.count(), 0);
