@@ -107,6 +107,7 @@ QList<TableDef> buildMainTables()
         t << sorted(table("tblAnagrafiche", fields,
                           {"sCodiceInterno", "IDCategoria", "sCognomeRS", "sNome"}),
                     {"sCognomeRS", "sNome", "sCodiceInterno"}, {"sCognomeRS", "sNome"});
+        t.last().listFilters = names({"IDCategoria"});
     }
 
     {
@@ -394,9 +395,29 @@ QStringList sortColumnStatements(const TableDef &table, bool addColumns)
     return statements;
 }
 
+QStringList listIndexStatements(const TableDef &table)
+{
+    QStringList statements;
+    for (const QString &filter : table.listFilters) {
+        QStringList columns = {filter};
+        for (const QString &field : table.listOrder)
+            columns << field + SortSuffix;
+        statements << QStringLiteral("CREATE INDEX ") + mdlSchema::fnListIndexName(table, filter) +
+                          QStringLiteral(" ON ") + table.name + QStringLiteral(" (") +
+                          columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return statements;
+}
+
 } // namespace
 
 namespace mdlSchema {
+
+QString fnListIndexName(const TableDef &table, const QString &filter)
+{
+    return QStringLiteral("idx_") + table.name + QLatin1Char('_') + filter +
+           QStringLiteral("_list");
+}
 
 const QList<TableDef> &fnMainTables()
 {
@@ -465,15 +486,18 @@ QStringList fnCreateStatements(const TableDef &table)
     for (const QString &indexed : table.indexedFields)
         statements << indexStatement(table, indexed);
     statements << sortColumnStatements(table, false);
+    statements << listIndexStatements(table);
     return statements;
 }
 
 QStringList fnUpgradeStatements(int from)
 {
     QStringList statements;
-    if (from == 0 || from == 1) {
-        for (const TableDef &table : fnMainTables())
+    for (const TableDef &table : fnMainTables()) {
+        if (from == 0 || from == 1)
             statements << sortColumnStatements(table, true);
+        else if (from == 2)
+            statements << listIndexStatements(table);
     }
     return statements;
 }

@@ -34,6 +34,9 @@ struct TableDef
     // The sorted fields a table's lists are ordered by, when more than one: their sort columns
     // share one index, so that the whole list is read in order from it.
     QStringList listOrder;
+    // Fields a list of the table is narrowed by (the persons of one category): each has an index
+    // with the list order's sort columns after it, so a narrowed list is read in order too.
+    QStringList listFilters;
     bool hasKey = true; // print tables may have no key
 
     QString keyField() const { return hasKey ? fields.first().name : QString(); }
@@ -44,8 +47,9 @@ namespace mdlSchema {
 
 // The version of the main database's layout this program writes, kept in the database's
 // "PRAGMA user_version". 0 is a database made before versions were recorded, laid out as 1.
-// 1: the tables as first shipped. 2: the sort columns of the sorted fields.
-constexpr int CurrentVersion = 2;
+// 1: the tables as first shipped. 2: the sort columns of the sorted fields. 3: the indexes of
+// the narrowed lists.
+constexpr int CurrentVersion = 3;
 
 // The 24 tables of the main database.
 const QList<TableDef> &fnMainTables();
@@ -57,6 +61,9 @@ const TableDef *fnFindTable(const QString &name);
 
 // The name of the unique index on a table's key ("tblTitoli_PrimaryKey").
 QString fnKeyIndexName(const TableDef &table);
+
+// The name of the index of a narrowed list ("idx_tblAnagrafiche_IDCategoria_list").
+QString fnListIndexName(const TableDef &table, const QString &filter);
 
 // The sort column of a sorted field ("sCognomeRS" -> "sCognomeRS_sort"); empty for any other.
 QString fnSortColumn(const TableDef &table, const QString &field);

@@ -452,6 +452,8 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
     // The layout as first shipped: no sort columns, no version recorded.
     QStringList back;
     for (const TableDef &table : mdlSchema::fnMainTables()) {
+        for (const QString &filter : table.listFilters)
+            back << QStringLiteral("DROP INDEX ") + mdlSchema::fnListIndexName(table, filter);
         for (const QString &field : table.sortedFields) {
             const QString column = mdlSchema::fnSortColumn(table, field);
             back << QStringLiteral("DROP TRIGGER trg_%1_%2").arg(table.name, field)

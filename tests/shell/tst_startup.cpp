@@ -147,6 +147,9 @@ void tst_Startup::upgradeKilledHalfwayLeavesOneLayout()
                        "60000) INSERT INTO tblAnagrafiche (IDAnagrafica, sCognomeRS, sNome) "
                        "SELECT i, 'Èrcoli ' || i, 'Ada' FROM n")};
     for (const TableDef &table : mdlSchema::fnMainTables()) {
+        for (const QString &filter : table.listFilters)
+            firstLayout << QStringLiteral("DROP INDEX ") +
+                               mdlSchema::fnListIndexName(table, filter);
         for (const QString &field : table.sortedFields) {
             const QString column = mdlSchema::fnSortColumn(table, field);
             firstLayout << QStringLiteral("DROP TRIGGER trg_%1_%2").arg(table.name, field)
