@@ -41,11 +41,12 @@ public:
 const QStringList &builtCommands()
 {
     static const QStringList tools = {
-        QStringLiteral("mnuFLPrinterSetup"),     QStringLiteral("mnuFLQuit"),
-        QStringLiteral("mnuARClassiVoci"),       QStringLiteral("mnuARAliquoteIVA"),
-        QStringLiteral("mnuARTitoliAnagrafici"), QStringLiteral("mnuARUnitaDiMisura"),
-        QStringLiteral("mnuHLGuidaInLinea"),     QStringLiteral("mnuHLSommario"),
-        QStringLiteral("mnuHLInformazioni"),     QStringLiteral("mnuSTSala")};
+        QStringLiteral("mnuFLPrinterSetup"),  QStringLiteral("mnuFLQuit"),
+        QStringLiteral("mnuARAnagrafiche"),   QStringLiteral("mnuARClassiVoci"),
+        QStringLiteral("mnuARAliquoteIVA"),   QStringLiteral("mnuARTitoliAnagrafici"),
+        QStringLiteral("mnuARUnitaDiMisura"), QStringLiteral("mnuHLGuidaInLinea"),
+        QStringLiteral("mnuHLSommario"),      QStringLiteral("mnuHLInformazioni"),
+        QStringLiteral("mnuSTSala")};
     return tools;
 }
 
