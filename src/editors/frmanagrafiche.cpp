@@ -331,6 +331,9 @@ EditorDefinition frmAnagrafiche::fnDefinition(Use use)
     definition.keyField = QStringLiteral("IDAnagrafica");
     definition.icon = QStringLiteral("gifAnagrafiche.gif");
     definition.fields = fields(use);
+    // Persons as people look them up: by surname and first name.
+    definition.query = {.orderBy = mdlDatabase::fnOrderBy(
+                            People, {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")})};
     definition.steps.validate = warnOfDuplicate;
     if (!screen) {
         // Only ever a new person: no other record is read, and nothing is carried over from
