@@ -128,33 +128,33 @@ QList<EditorField> fields(frmAnagrafiche::Use use)
     list << text(QStringLiteral("sPartitaIVA"), QStringLiteral("Partita IVA"),
                  QStringLiteral("CodFisc"), 24, 6, 1);
     EditorField chamber = text(QStringLiteral("sCCIAA"), QStringLiteral("CCIAA"),
-                               QStringLiteral("Integer"), 10, 7, 1);
+                               QStringLiteral("Integer"), 10, 15, 1);
     chamber.hidden = true;
     list << chamber;
     list << text(QStringLiteral("sRegistroIVA"), QStringLiteral("Registro IVA"),
-                 QStringLiteral("Integer"), 10, 8, 1);
+                 QStringLiteral("Integer"), 10, 7, 1);
 
-    // Contacts, under the address.
-    list << text(QStringLiteral("sTelefono"), QStringLiteral("Telefono"), phoneTag, 30, 12, 0);
-    list << text(QStringLiteral("sTelefax"), QStringLiteral("Telefax"), phoneTag, 30, 13, 0);
-    list << text(QStringLiteral("sCellulare"), QStringLiteral("Cellulare"), phoneTag, 30, 14, 0);
+    // Contacts, under the tax data.
     EditorField mail =
-        text(QStringLiteral("sEMail"), QStringLiteral("E-Mail"), QStringLiteral("Http"), 70, 9, 1);
+        text(QStringLiteral("sEMail"), QStringLiteral("E-Mail"), QStringLiteral("Http"), 70, 8, 1);
     EditorField web = text(QStringLiteral("sSitoWeb"), QStringLiteral("Sito Web"),
-                           QStringLiteral("Http"), 100, 10, 1);
+                           QStringLiteral("Http"), 100, 9, 1);
     if (screen) {
         mail.accepts = isMailAddress;
         mail.linkPrefix = QStringLiteral("mailto:");
         web.linkPrefix = QStringLiteral("http://");
     }
     list << mail << web;
+    list << text(QStringLiteral("sTelefono"), QStringLiteral("Telefono"), phoneTag, 30, 10, 1);
+    list << text(QStringLiteral("sTelefax"), QStringLiteral("Telefax"), phoneTag, 30, 11, 1);
+    list << text(QStringLiteral("sCellulare"), QStringLiteral("Cellulare"), phoneTag, 30, 12, 1);
     list << EditorField{.field = QStringLiteral("sNote"),
                         .box = QStringLiteral("txtNote"),
                         .labelKey = QStringLiteral("Note"),
                         .kind = Kind::MultiLine,
                         .tag = QStringLiteral("Standard"),
                         .maxLength = 255,
-                        .row = 11,
+                        .row = 13,
                         .column = 1};
     return list;
 }
@@ -350,7 +350,7 @@ EditorDefinition frmAnagrafiche::fnDefinition(Use use)
                              QStringLiteral("sCitta"),       QStringLiteral("sTelefono"),
                              QStringLiteral("sTelefax"),     QStringLiteral("sCellulare"),
                              QStringLiteral("sEMail"),       QStringLiteral("sSitoWeb")};
-    definition.gridStretchColumn = 2;
+    definition.gridStretchColumn = 9; // the web site: names are shown whole
     definition.printout = {.reportFile = QStringLiteral("direcciones.lst"),
                            .printTable = People,
                            .prefix = QStringLiteral("ANA"),

@@ -318,7 +318,8 @@ QWidget *RecordEditor::withButton(QWidget *box, ImageButton *button)
     row->setObjectName(QStringLiteral("row") + box->objectName());
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(box);
+    // The box takes the room up to its width; what is left goes after the button.
+    layout->addWidget(box, 1);
     layout->addWidget(button);
     if (box->maximumWidth() < QWIDGETSIZE_MAX)
         layout->addStretch();
