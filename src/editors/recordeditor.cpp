@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -312,6 +313,25 @@ void RecordEditor::buildFields(QGridLayout *grid)
         grid->setColumnStretch(3, 1);
 }
 
+void RecordEditor::onShiftEnter(QWidget *box, const std::function<void()> &run)
+{
+    m_shiftEnter.insert(box, run);
+    box->installEventFilter(this);
+}
+
+bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_shiftEnter.contains(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && key->modifiers() == Qt::ShiftModifier) {
+            m_shiftEnter.value(watched)();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QWidget *RecordEditor::withButton(QWidget *box, ImageButton *button)
 {
     auto *row = new QWidget(this);
@@ -398,10 +418,12 @@ QWidget *RecordEditor::buildField(const EditorField &field)
         auto *pick = new ImageButton(buttonName, this, QStringLiteral("Combo"));
         m_buttons.insert(buttonName, pick);
         auto *line = static_cast<QLineEdit *>(box);
-        connect(pick, &ImageButton::clicked, this, [this, line] {
+        const auto pickDate = [this, line] {
             if (m_operation != Idle)
                 mdlIDE::fnPickDate(this, line);
-        });
+        };
+        connect(pick, &ImageButton::clicked, this, pickDate);
+        onShiftEnter(box, pickDate);
         return withButton(box, pick);
     }
     for (const EditorSearch &declared : std::as_const(m_definition.searches)) {
@@ -417,12 +439,16 @@ QWidget *RecordEditor::buildField(const EditorField &field)
         auto *link = new ImageButton(buttonName, this, QStringLiteral("Combo"));
         m_buttons.insert(buttonName, link);
         m_linkButtons.insert(buttonName, field.box);
-        connect(link, &ImageButton::clicked, this, [this, box, field] {
-            if (m_operation != Idle || textOf(box).isEmpty())
-                return;
-            if (!fnOpenLink(this, textOf(box), field.linkPrefix))
+        const auto open = [this, box, field] {
+            if (!textOf(box).isEmpty() && !fnOpenLink(this, textOf(box), field.linkPrefix))
                 showMessageFor(QStringLiteral("Formato Dati"), field.labelKey);
+        };
+        connect(link, &ImageButton::clicked, this, [this, open] {
+            if (m_operation == Idle)
+                open();
         });
+        // Shift+Enter in the box opens it in any state.
+        onShiftEnter(box, open);
         return withButton(box, link);
     }
     return box;

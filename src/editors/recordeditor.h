@@ -80,6 +80,7 @@ public:
     void onChiudi();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // True when the current record may be modified and deleted (protected records may not).
     virtual bool fnCanChangeCurrent() const { return true; }
     // Trims every box, then runs the declared checks in screen order; the first failure shows
@@ -96,6 +97,8 @@ private:
     void buildFields(class QGridLayout *grid);
     QWidget *buildField(const EditorField &field);
     QWidget *withButton(QWidget *box, ImageButton *button);
+    // Shift+Enter in the box does what its button does.
+    void onShiftEnter(QWidget *box, const std::function<void()> &run);
     void buildLookup(QComboBox *combo, const EditorField &field);
     void buildFilter(class QVBoxLayout *outer);
     void applyFilter();
@@ -127,9 +130,10 @@ private:
     QTableView *m_grid = nullptr;
     QComboBox *m_filter = nullptr;
     QHash<QString, ImageButton *> m_buttons;
-    QHash<QString, QWidget *> m_boxes;            // by box name
-    QHash<QString, QLabel *> m_labelWidgets;      // by label key
-    QHash<QString, QString> m_labels;             // label texts by key, for the messages
-    QHash<QString, EditorSearch> m_searchButtons; // the declared searches, by button name
-    QHash<QString, QString> m_linkButtons;        // link buttons' boxes, by button name
+    QHash<QString, QWidget *> m_boxes;                    // by box name
+    QHash<QString, QLabel *> m_labelWidgets;              // by label key
+    QHash<QString, QString> m_labels;                     // label texts by key, for the messages
+    QHash<QString, EditorSearch> m_searchButtons;         // the declared searches, by button name
+    QHash<QString, QString> m_linkButtons;                // link buttons' boxes, by button name
+    QHash<QObject *, std::function<void()>> m_shiftEnter; // what Shift+Enter does, by box
 };

@@ -407,13 +407,20 @@ void tst_Anagrafiche::linksOpenOnlyWebAndMail()
     m_editor->onSalva();
     QVERIFY(link->isButtonEnabled());
     emit link->clicked();
+    // Shift+Enter in the box does the same, in any state.
+    m_editor->onModifica();
+    m_editor->box(box)->setFocus();
+    QTest::keyClick(m_editor->box(box), Qt::Key_Return, Qt::ShiftModifier);
+    // Let go of Shift: a later print would otherwise open the designer.
+    QTest::keyClick(m_editor->box(box), Qt::Key_End);
     if (opened.isEmpty()) {
         QVERIFY(urls.isEmpty());
         QCOMPARE(presenter.boxes.last().text,
                  QStringLiteral("Il formato dati non è valido o il valore non consentito!"));
     } else {
-        QCOMPARE(urls.size(), 1);
+        QCOMPARE(urls.size(), 2);
         QCOMPARE(urls.first().toString(), opened);
+        QCOMPARE(urls.last().toString(), opened);
     }
 }
 
