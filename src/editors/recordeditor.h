@@ -51,7 +51,8 @@ public:
     // Shows another selection of records (a filter), keeping the screen's order when the query
     // has none; the first record becomes current.
     void fnApplyQuery(const RecordQuery &query);
-    // Writes a value into the record being edited and shows it in its box.
+    // Writes a value into the record being edited and shows it in its box (a lookup, a check
+    // box or a plain text; a date is written but its box keeps what it showed).
     void fnSetValue(const QString &field, const QVariant &value);
     // Prints a printout of the screen's: the declared one, or another (a list beside a card).
     void fnPrint(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers);
