@@ -45,6 +45,17 @@ struct EditorField
     // Lookup: the records offered (a blank entry, key 0, comes first) and the fields each shows.
     RecordQuery lookup = {};
     QStringList lookupText = {};
+    // Lookup over fixed texts instead of records: the chosen text itself is stored.
+    QStringList entries = {};
+    // A format rule beyond the kind's own (a non-empty text it refuses shows "Formato Dati").
+    std::function<bool(const QString &text)> accepts = {};
+    // A button beside the box that opens its text as an address, with this scheme put in front
+    // unless the text names one ("mailto:", "http://"); enabled while idle and the box is full.
+    QString linkPrefix = {};
+    // A new record starts with the value of the record shown when it began (a category).
+    bool keptOnNew = false;
+    // Bound and kept, but neither the box nor its label is shown.
+    bool hidden = false;
     // Computed: the value shown for the current record.
     std::function<QString(const RecordSource &)> compute = {};
     // Place: the row (-1: below the previous box) and the column pair (0 left, 1 right).
@@ -78,6 +89,18 @@ struct EditorButtons
     bool edits = true;  // Modifica, Annulla, Salva (false: the screen only shows)
     bool moves = true;  // the four moves
     bool prints = true; // Stampa
+    bool bar = true;    // false: no bar at all (a dialog with its own command buttons)
+};
+
+// A list above the grid that narrows the records shown to those of one entry (a category);
+// its blank entry shows them all. Locked while a record is edited.
+struct EditorFilter
+{
+    QString field = {}; // the field of the shown records compared with the entry's key
+    QString box = {};
+    QString labelKey = {};
+    RecordQuery lookup = {};
+    QStringList lookupText = {};
 };
 
 // The writes and checks that go with a save or a delete. The save's and the delete's own steps
@@ -108,6 +131,9 @@ struct EditorPrintout
     std::function<bool(bool reset, const QVariantList &values)> writer = {};
     // Every record the screen shows (its selection), or the current one only.
     Scope scope = Scope::EveryRecord;
+    // The current record's values as the screen shows them, instead of slotFields (texts of
+    // lookups rather than their keys).
+    std::function<QVariantList(const RecordEditor &)> currentValues = {};
 };
 
 struct EditorDefinition
@@ -119,11 +145,13 @@ struct EditorDefinition
     QString helpPage = {}; // of the help folder; empty: Aiuto opens nothing
     QList<EditorField> fields = {};
     QStringList gridFields = {}; // with the key, in column order; empty: no grid
+    int gridStretchColumn = 1;   // the column that takes the room left
     EditorPrintout printout = {};
     // The records shown; an empty table: every record of the screen's table, by key.
     RecordQuery query = {};
     EditorButtons buttons = {};
     QList<EditorSearch> searches = {}; // beyond the key's own search
+    EditorFilter filter = {};          // none when its box is empty
     QList<EditorAction> actions = {};
     EditorSteps steps = {};
 };

@@ -4,10 +4,10 @@
 #include "settings/mdllanguage.h"
 #include "settings/screen.h"
 
-#include <QLineEdit>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>

@@ -29,10 +29,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -145,6 +147,11 @@ void RecordEditor::buildLayout()
     bar->setSpacing(2);
     buildButtonBar(bar);
     outer->addLayout(bar);
+    if (!m_definition.buttons.bar) {
+        // The buttons stay, so that their states and shortcuts still hold, but are not shown.
+        for (ImageButton *button : std::as_const(m_buttons))
+            button->hide();
+    }
 
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
@@ -155,6 +162,7 @@ void RecordEditor::buildLayout()
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     outer->addWidget(line);
+    buildFilter(outer);
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grdMain"));
@@ -174,6 +182,54 @@ void RecordEditor::buildLayout()
                     m_source->moveTo(current.row());
             });
     outer->addWidget(m_grid, 1);
+    if (m_definition.gridFields.isEmpty()) {
+        line->hide();
+        m_grid->hide();
+        outer->addStretch();
+    }
+}
+
+void RecordEditor::buildFilter(QVBoxLayout *outer)
+{
+    const EditorFilter &filter = m_definition.filter;
+    if (filter.box.isEmpty())
+        return;
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(this);
+    label->setObjectName(QStringLiteral("lbl") + QString(filter.labelKey).remove(QLatin1Char(' ')));
+    m_labelWidgets.insert(filter.labelKey, label);
+    m_filter = new QComboBox(this);
+    m_filter->setObjectName(filter.box);
+    m_filter->setMinimumWidth(220);
+    label->setBuddy(m_filter);
+    m_boxes.insert(filter.box, m_filter);
+    auto *entries = new RecordSource(m_filter);
+    if (mdlDatabase::fnOpenRecordSource(*entries, filter.lookup))
+        mdlDatabase::fnFillList(m_filter, *entries, entries->keyField(),
+                                filter.lookupText.join(QLatin1Char('&')), 0, QString(), QString(),
+                                QVariant(), true);
+    connect(m_filter, &QComboBox::activated, this, [this] {
+        if (m_operation == Idle)
+            applyFilter();
+    });
+    row->addWidget(label);
+    row->addWidget(m_filter);
+    row->addStretch();
+    outer->addLayout(row);
+}
+
+void RecordEditor::applyFilter()
+{
+    RecordQuery shown = m_definition.query;
+    const qint64 key = m_filter->currentData().toLongLong();
+    if (key != 0) {
+        const QString narrowed = m_definition.filter.field + QStringLiteral(" = ?");
+        shown.where = shown.where.isEmpty()
+                          ? narrowed
+                          : QStringLiteral("(") + shown.where + QStringLiteral(") AND ") + narrowed;
+        shown.values << key;
+    }
+    fnApplyQuery(shown);
 }
 
 void RecordEditor::buildButtonBar(QHBoxLayout *bar)
@@ -220,7 +276,8 @@ void RecordEditor::buildFields(QGridLayout *grid)
     // names its row.
     int nextRow[2] = {0, 0};
     bool rightColumn = false;
-    const auto place = [&](const QString &labelKey, QWidget *row, int wantedRow, int column) {
+    const auto place = [&](const QString &labelKey, QWidget *row, int wantedRow, int column,
+                           bool hidden) {
         column = qBound(0, column, 1);
         rightColumn = rightColumn || column == 1;
         const int at = wantedRow >= 0 ? wantedRow : nextRow[column];
@@ -231,6 +288,8 @@ void RecordEditor::buildFields(QGridLayout *grid)
         label->setBuddy(row);
         grid->addWidget(label, at, 2 * column, Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(row, at, 2 * column + 1);
+        label->setVisible(!hidden);
+        row->setVisible(!hidden);
     };
 
     // The key: read-only, grey, centred, with its search button.
@@ -245,13 +304,32 @@ void RecordEditor::buildFields(QGridLayout *grid)
     auto *search = new ImageButton(KeyButton, this, QStringLiteral("Combo"));
     m_buttons.insert(KeyButton, search);
     connect(search, &ImageButton::clicked, this, &RecordEditor::onCerca);
-    place(QStringLiteral("Codice"), withButton(m_key, search), 0, 0);
+    place(QStringLiteral("Codice"), withButton(m_key, search), 0, 0, false);
 
     for (const EditorField &field : std::as_const(m_definition.fields))
-        place(field.labelKey, buildField(field), field.row, field.column);
+        place(field.labelKey, buildField(field), field.row, field.column, field.hidden);
     grid->setColumnStretch(1, 1);
     if (rightColumn)
         grid->setColumnStretch(3, 1);
+}
+
+void RecordEditor::onShiftEnter(QWidget *box, const std::function<void()> &run)
+{
+    m_shiftEnter.insert(box, run);
+    box->installEventFilter(this);
+}
+
+bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_shiftEnter.contains(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && key->modifiers() == Qt::ShiftModifier) {
+            m_shiftEnter.value(watched)();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *RecordEditor::withButton(QWidget *box, ImageButton *button)
@@ -260,7 +338,8 @@ QWidget *RecordEditor::withButton(QWidget *box, ImageButton *button)
     row->setObjectName(QStringLiteral("row") + box->objectName());
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(box);
+    // The box takes the room up to its width; what is left goes after the button.
+    layout->addWidget(box, 1);
     layout->addWidget(button);
     if (box->maximumWidth() < QWIDGETSIZE_MAX)
         layout->addStretch();
@@ -339,10 +418,12 @@ QWidget *RecordEditor::buildField(const EditorField &field)
         auto *pick = new ImageButton(buttonName, this, QStringLiteral("Combo"));
         m_buttons.insert(buttonName, pick);
         auto *line = static_cast<QLineEdit *>(box);
-        connect(pick, &ImageButton::clicked, this, [this, line] {
+        const auto pickDate = [this, line] {
             if (m_operation != Idle)
                 mdlIDE::fnPickDate(this, line);
-        });
+        };
+        connect(pick, &ImageButton::clicked, this, pickDate);
+        onShiftEnter(box, pickDate);
         return withButton(box, pick);
     }
     for (const EditorSearch &declared : std::as_const(m_definition.searches)) {
@@ -354,11 +435,37 @@ QWidget *RecordEditor::buildField(const EditorField &field)
         connect(find, &ImageButton::clicked, this, [this, declared] { onSearch(declared); });
         return withButton(box, find);
     }
+    if (!field.linkPrefix.isEmpty()) {
+        auto *link = new ImageButton(buttonName, this, QStringLiteral("Combo"));
+        m_buttons.insert(buttonName, link);
+        m_linkButtons.insert(buttonName, field.box);
+        const auto open = [this, box, field] {
+            if (!textOf(box).isEmpty() && !fnOpenLink(this, textOf(box), field.linkPrefix))
+                showMessageFor(QStringLiteral("Formato Dati"), field.labelKey);
+        };
+        connect(link, &ImageButton::clicked, this, [this, open] {
+            if (m_operation == Idle)
+                open();
+        });
+        // Shift+Enter in the box opens it in any state.
+        onShiftEnter(box, open);
+        return withButton(box, link);
+    }
     return box;
 }
 
 void RecordEditor::buildLookup(QComboBox *combo, const EditorField &field)
 {
+    if (!field.entries.isEmpty()) {
+        // Fixed texts: the text itself goes into the record.
+        for (const QString &entry : field.entries)
+            combo->addItem(entry, entry);
+        connect(combo, &QComboBox::activated, this, [this, combo, name = field.field] {
+            if (m_source->editMode() != RecordSource::EditMode::None)
+                m_source->setValue(name, combo->currentText());
+        });
+        return;
+    }
     auto *entries = new RecordSource(combo);
     if (!mdlDatabase::fnOpenRecordSource(*entries, field.lookup))
         return;
@@ -374,32 +481,67 @@ void RecordEditor::buildLookup(QComboBox *combo, const EditorField &field)
 
 void RecordEditor::showComputedAndLookups()
 {
+    // The binder shows the bound boxes; these are the ones it does not know.
+    using Kind = EditorField::Kind;
     for (const EditorField &field : std::as_const(m_definition.fields)) {
-        QWidget *box = m_boxes.value(field.box);
-        switch (field.kind) {
-        case EditorField::Kind::Lookup: {
-            auto *combo = static_cast<QComboBox *>(box);
-            const qint64 key = m_source->value(field.field).toLongLong();
-            const QSignalBlocker quiet(combo);
-            combo->setCurrentIndex(mdlIDE::fnFindItemData(combo, key));
+        if (field.kind == Kind::Lookup || field.kind == Kind::Computed ||
+            field.kind == Kind::Picture)
+            showBox(field);
+    }
+}
+
+void RecordEditor::showBox(const EditorField &field)
+{
+    QWidget *box = m_boxes.value(field.box);
+    switch (field.kind) {
+    case EditorField::Kind::Lookup: {
+        auto *combo = static_cast<QComboBox *>(box);
+        const QSignalBlocker quiet(combo);
+        if (!field.entries.isEmpty()) {
+            combo->setCurrentIndex(combo->findText(m_source->value(field.field).toString()));
             break;
         }
-        case EditorField::Kind::Computed:
-            if (field.compute)
-                static_cast<QLineEdit *>(box)->setText(field.compute(*m_source));
-            break;
-        case EditorField::Kind::Picture: {
-            // A picture that cannot be read shows nothing.
-            auto *picture = static_cast<QLabel *>(box);
-            const QPixmap pixmap(m_source->value(field.field).toString());
-            picture->setPixmap(pixmap.isNull() ? QPixmap()
-                                               : pixmap.scaled(picture->size(), Qt::KeepAspectRatio,
-                                                               Qt::SmoothTransformation));
-            break;
-        }
-        default:
-            break;
-        }
+        const qint64 key = m_source->value(field.field).toLongLong();
+        combo->setCurrentIndex(mdlIDE::fnFindItemData(combo, key));
+        break;
+    }
+    case EditorField::Kind::Computed:
+        if (field.compute)
+            static_cast<QLineEdit *>(box)->setText(field.compute(*m_source));
+        break;
+    case EditorField::Kind::Picture: {
+        // A picture that cannot be read shows nothing.
+        auto *picture = static_cast<QLabel *>(box);
+        const QPixmap pixmap(m_source->value(field.field).toString());
+        picture->setPixmap(pixmap.isNull() ? QPixmap()
+                                           : pixmap.scaled(picture->size(), Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation));
+        break;
+    }
+    case EditorField::Kind::Check:
+        static_cast<QCheckBox *>(box)->setChecked(m_source->value(field.field).toBool());
+        break;
+    case EditorField::Kind::Text:
+    case EditorField::Kind::Number:
+    case EditorField::Kind::MultiLine:
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            line->setText(m_source->value(field.field).toString());
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
+            plain->setPlainText(m_source->value(field.field).toString());
+        break;
+    default:
+        break;
+    }
+}
+
+void RecordEditor::fnSetValue(const QString &field, const QVariant &value)
+{
+    if (m_source->editMode() == RecordSource::EditMode::None)
+        return;
+    m_source->setValue(field, value);
+    for (const EditorField &declared : std::as_const(m_definition.fields)) {
+        if (declared.field == field)
+            showBox(declared);
     }
 }
 
@@ -534,8 +676,9 @@ void RecordEditor::fnApplyLanguage(const QString &languageFile)
     QHeaderView *header = m_grid->horizontalHeader();
     header->setStretchLastSection(false);
     for (int column = 0; column < m_definition.gridFields.size(); ++column)
-        header->setSectionResizeMode(column, column == 1 ? QHeaderView::Stretch
-                                                         : QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(column, column == m_definition.gridStretchColumn
+                                                 ? QHeaderView::Stretch
+                                                 : QHeaderView::ResizeToContents);
 }
 
 void RecordEditor::fnLoadGraphics(const QString &themeFolder)
@@ -569,6 +712,8 @@ void RecordEditor::fnRefreshButtons()
     set(KeyButton, current);
     for (auto it = m_searchButtons.cbegin(); it != m_searchButtons.cend(); ++it)
         set(it.key(), current);
+    for (auto it = m_linkButtons.cbegin(); it != m_linkButtons.cend(); ++it)
+        set(it.key(), current && !textOf(m_boxes.value(it.value())).isEmpty());
     for (const EditorField &field : std::as_const(m_definition.fields)) {
         if (field.kind == EditorField::Kind::Date)
             set(field.box.mid(3), !idle);
@@ -595,6 +740,8 @@ void RecordEditor::fnLockFields()
             box->setEnabled(!locked);
     }
     m_grid->setEnabled(locked);
+    if (m_filter)
+        m_filter->setEnabled(locked);
 }
 
 void RecordEditor::setOperation(int operation)
@@ -634,8 +781,17 @@ void RecordEditor::syncGridToCurrent()
 
 void RecordEditor::onNuovo()
 {
+    QList<QPair<QString, QVariant>> kept;
+    if (m_source->hasCurrent()) {
+        for (const EditorField &field : std::as_const(m_definition.fields)) {
+            if (field.keptOnNew)
+                kept.append({field.field, m_source->value(field.field)});
+        }
+    }
     setOperation(Adding);
     m_source->addNew();
+    for (const auto &[field, value] : std::as_const(kept))
+        fnSetValue(field, value);
     focusFirstField();
 }
 
@@ -683,10 +839,11 @@ bool RecordEditor::checkField(const EditorField &field)
     }
     const bool wrongNumber = field.check == EditorField::Check::NumberOrEmpty && !text.isEmpty() &&
                              !mdlNumber::fnIsNumeric(text);
+    const bool refused = field.accepts && !text.isEmpty() && !field.accepts(text);
     const bool wrongDate =
         (field.check == EditorField::Check::DateOrEmpty || field.kind == EditorField::Kind::Date) &&
         !text.isEmpty() && !mdlNumber::fnTypedDate(text).isValid();
-    if (wrongNumber || wrongDate) {
+    if (wrongNumber || wrongDate || refused) {
         showMessageFor(QStringLiteral("Formato Dati"), field.labelKey);
         return false;
     }
@@ -774,21 +931,23 @@ void RecordEditor::onElimina()
 
 void RecordEditor::onStampa(Qt::KeyboardModifiers modifiers)
 {
-    if (m_operation != Idle || !hasCurrent())
-        return;
-    if (m_definition.printout.scope == EditorPrintout::Scope::CurrentRecord)
-        printCurrentRecord(modifiers);
-    else
-        printEveryRecord(modifiers);
+    fnPrint(m_definition.printout, modifiers);
 }
 
-void RecordEditor::printEveryRecord(Qt::KeyboardModifiers modifiers)
+void RecordEditor::fnPrint(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers)
 {
-    const EditorPrintout &printout = m_definition.printout;
-    if (printout.reportFile.isEmpty() || !printout.writer)
+    if (m_operation != Idle || !hasCurrent() || printout.reportFile.isEmpty() || !printout.writer)
         return;
+    if (printout.scope == EditorPrintout::Scope::CurrentRecord)
+        printCurrentRecord(printout, modifiers);
+    else
+        printEveryRecord(printout, modifiers);
+}
+
+void RecordEditor::printEveryRecord(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers)
+{
     const QVariant shown = m_source->value(m_definition.keyField);
-    // The company header, then every record of the table, the first emptying the print table.
+    // The company header, then every record shown, the first emptying the print table.
     mdlPrint::fnStoreAzienda(true);
     for (int row = 0; row < m_source->recordCount(); ++row) {
         QVariantList values;
@@ -797,25 +956,26 @@ void RecordEditor::printEveryRecord(Qt::KeyboardModifiers modifiers)
         printout.writer(row == 0, values);
     }
     fnCallFindRecord(shown.toLongLong());
-    runPrintout(modifiers);
+    runPrintout(printout, modifiers);
 }
 
-void RecordEditor::printCurrentRecord(Qt::KeyboardModifiers modifiers)
+void RecordEditor::printCurrentRecord(const EditorPrintout &printout,
+                                      Qt::KeyboardModifiers modifiers)
 {
-    const EditorPrintout &printout = m_definition.printout;
-    if (printout.reportFile.isEmpty() || !printout.writer)
-        return;
     mdlPrint::fnStoreAzienda(true);
     QVariantList values;
-    for (const QString &field : std::as_const(printout.slotFields))
-        values << m_source->value(field);
+    if (printout.currentValues) {
+        values = printout.currentValues(*this);
+    } else {
+        for (const QString &field : std::as_const(printout.slotFields))
+            values << m_source->value(field);
+    }
     printout.writer(true, values);
-    runPrintout(modifiers);
+    runPrintout(printout, modifiers);
 }
 
-void RecordEditor::runPrintout(Qt::KeyboardModifiers modifiers)
+void RecordEditor::runPrintout(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers)
 {
-    const EditorPrintout &printout = m_definition.printout;
     mdlReport::Printout report;
     report.reportFile = printout.reportFile;
     report.listTable = printout.printTable;
@@ -823,6 +983,29 @@ void RecordEditor::runPrintout(Qt::KeyboardModifiers modifiers)
     report.linesAsFields = false;
     report.title = windowTitle();
     mdlReport::fnRunPrintout(report, this, modifiers);
+}
+
+bool RecordEditor::fnOpenLink(QWidget *owner, const QString &text, const QString &prefix)
+{
+    const QString address = text.trimmed();
+    if (address.isEmpty())
+        return false;
+    // A scheme at the start ("javascript:", "file:") is the user's; a colon before digits is a
+    // port ("www.example.com:8080"), not a scheme.
+    static const QRegularExpression schemeAtStart(
+        QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?!\\d)"));
+    const QRegularExpressionMatch named = schemeAtStart.match(address);
+    if (named.hasMatch()) {
+        static const QStringList allowed = {QStringLiteral("http"), QStringLiteral("https"),
+                                            QStringLiteral("mailto")};
+        if (!allowed.contains(named.captured(1).toLower()))
+            return false;
+        mdlAPI::fnShellOpen(owner, address, named.captured(0));
+        return true;
+    }
+    // Put in front here: the opener's own rule keeps a text that merely contains the prefix.
+    mdlAPI::fnShellOpen(owner, prefix + address, prefix);
+    return true;
 }
 
 void RecordEditor::onMove(int direction)

@@ -51,6 +51,15 @@ public:
     // Shows another selection of records (a filter), keeping the screen's order when the query
     // has none; the first record becomes current.
     void fnApplyQuery(const RecordQuery &query);
+    // Writes a value into the record being edited and shows it in its box (a lookup, a check
+    // box or a plain text; a date is written but its box keeps what it showed).
+    void fnSetValue(const QString &field, const QVariant &value);
+    // Prints a printout of the screen's: the declared one, or another (a list beside a card).
+    void fnPrint(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers);
+    // Opens an address typed by the user: prefix (a scheme with its colon, "mailto:" or
+    // "http://") is put in front unless the text names a scheme; only web and mail addresses
+    // are opened. False when refused.
+    static bool fnOpenLink(QWidget *owner, const QString &text, const QString &prefix);
     // The box of a declared field, by its name.
     QWidget *box(const QString &name) const { return m_boxes.value(name); }
     ImageButton *button(const QString &name) const { return m_buttons.value(name); }
@@ -72,6 +81,7 @@ public:
     void onChiudi();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // True when the current record may be modified and deleted (protected records may not).
     virtual bool fnCanChangeCurrent() const { return true; }
     // Trims every box, then runs the declared checks in screen order; the first failure shows
@@ -88,21 +98,26 @@ private:
     void buildFields(class QGridLayout *grid);
     QWidget *buildField(const EditorField &field);
     QWidget *withButton(QWidget *box, ImageButton *button);
+    // Shift+Enter in the box does what its button does.
+    void onShiftEnter(QWidget *box, const std::function<void()> &run);
     void buildLookup(QComboBox *combo, const EditorField &field);
+    void buildFilter(class QVBoxLayout *outer);
+    void applyFilter();
+    void showBox(const EditorField &field);
     void showComputedAndLookups();
     void buildActions(class QHBoxLayout *bar);
     void buildSearchButton(const EditorSearch &search, QWidget *besideBox);
     bool actionEnabled(const EditorAction &action) const;
     bool checkField(const EditorField &field);
-    void printCurrentRecord(Qt::KeyboardModifiers modifiers);
-    void runPrintout(Qt::KeyboardModifiers modifiers);
+    void printCurrentRecord(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers);
+    void runPrintout(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers);
     void buildShortcuts();
     void setOperation(int operation);
     bool hasCurrent() const;
     bool confirm(const QString &buttonKey) const;
     void focusFirstField();
     void syncGridToCurrent();
-    void printEveryRecord(Qt::KeyboardModifiers modifiers);
+    void printEveryRecord(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers);
     void showMessageFor(const QString &messageKey, const QString &labelKey) const;
 
     EditorDefinition m_definition;
@@ -114,9 +129,12 @@ private:
     QLabel *m_icon = nullptr;
     QLineEdit *m_key = nullptr;
     QTableView *m_grid = nullptr;
+    QComboBox *m_filter = nullptr;
     QHash<QString, ImageButton *> m_buttons;
-    QHash<QString, QWidget *> m_boxes;            // by box name
-    QHash<QString, QLabel *> m_labelWidgets;      // by label key
-    QHash<QString, QString> m_labels;             // label texts by key, for the messages
-    QHash<QString, EditorSearch> m_searchButtons; // the declared searches, by button name
+    QHash<QString, QWidget *> m_boxes;                    // by box name
+    QHash<QString, QLabel *> m_labelWidgets;              // by label key
+    QHash<QString, QString> m_labels;                     // label texts by key, for the messages
+    QHash<QString, EditorSearch> m_searchButtons;         // the declared searches, by button name
+    QHash<QString, QString> m_linkButtons;                // link buttons' boxes, by button name
+    QHash<QObject *, std::function<void()>> m_shiftEnter; // what Shift+Enter does, by box
 };

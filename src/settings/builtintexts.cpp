@@ -242,6 +242,21 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("CCIAA"), QStringLiteral("C.C.I.A.A.")},
              {QStringLiteral("Registro IVA"), QStringLiteral("Registro I.V.A.")},
              {QStringLiteral("Note"), QStringLiteral("Note")},
+             {QStringLiteral("Nascita Estero"), QStringLiteral("Nato all'estero")},
+             {QStringLiteral("Filtro"), QStringLiteral("Mostra la categoria")},
+             {QStringLiteral("StampaLista"), QStringLiteral("Stampa Lista")},
+             {QStringLiteral("Con Documenti"),
+              QStringLiteral("Questa anagrafica non si può eliminare: è l'intestatario di "
+                             "documenti fiscali.")},
+             {QStringLiteral("Con Movimenti"),
+              QStringLiteral(
+                  "Questa anagrafica non si può eliminare: compare nei movimenti di cassa.")},
+             {QStringLiteral("Con Tavoli"),
+              QStringLiteral("Questa anagrafica non si può eliminare: è il cameriere, il cliente o "
+                             "la prenotazione di un tavolo.")},
+             {QStringLiteral("Con Ordinazioni"),
+              QStringLiteral(
+                  "Questa anagrafica non si può eliminare: è il cliente di ordinazioni aperte.")},
          }},
         {QStringLiteral("frmAnagraficheModal"),
          {
@@ -271,6 +286,7 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("CCIAA"), QStringLiteral("C.C.I.A.A.")},
              {QStringLiteral("Registro IVA"), QStringLiteral("Registro I.V.A.")},
              {QStringLiteral("Note"), QStringLiteral("Note")},
+             {QStringLiteral("Nascita Estero"), QStringLiteral("Nato all'estero")},
          }},
         {QStringLiteral("frmAzienda"),
          {

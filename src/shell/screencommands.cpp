@@ -1,6 +1,10 @@
 #include "screencommands.h"
 
+#include "data/fixedrows.h"
+#include "dining/dininghooks.h"
 #include "editors/frmaliquoteiva.h"
+#include "editors/frmanagrafiche.h"
+#include "editors/frmanagrafichemodal.h"
 #include "editors/frmclassivoci.h"
 #include "editors/frmtitolianagrafici.h"
 #include "editors/frmunitadimisura.h"
@@ -19,10 +23,31 @@ void addChildCommand(mdiMain &window, const QString &toolName, const QString &sc
     });
 }
 
+// The dining room's new-customer button: the registry dialog on a new customer, handed back
+// to the seating or reservation dialog that asked.
+void setNewCustomerHook()
+{
+    DiningHooks::instance().nuovoCliente = [](QWidget *, QComboBox *customers,
+                                              const std::function<void(qint64)> &select) {
+        mdlIDE::fnShowForm(QStringLiteral("frmAnagraficheModal"), mdlIDE::ModeModal,
+                           [customers, select](QWidget *parent) {
+                               auto *dialog = new frmAnagraficheModal(parent);
+                               dialog->prCombo = customers;
+                               dialog->prCategoria = mdlFixedRows::CategoriaClienti;
+                               dialog->prFindAnagrafica = select;
+                               dialog->ExtOperation = 1;
+                               return dialog;
+                           });
+    };
+}
+
 } // namespace
 
 void fnRegisterScreenCommands(mdiMain &window)
 {
+    addChildCommand<frmAnagrafiche>(window, QStringLiteral("mnuARAnagrafiche"),
+                                    QStringLiteral("frmAnagrafiche"));
+    setNewCustomerHook();
     addChildCommand<frmClassiVoci>(window, QStringLiteral("mnuARClassiVoci"),
                                    QStringLiteral("frmClassiVoci"));
     addChildCommand<frmAliquoteIVA>(window, QStringLiteral("mnuARAliquoteIVA"),

@@ -1,3 +1,4 @@
+#include "dining/dininghooks.h"
 #include "editors/mdlide.h"
 #include "settings/appstate.h"
 #include "settings/dialogrunner.h"
@@ -10,9 +11,11 @@
 #include "support/testdatabase.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -20,6 +23,7 @@
 #include <QPixmap>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -41,11 +45,12 @@ public:
 const QStringList &builtCommands()
 {
     static const QStringList tools = {
-        QStringLiteral("mnuFLPrinterSetup"),     QStringLiteral("mnuFLQuit"),
-        QStringLiteral("mnuARClassiVoci"),       QStringLiteral("mnuARAliquoteIVA"),
-        QStringLiteral("mnuARTitoliAnagrafici"), QStringLiteral("mnuARUnitaDiMisura"),
-        QStringLiteral("mnuHLGuidaInLinea"),     QStringLiteral("mnuHLSommario"),
-        QStringLiteral("mnuHLInformazioni"),     QStringLiteral("mnuSTSala")};
+        QStringLiteral("mnuFLPrinterSetup"),  QStringLiteral("mnuFLQuit"),
+        QStringLiteral("mnuARAnagrafiche"),   QStringLiteral("mnuARClassiVoci"),
+        QStringLiteral("mnuARAliquoteIVA"),   QStringLiteral("mnuARTitoliAnagrafici"),
+        QStringLiteral("mnuARUnitaDiMisura"), QStringLiteral("mnuHLGuidaInLinea"),
+        QStringLiteral("mnuHLSommario"),      QStringLiteral("mnuHLInformazioni"),
+        QStringLiteral("mnuSTSala")};
     return tools;
 }
 
@@ -91,6 +96,7 @@ private slots:
     void closingAsksFirst();
     void switchingArchivesWhileEditing_data();
     void switchingArchivesWhileEditing();
+    void newCustomerButtonOpensTheRegistryDialog();
     void screenFit_data();
     void screenFit();
     void secondCopyEndsAtOnce();
@@ -272,6 +278,38 @@ void tst_MainWindow::switchingArchivesWhileEditing()
         QVERIFY(mdlIDE::fnIsLoaded(QStringLiteral("frmTitoliAnagrafici")));
     }
     presenter.answer(6);
+    window.close();
+}
+
+void tst_MainWindow::newCustomerButtonOpensTheRegistryDialog()
+{
+    TestDatabase db;
+    mdiMain window;
+    window.fnInit();
+    const DiningHooks::CustomerOpener open = DiningHooks::instance().nuovoCliente;
+    QVERIFY(open);
+    RecordingPresenter presenter;
+    QString shown;
+    DialogRunner::fnInstall([&](QDialog *dialog) {
+        shown = dialog->objectName();
+        auto *surname = dialog->findChild<QLineEdit *>(QStringLiteral("txtCognomeRS"));
+        surname->setText(QStringLiteral("Gialli"));
+        emit surname->textEdited(surname->text());
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdSalva"))->click();
+        return dialog->result();
+    });
+    QComboBox customers;
+    qint64 selected = 0;
+    open(&window, &customers, [&selected](qint64 key) { selected = key; });
+    DialogRunner::fnInstall({});
+    QCOMPARE(shown, QStringLiteral("frmAnagraficheModal"));
+    // A customer, handed back to the caller.
+    QVERIFY(selected > 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT IDCategoria FROM tblAnagrafiche WHERE "
+                                      "IDAnagrafica = ?"),
+                       {selected})
+                 .toInt(),
+             1);
     window.close();
 }
 
