@@ -1,6 +1,7 @@
 #include "screencommands.h"
 
 #include "editors/frmaliquoteiva.h"
+#include "editors/frmazienda.h"
 #include "editors/frmclassivoci.h"
 #include "editors/frmtitolianagrafici.h"
 #include "editors/frmunitadimisura.h"
@@ -31,4 +32,6 @@ void fnRegisterScreenCommands(mdiMain &window)
                                          QStringLiteral("frmTitoliAnagrafici"));
     addChildCommand<frmUnitaDiMisura>(window, QStringLiteral("mnuARUnitaDiMisura"),
                                       QStringLiteral("frmUnitaDiMisura"));
+    addChildCommand<frmAzienda>(window, QStringLiteral("mnuPFAzienda"),
+                                QStringLiteral("frmAzienda"));
 }

@@ -45,7 +45,8 @@ const QStringList &builtCommands()
         QStringLiteral("mnuARClassiVoci"),       QStringLiteral("mnuARAliquoteIVA"),
         QStringLiteral("mnuARTitoliAnagrafici"), QStringLiteral("mnuARUnitaDiMisura"),
         QStringLiteral("mnuHLGuidaInLinea"),     QStringLiteral("mnuHLSommario"),
-        QStringLiteral("mnuHLInformazioni"),     QStringLiteral("mnuSTSala")};
+        QStringLiteral("mnuHLInformazioni"),     QStringLiteral("mnuSTSala"),
+        QStringLiteral("mnuPFAzienda")};
     return tools;
 }
 
