@@ -75,6 +75,9 @@ EditorDefinition frmAzienda::fnDefinition()
     surname.check = EditorField::Check::Required;
     EditorField name = text("sNome", "Nome", "Standard", 60, 0);
     name.bold = true;
+    // The right column starts beside the surname: the hidden key's row stays empty.
+    EditorField phone = text("sTelefono", "Telefono", "Phone", 30, 1);
+    phone.row = 1;
     EditorField country = text("sNazione", "Nazione", "Integer", 30, 0);
     country.check = EditorField::Check::NumberOrEmpty;
     definition.fields = {
@@ -90,7 +93,7 @@ EditorDefinition frmAzienda::fnDefinition()
         text("sPartitaIVA", "Partita IVA", "CodFisc", 24, 0),
         text("sCCIAA", "CCIAA", "Integer", 10, 0),
         text("sRegistroIVA", "Registro IVA", "Integer", 10, 0),
-        text("sTelefono", "Telefono", "Phone", 30, 1),
+        phone,
         text("sTelefax", "Telefax", "Phone", 30, 1),
         text("sCellulare", "Cellulare", "Phone", 30, 1),
         text("sEMail", "E-Mail", "Http", 70, 1),
@@ -126,10 +129,19 @@ frmAzienda::frmAzienda(QWidget *parent)
 {
     hideUnusedParts();
     preparePasswordBoxes();
-    addOpenButton(QStringLiteral("txtEMail"), QStringLiteral("EMail"), QStringLiteral("mailto:"));
-    addOpenButton(QStringLiteral("txtSitoWeb"), QStringLiteral("SitoWeb"),
-                  QStringLiteral("http://"));
+    addOpenButton(QStringLiteral("txtEMail"), QStringLiteral("E-Mail"), QStringLiteral("EMail"),
+                  QStringLiteral("mailto:"));
+    addOpenButton(QStringLiteral("txtSitoWeb"), QStringLiteral("Sito Web"),
+                  QStringLiteral("SitoWeb"), QStringLiteral("http://"));
     refreshOpenButtons();
+}
+
+void frmAzienda::fnInit(const QVariant &argument)
+{
+    RecordEditor::fnInit(argument);
+    // The address buttons are named after their boxes' labels.
+    for (auto it = m_openLabels.cbegin(); it != m_openLabels.cend(); ++it)
+        it.key()->setToolTip(labelText(it.value()));
 }
 
 void frmAzienda::hideUnusedParts()
@@ -157,11 +169,12 @@ void frmAzienda::preparePasswordBoxes()
     }
 }
 
-ImageButton *frmAzienda::addOpenButton(const QString &boxName, const QString &buttonName,
-                                       const QString &prefix)
+ImageButton *frmAzienda::addOpenButton(const QString &boxName, const QString &labelKey,
+                                       const QString &buttonName, const QString &prefix)
 {
     auto *line = qobject_cast<QLineEdit *>(box(boxName));
     auto *button = new ImageButton(buttonName, this, QStringLiteral("Combo"));
+    m_openLabels.insert(button, labelKey);
     // The button sits beside its box, in the box's cell of the fields' grid.
     const auto grids = layout()->findChildren<QGridLayout *>();
     for (QGridLayout *grid : grids) {

@@ -2,6 +2,8 @@
 
 #include "recordeditor.h"
 
+#include <QHash>
+
 class ImageButton;
 class QLineEdit;
 
@@ -16,6 +18,7 @@ class frmAzienda : public RecordEditor
 public:
     explicit frmAzienda(QWidget *parent = nullptr);
     static EditorDefinition fnDefinition();
+    void fnInit(const QVariant &argument = QVariant()) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -23,8 +26,8 @@ protected:
 private:
     void hideUnusedParts();
     void preparePasswordBoxes();
-    ImageButton *addOpenButton(const QString &boxName, const QString &buttonName,
-                               const QString &prefix);
+    ImageButton *addOpenButton(const QString &boxName, const QString &labelKey,
+                               const QString &buttonName, const QString &prefix);
     void refreshOpenButtons();
     bool hasStoredPassword() const;
     // The checks that follow the declared ones, in the order the user is told about them.
@@ -35,5 +38,6 @@ private:
     QLineEdit *m_password = nullptr;
     QLineEdit *m_confirmation = nullptr;
     QList<QPair<QLineEdit *, ImageButton *>> m_openButtons;
+    QHash<ImageButton *, QString> m_openLabels; // the label key each address button is named by
     QString m_newHash; // of the password just checked; empty: the stored one stays
 };
