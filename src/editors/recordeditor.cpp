@@ -705,7 +705,7 @@ void RecordEditor::fnRefreshButtons()
     set(QStringLiteral("Nuovo"), idle && offers.adds && offers.edits);
     set(QStringLiteral("Modifica"), changeable && offers.edits);
     set(QStringLiteral("Elimina"), changeable && offers.adds && offers.edits);
-    set(QStringLiteral("Stampa"), current);
+    set(QStringLiteral("Stampa"), current && offers.prints);
     for (const QString &name : {QStringLiteral("Primo"), QStringLiteral("Precedente"),
                                 QStringLiteral("Successivo"), QStringLiteral("Ultimo")})
         set(name, current && offers.moves);

@@ -5,6 +5,7 @@
 #include "editors/frmaliquoteiva.h"
 #include "editors/frmanagrafiche.h"
 #include "editors/frmanagrafichemodal.h"
+#include "editors/frmazienda.h"
 #include "editors/frmclassivoci.h"
 #include "editors/frmtitolianagrafici.h"
 #include "editors/frmunitadimisura.h"
@@ -56,4 +57,6 @@ void fnRegisterScreenCommands(mdiMain &window)
                                          QStringLiteral("frmTitoliAnagrafici"));
     addChildCommand<frmUnitaDiMisura>(window, QStringLiteral("mnuARUnitaDiMisura"),
                                       QStringLiteral("frmUnitaDiMisura"));
+    addChildCommand<frmAzienda>(window, QStringLiteral("mnuPFAzienda"),
+                                QStringLiteral("frmAzienda"));
 }

@@ -50,7 +50,7 @@ const QStringList &builtCommands()
         QStringLiteral("mnuARAliquoteIVA"),   QStringLiteral("mnuARTitoliAnagrafici"),
         QStringLiteral("mnuARUnitaDiMisura"), QStringLiteral("mnuHLGuidaInLinea"),
         QStringLiteral("mnuHLSommario"),      QStringLiteral("mnuHLInformazioni"),
-        QStringLiteral("mnuSTSala")};
+        QStringLiteral("mnuSTSala"),          QStringLiteral("mnuPFAzienda")};
     return tools;
 }
 
