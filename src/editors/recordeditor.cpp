@@ -675,6 +675,9 @@ void RecordEditor::fnApplyLanguage(const QString &languageFile)
     // The description takes the room; the other columns fit their contents.
     QHeaderView *header = m_grid->horizontalHeader();
     header->setStretchLastSection(false);
+    // Columns fit the first rows, not the first thousand: measuring reads every row measured,
+    // and a list of 100,000 persons would be read page after page at each refresh.
+    header->setResizeContentsPrecision(40);
     for (int column = 0; column < m_definition.gridFields.size(); ++column)
         header->setSectionResizeMode(column, column == m_definition.gridStretchColumn
                                                  ? QHeaderView::Stretch
