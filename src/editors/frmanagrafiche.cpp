@@ -5,6 +5,7 @@
 #include "settings/mdllanguage.h"
 #include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
+#include "widgets/municipalitycompleter.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -383,4 +384,30 @@ EditorDefinition frmAnagrafiche::fnDefinition(Use use)
 
 frmAnagrafiche::frmAnagrafiche(QWidget *parent)
     : RecordEditor(fnDefinition(), parent)
-{}
+{
+    fnOfferMunicipalities(*this);
+}
+
+void frmAnagrafiche::fnOfferMunicipalities(RecordEditor &editor)
+{
+    // The town offers the municipalities as they are typed, and fills its postcode, province
+    // and region; the place of birth offers them too, and a foreign state ticks "born abroad".
+    if (auto *town = qobject_cast<QLineEdit *>(editor.box(QStringLiteral("txtCitta")))) {
+        auto *places = new MunicipalityCompleter(town);
+        connect(places, &MunicipalityCompleter::chosen, &editor,
+                [&editor](const mdlComuni::Comune &place) {
+                    editor.fnSetValue(QStringLiteral("sCitta"), place.sComune);
+                    editor.fnSetValue(QStringLiteral("sCap"), place.sCap);
+                    editor.fnSetValue(QStringLiteral("sProvincia"), place.sProvincia);
+                    editor.fnSetValue(QStringLiteral("sRegione"), place.sRegione);
+                });
+    }
+    if (auto *birth = qobject_cast<QLineEdit *>(editor.box(QStringLiteral("txtLuogoDiNascita")))) {
+        auto *places = new MunicipalityCompleter(birth);
+        connect(places, &MunicipalityCompleter::chosen, &editor,
+                [&editor](const mdlComuni::Comune &place) {
+                    editor.fnSetValue(QStringLiteral("sLuogoDiNascita"), place.sComune);
+                    editor.fnSetValue(QStringLiteral("bNascitaEstero"), place.isForeignState());
+                });
+    }
+}

@@ -22,4 +22,7 @@ public:
     // The text of the duplicate-name warning for a new person, empty when no other person has
     // that surname and first name.
     static QString fnDuplicateWarning(const QString &surname, const QString &name);
+    // The town and the place of birth offer the municipalities as they are typed (the quick
+    // dialog uses it too).
+    static void fnOfferMunicipalities(RecordEditor &editor);
 };

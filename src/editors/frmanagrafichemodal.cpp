@@ -18,6 +18,7 @@ frmAnagraficheModal::frmAnagraficheModal(QWidget *parent)
     EditorDefinition definition = frmAnagrafiche::fnDefinition(frmAnagrafiche::Use::Dialog);
     definition.steps.afterCommit = [this](RecordEditor &, qint64 key) { saved(key); };
     m_editor = new RecordEditor(definition, this);
+    frmAnagrafiche::fnOfferMunicipalities(*m_editor);
     setObjectName(definition.screenName);
 
     m_salva = new QPushButton(this);

@@ -8,6 +8,7 @@
 #include "settings/mdlapi.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
+#include "widgets/municipalitycompleter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTest>
 #include <QUrl>
 
@@ -32,6 +34,7 @@ private slots:
     void init();
     void cleanup();
     void addsACustomerWithEveryDetail();
+    void townOffersMunicipalitiesAndFillsThePostcode();
     void findsBySurnameIgnoringCaseAndAccents_data();
     void findsBySurnameIgnoringCaseAndAccents();
     void checksBeforeSaving_data();
@@ -158,6 +161,39 @@ void tst_Anagrafiche::addsACustomerWithEveryDetail()
         stored(QStringLiteral("SELECT IDCategoria FROM tblAnagrafiche WHERE sCognomeRS = 'Neri'"))
             .toInt(),
         1);
+}
+
+void tst_Anagrafiche::townOffersMunicipalitiesAndFillsThePostcode()
+{
+    RecordingPresenter presenter;
+    open();
+    m_editor->onNuovo();
+    pick("cmbCategoria", QStringLiteral("Clienti"));
+    type("txtCognomeRS", QStringLiteral("Verdi"));
+    // Typed without the accent, offered with it; choosing it fills postcode, province, region.
+    type("txtCitta", QStringLiteral("forli"));
+    auto *town = m_editor->findChild<MunicipalityCompleter *>();
+    QVERIFY(town);
+    const QStringList offered = qobject_cast<QStringListModel *>(town->model())->stringList();
+    QVERIFY2(offered.contains(QStringLiteral("Forlì (FC)")), qPrintable(offered.join(u',')));
+    emit town->activated(QStringLiteral("Forlì (FC)"));
+    QCOMPARE(box<QLineEdit>("txtCitta")->text(), QStringLiteral("Forlì"));
+    QCOMPARE(box<QLineEdit>("txtProvincia")->text(), QStringLiteral("FC"));
+    // A foreign state as the place of birth ticks "born abroad".
+    type("txtLuogoDiNascita", QStringLiteral("germ"));
+    const QList<MunicipalityCompleter *> completers =
+        m_editor->findChildren<MunicipalityCompleter *>();
+    QCOMPARE(completers.size(), 2);
+    for (MunicipalityCompleter *places : completers) {
+        if (places->widget() == m_editor->box(QStringLiteral("txtLuogoDiNascita")))
+            emit places->activated(QStringLiteral("Germania"));
+    }
+    m_editor->onSalva();
+    QCOMPARE(m_editor->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(stored(QStringLiteral("SELECT sCitta || '|' || sCap || '|' || sProvincia || '|' || "
+                                   "sLuogoDiNascita || '|' || bNascitaEstero FROM tblAnagrafiche"))
+                 .toString(),
+             QStringLiteral("Forlì|47100|FC|Germania|1"));
 }
 
 void tst_Anagrafiche::findsBySurnameIgnoringCaseAndAccents_data()
