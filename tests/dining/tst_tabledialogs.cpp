@@ -785,9 +785,9 @@ void tst_TableDialogs::customersListedAsPeopleReadThem()
     QStringList entries;
     for (int i = 0; i < customers->count(); ++i)
         entries << customers->itemText(i);
-    QCOMPARE(entries, QStringList({QString(), QStringLiteral("amato Pia"),
-                                   QStringLiteral("de Santis Leo"), QStringLiteral("Èrcoli Ada"),
-                                   QStringLiteral("Zanotti Ugo")}));
+    QCOMPARE(entries,
+             QStringList({QString(), QStringLiteral("amato Pia"), QStringLiteral("de Santis Leo"),
+                          QStringLiteral("Èrcoli Ada"), QStringLiteral("Zanotti Ugo")}));
 }
 
 void tst_TableDialogs::newCustomerHook()
