@@ -22,4 +22,8 @@ public:
     // The text of the duplicate-name warning for a new person, empty when no other person has
     // that surname and first name.
     static QString fnDuplicateWarning(const QString &surname, const QString &name);
+    // The list print of the persons shown into reportFile: the card's fields for each, with no
+    // title or category text.
+    static EditorPrintout fnListPrintout(const QString &reportFile);
+    static QStringList fnListSlots();
 };
