@@ -151,6 +151,11 @@ frmRubrica::frmRubrica(QWidget *parent)
     m_tabs->setObjectName(QStringLiteral("tabLettere"));
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(false);
+    // Index cards: the chosen letter stands out, bold on white, the others on the paper's tone.
+    m_tabs->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { background: #efe4d2; color: black; border: 1px solid #a89478; "
+        "border-bottom: none; padding: 3px 9px; margin-right: 1px; }"
+        "QTabBar::tab:selected { background: white; font-weight: bold; }"));
     for (const QString &caption : fnTabCaptions())
         m_tabs->addTab(caption);
     m_tabs->setCurrentIndex(FirstShownTab);
