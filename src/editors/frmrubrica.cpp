@@ -6,6 +6,8 @@
 #include "settings/modemline.h"
 
 #include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
@@ -164,6 +166,18 @@ frmRubrica::frmRubrica(QWidget *parent)
     auto *grid = findChild<QTableView *>(QStringLiteral("grdMain"));
     outer->insertWidget(grid ? outer->indexOf(grid) : outer->count(), m_tabs);
     connect(m_tabs, &QTabBar::currentChanged, this, &frmRubrica::showTab);
+    hideKey();
+}
+
+void frmRubrica::hideKey()
+{
+    // A phone book is read by name: the key stays bound, in a hidden box, with its search.
+    auto *key = findChild<QLineEdit *>(QStringLiteral("txtID"));
+    if (!key)
+        return;
+    (key->parentWidget() != this ? key->parentWidget() : key)->hide();
+    if (auto *label = findChild<QLabel *>(QStringLiteral("lblCodice")))
+        label->hide();
 }
 
 void frmRubrica::fnInit(const QVariant &argument)

@@ -29,6 +29,7 @@ protected:
 
 private:
     void showTab(int tab);
+    void hideKey();
 
     QTabBar *m_tabs = nullptr;
     ModemLine *m_modem = nullptr;

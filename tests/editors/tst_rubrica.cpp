@@ -143,6 +143,7 @@ void tst_Rubrica::opensOnTabAWithEverythingLocked()
         auto *line = qobject_cast<QLineEdit *>(m_editor->box(QString::fromLatin1(name)));
         QVERIFY2(line && line->isReadOnly(), name);
     }
+    QVERIFY(!m_editor->findChild<QLineEdit *>(QStringLiteral("txtID"))->isVisible());
     auto *grid = m_editor->findChild<QTableView *>(QStringLiteral("grdMain"));
     QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(),
              QStringLiteral("Codice Interno"));
@@ -243,7 +244,12 @@ void tst_Rubrica::dialKeepsTheLineOpenUntilTheScreenCloses()
     QVERIFY(m_editor->modem()->isOpen());
     QCOMPARE(openHandlesOf(device), 1);
 
-    // ...until the screen closes.
+    // ...until the next dial, which takes the line over rather than opening a second one...
+    m_editor->modem()->dial(QStringLiteral("+39 333 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(received(), QByteArray("ATDT0471123456\rATDT39 333 1\r"), 5000);
+    QCOMPARE(openHandlesOf(device), 1);
+
+    // ...or until the screen closes.
     m_editor->close();
     QVERIFY(!m_editor->modem()->isOpen());
     QCOMPARE(openHandlesOf(device), 0);
