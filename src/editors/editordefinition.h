@@ -52,6 +52,9 @@ struct EditorField
     // A button beside the box that opens its text as an address, with this scheme put in front
     // unless the text names one ("mailto:", "http://"); enabled while idle and the box is full.
     QString linkPrefix = {};
+    // A button beside the box that hands its text to this instead (dialling a number); enabled
+    // and run like a link's button.
+    std::function<void(RecordEditor &, const QString &text)> buttonRun = {};
     // A new record starts with the value of the record shown when it began (a category).
     bool keptOnNew = false;
     // Bound and kept, but neither the box nor its label is shown.

@@ -198,8 +198,9 @@ QVariantList cardValues(const RecordEditor &editor)
             value("sNote")};
 }
 
-// The list's slots: the same fields, with no title or category text.
-QStringList listSlots()
+} // namespace
+
+QStringList frmAnagrafiche::fnListSlots()
 {
     return {QStringLiteral("IDAnagrafica"),
             QStringLiteral("IDAnagrafica"),
@@ -228,15 +229,17 @@ QStringList listSlots()
             QStringLiteral("sNote")};
 }
 
-EditorPrintout listPrintout()
+EditorPrintout frmAnagrafiche::fnListPrintout(const QString &reportFile)
 {
-    return {.reportFile = QStringLiteral("lista_direcciones.lst"),
+    return {.reportFile = reportFile,
             .printTable = People,
             .prefix = QStringLiteral("ANA"),
-            .slotFields = listSlots(),
+            .slotFields = fnListSlots(),
             .writer = &mdlPrint::fnStoreAnagrafica,
             .scope = EditorPrintout::Scope::EveryRecord};
 }
+
+namespace {
 
 // True when a row of table has one of fields equal to the person.
 bool pointedToBy(const QString &table, const QStringList &fields, qint64 person)
@@ -375,7 +378,8 @@ EditorDefinition frmAnagrafiche::fnDefinition(Use use)
         {.name = QStringLiteral("StampaLista"),
          .run =
              [](RecordEditor &editor) {
-                 editor.fnPrint(listPrintout(), QGuiApplication::queryKeyboardModifiers());
+                 editor.fnPrint(fnListPrintout(QStringLiteral("lista_direcciones.lst")),
+                                QGuiApplication::queryKeyboardModifiers());
              }},
     };
     definition.steps.refuseDelete = &fnWhyNotDeletable;

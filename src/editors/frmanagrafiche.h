@@ -25,4 +25,8 @@ public:
     // The town and the place of birth offer the municipalities as they are typed (the quick
     // dialog uses it too).
     static void fnOfferMunicipalities(RecordEditor &editor);
+    // The list print of the persons shown into reportFile: the card's fields for each, with no
+    // title or category text.
+    static EditorPrintout fnListPrintout(const QString &reportFile);
+    static QStringList fnListSlots();
 };

@@ -435,12 +435,16 @@ QWidget *RecordEditor::buildField(const EditorField &field)
         connect(find, &ImageButton::clicked, this, [this, declared] { onSearch(declared); });
         return withButton(box, find);
     }
-    if (!field.linkPrefix.isEmpty()) {
+    if (!field.linkPrefix.isEmpty() || field.buttonRun) {
         auto *link = new ImageButton(buttonName, this, QStringLiteral("Combo"));
         m_buttons.insert(buttonName, link);
         m_linkButtons.insert(buttonName, field.box);
         const auto open = [this, box, field] {
-            if (!textOf(box).isEmpty() && !fnOpenLink(this, textOf(box), field.linkPrefix))
+            if (textOf(box).isEmpty())
+                return;
+            if (field.buttonRun)
+                field.buttonRun(*this, textOf(box));
+            else if (!fnOpenLink(this, textOf(box), field.linkPrefix))
                 showMessageFor(QStringLiteral("Formato Dati"), field.labelKey);
         };
         connect(link, &ImageButton::clicked, this, [this, open] {
@@ -653,7 +657,7 @@ void RecordEditor::fnApplyLanguage(const QString &languageFile)
     for (auto it = m_searchButtons.cbegin(); it != m_searchButtons.cend(); ++it)
         m_buttons.value(it.key())->setToolTip(tip(QStringLiteral("Cerca"), it.value().labelKey));
     for (const EditorField &field : std::as_const(m_definition.fields)) {
-        if (field.kind == EditorField::Kind::Date)
+        if (field.kind == EditorField::Kind::Date || m_linkButtons.contains(field.box.mid(3)))
             m_buttons.value(field.box.mid(3))
                 ->setToolTip(tip(QStringLiteral("Esegui"), field.labelKey));
     }

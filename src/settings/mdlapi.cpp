@@ -8,9 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QSerialPort>
 #include <QStringList>
 
 namespace mdlAPI {
@@ -67,23 +65,13 @@ QString fnOpenFileDialog(QWidget *parent, const QString &pipeFilter)
 
 QString fnDialString(const QString &number)
 {
-    QString cleaned = number;
-    static const QRegularExpression separators(QStringLiteral("[/\\-.()+]"));
-    cleaned.remove(separators);
+    QString cleaned;
+    for (const QChar c : number) {
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(' ') ||
+            c == QLatin1Char('*') || c == QLatin1Char('#'))
+            cleaned += c;
+    }
     return cleaned;
-}
-
-void fnDial(const QString &number)
-{
-    if (number.isEmpty())
-        return;
-    QSerialPort port(AppState::instance().modemPort);
-    if (!port.open(QIODevice::WriteOnly))
-        return;
-    const QByteArray command = "ATDT" + fnDialString(number).toLatin1() + '\r';
-    if (port.write(command) == command.size())
-        port.waitForBytesWritten(2000);
-    port.close();
 }
 
 namespace {

@@ -28,12 +28,9 @@ QString fnQtFileFilter(const QString &pipeFilter);
 // The system's file-open dialog over the program folder, for an existing file; "" on cancel.
 QString fnOpenFileDialog(QWidget *parent, const QString &pipeFilter);
 
-// The number as the modem dials it: without "/", "-", ".", "(", ")" and "+"; blanks stay.
+// The number as the modem dials it: digits, blanks, "*" and "#" only; every other character
+// ("/", "-", ".", "(", ")", "+", letters) is left out. ModemLine dials it.
 QString fnDialString(const QString &number);
-
-// Sends "ATDT" + number + carriage return to the modem port of the settings. Every failure is
-// silent; an empty number does nothing.
-void fnDial(const QString &number);
 
 // What the shell is asked to open: target with prefix ("http://", "mailto:") put in front
 // unless the target already contains it; a local file when the target names one.

@@ -7,6 +7,7 @@
 #include "editors/frmanagrafichemodal.h"
 #include "editors/frmazienda.h"
 #include "editors/frmclassivoci.h"
+#include "editors/frmrubrica.h"
 #include "editors/frmtitolianagrafici.h"
 #include "editors/frmunitadimisura.h"
 #include "editors/mdlide.h"
@@ -59,4 +60,6 @@ void fnRegisterScreenCommands(mdiMain &window)
                                       QStringLiteral("frmUnitaDiMisura"));
     addChildCommand<frmAzienda>(window, QStringLiteral("mnuPFAzienda"),
                                 QStringLiteral("frmAzienda"));
+    addChildCommand<frmRubrica>(window, QStringLiteral("mnuSTRubrica"),
+                                QStringLiteral("frmRubrica"));
 }

@@ -1,5 +1,6 @@
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
+#include "settings/modemline.h"
 #include "support/testprogramfolder.h"
 
 #include <QFile>
@@ -73,6 +74,10 @@ void tst_MdlApi::dialString_data()
                                       << "025551234";
     QTest::newRow("plain") << "3331234567"
                            << "3331234567";
+    QTest::newRow("letters and other signs left out") << "tel. 0471_12,34 int:5"
+                                                      << " 04711234 5";
+    QTest::newRow("star and hash kept") << "*31# 0212"
+                                        << "*31# 0212";
 }
 
 void tst_MdlApi::dialString()
@@ -98,8 +103,9 @@ void tst_MdlApi::dialWritesTheCommandToTheModem()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(modem), 5000);
 
     AppState::instance().modemPort = modem;
-    fnDial(QStringLiteral("+39 (02) 555-1234"));
-    fnDial(QString()); // an empty number sends nothing
+    ModemLine line;
+    line.dial(QStringLiteral("+39 (02) 555-1234"));
+    line.dial(QString()); // an empty number sends nothing
 
     QTRY_COMPARE_WITH_TIMEOUT(
         [&] {
@@ -115,8 +121,9 @@ void tst_MdlApi::dialWritesTheCommandToTheModem()
 void tst_MdlApi::dialOnMissingPortIsSilent()
 {
     AppState::instance().modemPort = m_folder.filePath(QStringLiteral("no-such-port"));
-    fnDial(QStringLiteral("0212345"));
-    QVERIFY(true); // reaching here without a message box or crash is the point
+    ModemLine line;
+    line.dial(QStringLiteral("0212345"));
+    QVERIFY(!line.isOpen());
 }
 
 QTEST_GUILESS_MAIN(tst_MdlApi)

@@ -50,7 +50,8 @@ const QStringList &builtCommands()
         QStringLiteral("mnuARAliquoteIVA"),   QStringLiteral("mnuARTitoliAnagrafici"),
         QStringLiteral("mnuARUnitaDiMisura"), QStringLiteral("mnuHLGuidaInLinea"),
         QStringLiteral("mnuHLSommario"),      QStringLiteral("mnuHLInformazioni"),
-        QStringLiteral("mnuSTSala"),          QStringLiteral("mnuPFAzienda")};
+        QStringLiteral("mnuSTSala"),          QStringLiteral("mnuPFAzienda"),
+        QStringLiteral("mnuSTRubrica")};
     return tools;
 }
 
