@@ -8,6 +8,7 @@
 #include "settings/mdllanguage.h"
 #include "settings/textlimit.h"
 #include "settings/titleband.h"
+#include "widgets/commandrow.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -75,21 +76,13 @@ void TableDialog::buildFrame()
     outer->addLayout(m_fields);
     outer->addSpacing(6);
 
-    m_buttonRow = new QHBoxLayout;
+    const CommandRow buttons = CommandRow::fnBuild(this);
+    m_buttonRow = buttons.layout;
     m_buttonRow->setSpacing(6);
-    m_help = new QPushButton(QStringLiteral("?"), this);
-    m_help->setObjectName(QStringLiteral("cmdAiuto"));
-    m_help->setAutoDefault(false);
-    m_ok = new QPushButton(this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(this);
-    m_cancel->setObjectName(QStringLiteral("cmdAnnulla"));
-    m_cancel->setAutoDefault(false);
-    m_buttonRow->addWidget(m_help);
-    m_buttonRow->addStretch(1);
-    m_buttonRow->addWidget(m_ok);
-    m_buttonRow->addWidget(m_cancel);
+    m_help = buttons.help;
+    m_help->setText(QStringLiteral("?"));
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     outer->addLayout(m_buttonRow);
 
     connect(m_ok, &QPushButton::clicked, this, [this] { onOk(); });

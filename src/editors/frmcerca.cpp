@@ -9,6 +9,7 @@
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/titleband.h"
+#include "widgets/commandrow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -72,23 +73,13 @@ void frmCerca::buildLayout()
     outer->addWidget(m_text);
     outer->addSpacing(6);
 
-    auto *buttons = new QHBoxLayout;
-    m_help = new QPushButton(this);
-    m_help->setObjectName(QStringLiteral("cmdAiuto"));
-    m_help->setAutoDefault(false);
-    m_ok = new QPushButton(this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(this);
-    m_cancel->setObjectName(QStringLiteral("cmdAnnulla"));
-    m_cancel->setAutoDefault(false);
+    const CommandRow buttons = CommandRow::fnBuild(this);
+    m_help = buttons.help;
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     for (QPushButton *button : {m_help, m_ok, m_cancel})
         button->setMinimumWidth(90);
-    buttons->addWidget(m_help);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    outer->addLayout(buttons);
+    outer->addLayout(buttons.layout);
 
     connect(m_ok, &QPushButton::clicked, this, &frmCerca::onOk);
     connect(m_cancel, &QPushButton::clicked, this, &frmCerca::fnCallUnload);

@@ -10,6 +10,7 @@
 #include "settings/mdllanguage.h"
 #include "settings/screentexts.h"
 #include "settings/titleband.h"
+#include "widgets/commandrow.h"
 #include "widgets/lookupmodel.h"
 
 #include <QComboBox>
@@ -95,23 +96,13 @@ void frmInserisci::buildLayout()
     selectionRow->addWidget(m_selectAll);
     outer->addLayout(selectionRow);
 
-    auto *buttons = new QHBoxLayout;
-    m_help = new QPushButton(this);
-    m_help->setObjectName(QStringLiteral("cmdAiuto"));
-    m_help->setAutoDefault(false);
-    m_ok = new QPushButton(this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(this);
-    m_cancel->setObjectName(QStringLiteral("cmdAnnulla"));
-    m_cancel->setAutoDefault(false);
+    const CommandRow buttons = CommandRow::fnBuild(this);
+    m_help = buttons.help;
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     for (QPushButton *button : {m_help, m_ok, m_cancel})
         button->setMinimumWidth(90);
-    buttons->addWidget(m_help);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    outer->addLayout(buttons);
+    outer->addLayout(buttons.layout);
 
     connect(m_selection, &QComboBox::activated, this, &frmInserisci::fnNarrow);
     connect(m_ok, &QPushButton::clicked, this, &frmInserisci::onOk);
