@@ -6,6 +6,7 @@
 // (peak_MB: the high-water mark of the process, reset before the benchmark, less the memory in
 // use before it).
 
+#include "benchdata.h"
 #include "data/databasebuilder.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
@@ -72,53 +73,26 @@ void copyTree(const QString &from, const QString &to)
 // would) and given its sort keys afterwards; one table seated by a customer with a waiter.
 void fillRegistry()
 {
-    QSqlDatabase db = mdlDatabase::fnMainDatabase();
-    db.transaction();
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "INSERT INTO tblAnagrafiche (IDAnagrafica, sCodiceInterno, IDCategoria, IDTitolo, "
-        "sCognomeRS, sNome, sIndirizzo, sCitta, sCap, sProvincia, sRegione, sNazione, sTelefono, "
-        "sTelefax, sCellulare, sEMail, sSitoWeb, sSesso, dtDataDiNascita, sLuogoDiNascita, "
-        "bNascitaEstero, sCodiceFiscale, sPartitaIVA, sCCIAA, sRegistroIVA, sNote) VALUES "
-        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    for (int i = 1; i <= Persons; ++i) {
-        const QVariantList row = {
-            i,
-            QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')),
-            i % 10 == 0 ? mdlFixedRows::CategoriaCamerieri : mdlFixedRows::CategoriaClienti,
-            1 + i % 5,
-            QString(Surnames.at(i % Surnames.size()) + QStringLiteral(" %1").arg(i % 5003)),
-            QStringLiteral("Nome%1").arg(i % 977),
-            QStringLiteral("Via Roma %1").arg(i),
-            QStringLiteral("Città %1").arg(i % 300),
-            QStringLiteral("%1").arg(10000 + i % 89999),
-            QStringLiteral("MI"),
-            QStringLiteral("Lombardia"),
-            QStringLiteral("Italia"),
-            QStringLiteral("02 %1").arg(i),
-            QStringLiteral("02 9%1").arg(i),
-            QStringLiteral("333 %1").arg(i),
-            QStringLiteral("persona%1@example.it").arg(i),
-            QStringLiteral("https://example.it/%1").arg(i),
-            i % 2 ? QStringLiteral("M") : QStringLiteral("F"),
-            QStringLiteral("19%1-0%2-1%3").arg(50 + i % 50).arg(1 + i % 9).arg(i % 10),
-            QStringLiteral("Milano"),
-            0,
-            QStringLiteral("RSSMRA80A01F205X"),
-            QStringLiteral("0123456789%1").arg(i % 10),
-            QStringLiteral("MI-%1").arg(i),
-            QStringLiteral("R%1").arg(i),
-            QStringLiteral("Note della persona %1").arg(i)};
-        for (int c = 0; c < row.size(); ++c)
-            query.bindValue(c, row.at(c));
-        query.exec();
-    }
-    query.exec(QStringLiteral("INSERT INTO tblTavoli (IDTavolo, iSala, iNumero, sTipo, iCoperti, "
-                              "IDSituazione, IDCameriere, IDOccupato, iCopertiOccupato) "
-                              "VALUES (1, 0, 1, 'A', 4, 1, 50, %1, 2)")
-                   .arg(SeatedCustomer));
-    mdlDatabase::fnFillAllSortColumns(db);
-    db.commit();
+    BenchData::fnFillTable(
+        QStringLiteral("tblAnagrafiche"), Persons,
+        {{QStringLiteral("sCognomeRS"),
+          [](int i) -> QVariant {
+              return QString(Surnames.at(i % Surnames.size()) +
+                             QStringLiteral(" %1").arg(i % 5003));
+          }},
+         {QStringLiteral("sNome"),
+          [](int i) -> QVariant { return QStringLiteral("Nome%1").arg(i % 977); }},
+         {QStringLiteral("sCodiceInterno"),
+          [](int i) -> QVariant { return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')); }},
+         {QStringLiteral("IDCategoria"), [](int i) -> QVariant {
+              return i % 10 == 0 ? mdlFixedRows::CategoriaCamerieri
+                                 : mdlFixedRows::CategoriaClienti;
+          }}});
+    QSqlQuery(mdlDatabase::fnMainDatabase())
+        .exec(QStringLiteral("INSERT INTO tblTavoli (IDTavolo, iSala, iNumero, sTipo, iCoperti, "
+                             "IDSituazione, IDCameriere, IDOccupato, iCopertiOccupato) "
+                             "VALUES (1, 0, 1, 'A', 4, 1, 50, %1, 2)")
+                  .arg(SeatedCustomer));
 }
 
 // The memory a benchmark takes at its peak: the process's high-water mark is reset when it
