@@ -397,7 +397,7 @@ QWidget *RecordEditor::buildField(const EditorField &field)
             line->setReadOnly(true);
         } else {
             TextLimit::fnApply(line, field.maxLength);
-            m_binder->bind(line, field.field);
+            m_binder->bind(line, field.field, field.kind == Kind::Money ? 2 : -1);
         }
         box = line;
         break;
@@ -527,14 +527,17 @@ void RecordEditor::showBox(const EditorField &field)
         break;
     case EditorField::Kind::Text:
     case EditorField::Kind::Number:
-    case EditorField::Kind::MultiLine:
+    case EditorField::Kind::Money:
+    case EditorField::Kind::Date:
+    case EditorField::Kind::MultiLine: {
+        const QString text = mdlNumber::fnValueText(
+            m_source->value(field.field), field.kind == EditorField::Kind::Money ? 2 : -1);
         if (auto *line = qobject_cast<QLineEdit *>(box))
-            line->setText(m_source->value(field.field).toString());
+            line->setText(text);
         else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
-            plain->setPlainText(m_source->value(field.field).toString());
+            plain->setPlainText(text);
         break;
-    default:
-        break;
+    }
     }
 }
 
