@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/recordsource.h"
+#include "printing/mdlprint.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -137,6 +138,17 @@ struct EditorPrintout
     // The current record's values as the screen shows them, instead of slotFields (texts of
     // lookups rather than their keys).
     std::function<QVariantList(const RecordEditor &)> currentValues = {};
+    // What the print header carries besides the company: a title, the period and the totals
+    // of the selection.
+    std::function<mdlPrint::PrintHeader(const RecordEditor &)> header = {};
+    // A record printed with its lines (a set menu with its items, a document with its rows):
+    // the writer stores the record into the print table documentTable, known on every page
+    // under documentPrefix, and `lines` stores the record's lines into printTable.
+    QString documentTable = {};
+    QString documentPrefix = {};
+    std::function<bool(const RecordEditor &, qint64 key)> lines = {};
+    // The report reads the lines' fields one by one instead of as a list.
+    bool linesAsFields = false;
 };
 
 struct EditorDefinition

@@ -959,7 +959,8 @@ void RecordEditor::printEveryRecord(const EditorPrintout &printout, Qt::Keyboard
 {
     const QVariant shown = m_source->value(m_definition.keyField);
     // The company header, then every record shown, the first emptying the print table.
-    mdlPrint::fnStoreAzienda(true);
+    mdlPrint::fnStoreAzienda(true,
+                             printout.header ? printout.header(*this) : mdlPrint::PrintHeader{});
     for (int row = 0; row < m_source->recordCount(); ++row) {
         QVariantList values;
         for (const QString &field : std::as_const(printout.slotFields))
@@ -973,7 +974,8 @@ void RecordEditor::printEveryRecord(const EditorPrintout &printout, Qt::Keyboard
 void RecordEditor::printCurrentRecord(const EditorPrintout &printout,
                                       Qt::KeyboardModifiers modifiers)
 {
-    mdlPrint::fnStoreAzienda(true);
+    mdlPrint::fnStoreAzienda(true,
+                             printout.header ? printout.header(*this) : mdlPrint::PrintHeader{});
     QVariantList values;
     if (printout.currentValues) {
         values = printout.currentValues(*this);
@@ -981,7 +983,14 @@ void RecordEditor::printCurrentRecord(const EditorPrintout &printout,
         for (const QString &field : std::as_const(printout.slotFields))
             values << m_source->value(field);
     }
-    printout.writer(true, values);
+    const bool stored =
+        printout.writer(true, values) &&
+        (!printout.lines ||
+         printout.lines(*this, m_source->value(m_definition.keyField).toLongLong()));
+    if (!stored) {
+        mdlReport::fnShowError(mdlReport::ErrorPrintDatabase, QStringLiteral("Errore Database"));
+        return;
+    }
     runPrintout(printout, modifiers);
 }
 
@@ -991,7 +1000,9 @@ void RecordEditor::runPrintout(const EditorPrintout &printout, Qt::KeyboardModif
     report.reportFile = printout.reportFile;
     report.listTable = printout.printTable;
     report.listPrefix = printout.prefix;
-    report.linesAsFields = false;
+    report.linesAsFields = printout.linesAsFields;
+    report.documentTable = printout.documentTable;
+    report.documentPrefix = printout.documentPrefix;
     report.title = windowTitle();
     mdlReport::fnRunPrintout(report, this, modifiers);
 }

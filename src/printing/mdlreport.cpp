@@ -35,7 +35,9 @@ QString &pdfOutput()
     return path;
 }
 
-void showError(int number, const QString &key, const QString &detail)
+} // namespace
+
+void fnShowError(int number, const QString &key, const QString &detail)
 {
     QString text =
         QString::number(number) + QStringLiteral(" - ") + ScreenTexts(TextsSection).text(key);
@@ -46,21 +48,23 @@ void showError(int number, const QString &key, const QString &detail)
                                         text);
 }
 
+namespace {
+
 // Reads the report file and the print database; an error is shown and ends the print.
 bool prepareJob(ReportJob &job, const QString &path)
 {
     QString error;
     if (!QFileInfo::exists(path)) {
-        showError(ErrorReportFile, QStringLiteral("Errore File"), path);
+        fnShowError(ErrorReportFile, QStringLiteral("Errore File"), path);
         return false;
     }
     if (!job.loadTemplate(path, &error)) {
-        showError(ErrorTemplate, QStringLiteral("Errore Modello"),
+        fnShowError(ErrorTemplate, QStringLiteral("Errore Modello"),
                   QFileInfo(path).fileName() + QStringLiteral(" - ") + error);
         return false;
     }
     if (!job.readData(&error)) {
-        showError(ErrorPrintDatabase, QStringLiteral("Errore Database"), error);
+        fnShowError(ErrorPrintDatabase, QStringLiteral("Errore Database"), error);
         return false;
     }
     return true;
@@ -123,7 +127,7 @@ void addPdfExport(QPrintPreviewDialog *preview, ReportJob &job)
         if (path.isEmpty())
             return;
         if (!writePdf(job, job.pages()->pageLayout(), path))
-            showError(ErrorOutput, QStringLiteral("Errore PDF"), path);
+            fnShowError(ErrorOutput, QStringLiteral("Errore PDF"), path);
     });
 }
 
@@ -173,7 +177,7 @@ bool fnPrintReport(const Printout &printout, QWidget *caller)
     const QString pdf = fnPdfOutput();
     if (!pdf.isEmpty()) {
         if (!writePdf(job, layout, pdf)) {
-            showError(ErrorOutput, QStringLiteral("Errore PDF"), pdf);
+            fnShowError(ErrorOutput, QStringLiteral("Errore PDF"), pdf);
             return false;
         }
         return true;
@@ -187,7 +191,7 @@ bool fnOpenDesigner(const Printout &printout, QWidget *caller)
     ReportJob job(printout);
     QString error;
     if (!job.readData(&error)) {
-        showError(ErrorPrintDatabase, QStringLiteral("Errore Database"), error);
+        fnShowError(ErrorPrintDatabase, QStringLiteral("Errore Database"), error);
         return false;
     }
     frmDesigner designer(&job, fnReportPath(printout.reportFile), caller);

@@ -31,6 +31,10 @@ enum Error {
     ErrorOutput = 1004,        // the PDF file cannot be written
 };
 
+// Shows a print error as "number - description" (the description's key in the mdlReport
+// section), with a detail line when there is one, titled with the program title.
+void fnShowError(int number, const QString &key, const QString &detail = QString());
+
 // True when a print button was pressed with Shift, Ctrl or Alt held: open the designer.
 bool fnDesignerRequested(Qt::KeyboardModifiers modifiers);
 

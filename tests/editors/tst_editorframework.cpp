@@ -1,6 +1,8 @@
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "editors/recordeditor.h"
+#include "printing/mdlprint.h"
+#include "printing/mdlreport.h"
 #include "settings/imagebutton.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
@@ -9,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -32,6 +35,8 @@ private slots:
     void deleteStepsRunWithTheDelete();
     void buttonsFollowTheDeclaration();
     void queryChoosesTheRecordsShown();
+    void recordPrintsWithHeaderAndLines_data();
+    void recordPrintsWithHeaderAndLines();
 
 private:
     EditorDefinition persons();
@@ -148,6 +153,7 @@ void tst_EditorFramework::init()
 
 void tst_EditorFramework::cleanup()
 {
+    mdlReport::fnSetPdfOutput(QString());
     m_editor.reset();
     m_db.reset();
 }
@@ -341,6 +347,90 @@ void tst_EditorFramework::queryChoosesTheRecordsShown()
     QCOMPARE(source->value(QStringLiteral("sCognomeRS")).toString(), QStringLiteral("amato"));
     m_editor->onMove(2);
     QCOMPARE(source->value(QStringLiteral("sCognomeRS")).toString(), QStringLiteral("Zanotti"));
+}
+
+void tst_EditorFramework::recordPrintsWithHeaderAndLines_data()
+{
+    QTest::addColumn<bool>("linesFail");
+    QTest::newRow("printed") << false;
+    QTest::newRow("lines cannot be stored") << true;
+}
+
+// A set menu printed as one record with its items: the header carries the menu's name, the
+// items are the report's lines. When the lines cannot be stored the user is told and nothing
+// is printed.
+void tst_EditorFramework::recordPrintsWithHeaderAndLines()
+{
+    QFETCH(bool, linesFail);
+    RecordingPresenter presenter;
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblMenu (IDMenu, sDescrizione, dPrezzo) VALUES "
+                                      "(1, 'Menù del pescatore', 30)")));
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO tblVociAssociate (IDVoceAssociata, IDMenu, IDVoceDiMenu, sDescrizione, "
+        "dPrezzo, dQuantita, dTotale) VALUES (1, 1, 0, 'Spaghetti allo scoglio', 12, 1, 12), "
+        "(2, 1, 0, 'Frittura mista', 14, 1, 14)")));
+    const QString menus = QStringLiteral("tblMenu");
+    EditorDefinition definition{
+        .screenName = QStringLiteral("frmMenu"),
+        .table = menus,
+        .keyField = QStringLiteral("IDMenu"),
+        .fields = {{.field = QStringLiteral("sDescrizione"),
+                    .box = QStringLiteral("txtDescrizione"),
+                    .labelKey = QStringLiteral("Descrizione")}},
+        .printout = {.reportFile = QStringLiteral("menu.lst"),
+                     .printTable = QStringLiteral("tblVociDiMenu"),
+                     .prefix = QStringLiteral("VOC"),
+                     .writer = [](bool, const QVariantList &) { return true; },
+                     .scope = EditorPrintout::Scope::CurrentRecord,
+                     .header =
+                         [](const RecordEditor &editor) {
+                             mdlPrint::PrintHeader header;
+                             header.texts[0] =
+                                 editor.dcMain()->value(QStringLiteral("sDescrizione")).toString();
+                             return header;
+                         },
+                     .lines =
+                         [linesFail](const RecordEditor &, qint64 key) {
+                             if (linesFail)
+                                 return false;
+                             QSqlQuery rows(mdlDatabase::fnMainDatabase());
+                             rows.prepare(QStringLiteral(
+                                 "SELECT sDescrizione, dPrezzo FROM tblVociAssociate "
+                                 "WHERE IDMenu = ? ORDER BY IDVoceAssociata"));
+                             rows.addBindValue(key);
+                             bool first = true;
+                             if (!rows.exec())
+                                 return false;
+                             while (rows.next()) {
+                                 QVariantList values(21);
+                                 values[0] = 1;
+                                 values[4] = rows.value(0);
+                                 values[8] = rows.value(1);
+                                 if (!mdlPrint::fnStoreVoce(first, values))
+                                     return false;
+                                 first = false;
+                             }
+                             return true;
+                         }},
+    };
+    open(definition);
+    const QString pdf = m_db->filePath(QStringLiteral("menu.pdf"));
+    mdlReport::fnSetPdfOutput(pdf);
+    m_editor->onStampa(Qt::NoModifier);
+    if (linesFail) {
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(presenter.boxes.size(), 1);
+        QVERIFY(presenter.boxes.first().text.startsWith(QStringLiteral("1003 - ")));
+        return;
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(content.contains(QStringLiteral("Menù del pescatore")), qPrintable(content));
+    QVERIFY(content.contains(QStringLiteral("Spaghetti allo scoglio")));
+    QVERIFY(content.contains(QStringLiteral("Frittura mista")));
+    QVERIFY(presenter.boxes.isEmpty());
 }
 
 QTEST_MAIN(tst_EditorFramework)
