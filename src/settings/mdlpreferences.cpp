@@ -87,6 +87,8 @@ void fnLoadPreferences(const QString &programFolder)
     state.mailHeader = mdlAPI::fnReadINI(email, QStringLiteral("Intestazione"), QString(), ini);
     state.mailAddress = mdlAPI::fnReadINI(email, QStringLiteral("E-Mail"), QString(), ini);
     state.smtpServer = mdlAPI::fnReadINI(email, QStringLiteral("SMTP"), QString(), ini);
+    // The password is not here: it lives in the system keyring.
+    state.mailUser = mdlAPI::fnReadINI(email, QStringLiteral("Utente"), QString(), ini);
 
     state.modemPort = mdlAPI::fnReadINI(QStringLiteral("MODEM"), QStringLiteral("Porta"),
                                         fnDefaultModemPort(), ini);

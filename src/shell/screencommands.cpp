@@ -12,6 +12,7 @@
 #include "editors/frmunitadimisura.h"
 #include "editors/mdlide.h"
 #include "mdimain.h"
+#include "tools/frmemailer.h"
 
 namespace {
 
@@ -62,4 +63,6 @@ void fnRegisterScreenCommands(mdiMain &window)
                                 QStringLiteral("frmAzienda"));
     addChildCommand<frmRubrica>(window, QStringLiteral("mnuSTRubrica"),
                                 QStringLiteral("frmRubrica"));
+    addChildCommand<frmEMailer>(window, QStringLiteral("mnuSTEMailer"),
+                                QStringLiteral("frmEMailer"));
 }
