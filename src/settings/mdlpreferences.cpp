@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 #include "mdlapi.h"
+#include "mdlgraphic.h"
 
 #include <QCoreApplication>
 
@@ -31,6 +32,23 @@ QString readPath(const QString &key, const QString &fallback, const QString &fil
 }
 
 } // namespace
+
+QString fnRoomPictureKey(const QString &roomWord, int room)
+{
+    return QString(QChar(u'A' + room)) + QLatin1Char(' ') + roomWord;
+}
+
+QString fnRoomPicture(const QString &roomWord, int room)
+{
+    const QString &ini = AppState::instance().settingsFile;
+    const QString byHand = roomWord + QLatin1Char(' ') + QChar(u'A' + room);
+    for (const QString &key : {fnRoomPictureKey(roomWord, room), byHand}) {
+        const QString file = withSlashes(mdlAPI::fnReadINI(Percorsi, key, QString(), ini));
+        if (mdlAPI::fnFileExists(file))
+            return file;
+    }
+    return mdlGraphic::fnThemeFile(QStringLiteral("jpgSala.jpg"));
+}
 
 QString fnDefaultModemPort()
 {

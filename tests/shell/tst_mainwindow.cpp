@@ -51,7 +51,9 @@ const QStringList &builtCommands()
         QStringLiteral("mnuARUnitaDiMisura"), QStringLiteral("mnuHLGuidaInLinea"),
         QStringLiteral("mnuHLSommario"),      QStringLiteral("mnuHLInformazioni"),
         QStringLiteral("mnuSTSala"),          QStringLiteral("mnuPFAzienda"),
-        QStringLiteral("mnuSTRubrica"),      QStringLiteral("mnuSTEMailer")};
+        QStringLiteral("mnuSTRubrica"),       QStringLiteral("mnuSTEMailer"),
+        QStringLiteral("mnuPFPercorsi"),      QStringLiteral("mnuPFInternet"),
+        QStringLiteral("mnuPFSala")};
     return tools;
 }
 
