@@ -2,6 +2,7 @@
 
 #include "data/fixedrows.h"
 #include "dining/dininghooks.h"
+#include "dining/frmleft.h"
 #include "dining/frmsala.h"
 #include "editors/frmaliquoteiva.h"
 #include "editors/frmanagrafiche.h"
