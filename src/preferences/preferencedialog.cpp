@@ -70,7 +70,9 @@ void PreferenceDialog::buildRows()
         auto *box = new QLineEdit(row.value, this);
         box->setObjectName(row.box);
         box->setProperty(cKeyValidator::TagProperty, row.tag);
-        TextLimit::fnApply(box, row.maxLength > 0 ? row.maxLength : mdlPreferences::LongestValue);
+        // Paths are not cut: a chosen path too long for the settings file is refused on OK.
+        if (row.maxLength > 0)
+            TextLimit::fnApply(box, row.maxLength);
         if (row.password)
             box->setEchoMode(QLineEdit::Password);
         label->setBuddy(box);
