@@ -37,7 +37,7 @@ SmtpClient::SmtpClient(QObject *parent)
     , m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] { fail(Failure::Timeout); });
+    connect(m_timer, &QTimer::timeout, this, [this] { end(Failure::Timeout); });
     connect(m_socket, &QSslSocket::connected, this, [this] {
         m_step = Step::Greeting;
         m_timer->start(m_server.timeoutMs);
@@ -102,7 +102,7 @@ void SmtpClient::handleReply(const SmtpReply &reply)
         if (code == 220)
             sendEhlo();
         else
-            fail(Failure::Refused, reply.text());
+            end(Failure::Refused, reply.text());
         return;
     case Step::Ehlo:
         afterEhlo(reply);
@@ -111,11 +111,11 @@ void SmtpClient::handleReply(const SmtpReply &reply)
         if (code == 250)
             startTransaction();
         else
-            fail(Failure::Refused, reply.text());
+            end(Failure::Refused, reply.text());
         return;
     case Step::StartTls:
         if (code != 220) {
-            fail(Failure::Refused, reply.text());
+            end(Failure::Refused, reply.text());
             return;
         }
         // Whatever came with the answer was sent in the clear: it is not trusted.
@@ -126,27 +126,27 @@ void SmtpClient::handleReply(const SmtpReply &reply)
         if (code == 235)
             startTransaction();
         else
-            fail(Failure::AuthRefused, reply.text());
+            end(Failure::AuthRefused, reply.text());
         return;
     case Step::AuthLoginUser:
         if (code == 334)
             command(Step::AuthLoginPassword, m_server.user.toUtf8().toBase64(), m_server.user);
         else
-            fail(Failure::AuthRefused, reply.text());
+            end(Failure::AuthRefused, reply.text());
         return;
     case Step::AuthLoginPassword:
         // The last answer of the sign-in comes as for AUTH PLAIN.
         if (code == 334)
             command(Step::AuthPlain, m_server.password.toUtf8().toBase64(), QStringLiteral("****"));
         else
-            fail(Failure::AuthRefused, reply.text());
+            end(Failure::AuthRefused, reply.text());
         return;
     case Step::MailFrom:
         if (code == 250)
             command(Step::RcptTo,
                     "RCPT TO:<" + m_deliveries.at(m_current).recipient.toUtf8() + '>');
         else
-            fail(Failure::Refused, reply.text());
+            end(Failure::Refused, reply.text());
         return;
     case Step::RcptTo:
         if (code == 250 || code == 251)
@@ -178,10 +178,10 @@ void SmtpClient::handleReply(const SmtpReply &reply)
         if (code == 250)
             nextDelivery();
         else
-            fail(Failure::Refused, reply.text());
+            end(Failure::Refused, reply.text());
         return;
     case Step::Quit:
-        finish(Failure::None, QString());
+        end(Failure::None);
         return;
     }
 }
@@ -193,7 +193,7 @@ void SmtpClient::afterEhlo(const SmtpReply &reply)
         if (reply.code >= 500 && !m_socket->isEncrypted() && m_server.user.isEmpty())
             command(Step::Helo, "HELO " + clientName());
         else
-            fail(Failure::Refused, reply.text());
+            end(Failure::Refused, reply.text());
         return;
     }
     m_offersStartTls = m_offersPlain = m_offersLogin = false;
@@ -222,7 +222,7 @@ void SmtpClient::signIn()
 {
     // A password never travels in the clear.
     if (!m_socket->isEncrypted()) {
-        fail(Failure::NoTls);
+        end(Failure::NoTls);
         return;
     }
     if (m_offersPlain) {
@@ -233,7 +233,7 @@ void SmtpClient::signIn()
     } else if (m_offersLogin) {
         command(Step::AuthLoginUser, "AUTH LOGIN");
     } else {
-        fail(Failure::NoAuth);
+        end(Failure::NoAuth);
     }
 }
 
@@ -292,9 +292,9 @@ void SmtpClient::onEncrypted()
 void SmtpClient::onDisconnected()
 {
     if (m_step == Step::Quit)
-        finish(Failure::None, QString());
+        end(Failure::None);
     else if (m_step != Step::Idle)
-        fail(Failure::Closed);
+        end(Failure::Closed);
 }
 
 void SmtpClient::onSocketError()
@@ -305,15 +305,10 @@ void SmtpClient::onSocketError()
         onDisconnected();
         return;
     }
-    fail(Failure::Socket, m_socket->errorString());
+    end(Failure::Socket, m_socket->errorString());
 }
 
-void SmtpClient::fail(Failure failure, const QString &detail)
-{
-    finish(failure, detail);
-}
-
-void SmtpClient::finish(Failure failure, const QString &detail)
+void SmtpClient::end(Failure failure, const QString &detail)
 {
     if (m_step == Step::Idle)
         return;

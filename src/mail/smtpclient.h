@@ -105,8 +105,8 @@ private:
     void nextDelivery();
     void refuseCurrent(const SmtpReply &reply);
     void command(Step next, const QByteArray &line, const QString &shown = QString());
-    void fail(Failure failure, const QString &detail = QString());
-    void finish(Failure failure, const QString &detail);
+    // Ends the dialogue: the connection is dropped and finished is emitted once.
+    void end(Failure failure, const QString &detail = QString());
     QByteArray clientName() const;
 
     QSslSocket *m_socket = nullptr;
