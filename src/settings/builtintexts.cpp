@@ -443,6 +443,7 @@ const QList<BuiltinSection> &fnBuiltinSections()
                              "non può essere letta.")},
              {QStringLiteral("Allegato Illeggibile"),
               QStringLiteral("Impossibile leggere l'allegato:")},
+             {QStringLiteral("Codice"), QStringLiteral("Codice")},
          }},
         {QStringLiteral("frmInserisci"),
          {
