@@ -15,6 +15,7 @@
 #include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
+#include "settings/mdlpreferences.h"
 #include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
 #include "tableicon.h"
@@ -214,14 +215,8 @@ void frmSala::applyLanguage()
 void frmSala::loadGraphics()
 {
     mdlGraphic::fnLoadPicture(this, mdlGraphic::fnThemeFile(QStringLiteral("jpgChild.jpg")));
-    const QString fallback = mdlGraphic::fnThemeFile(QStringLiteral("jpgSala.jpg"));
-    const AppState &state = AppState::instance();
     for (int room = 0; room < mdlTavoli::RoomCount; ++room) {
-        QString file =
-            mdlAPI::fnReadINI(QStringLiteral("PERCORSI"), mdlTavoli::fnRoomKey(m_roomWord, room),
-                              fallback, state.settingsFile);
-        if (!mdlAPI::fnFileExists(file))
-            file = fallback;
+        const QString file = mdlPreferences::fnRoomPicture(m_roomWord, room);
         m_rooms[room]->setBackgroundPicture(mdlAPI::fnFileExists(file) ? QPixmap(file) : QPixmap());
     }
     m_buttons.value(QStringLiteral("Aiuto"))->setButtonEnabled(true);

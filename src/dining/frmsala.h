@@ -52,6 +52,9 @@ public:
     void fnSetPanel(frmLeft *panel);
     frmLeft *panel() const { return m_panel; }
 
+    // Reads the room pictures again (after the room preferences changed them).
+    void fnLoadGraphics() { loadGraphics(); }
+
     // Makes room 0..3 the visible one.
     void fnShowSala(int room);
     int sala() const { return m_sala; }

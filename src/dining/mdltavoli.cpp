@@ -4,6 +4,7 @@
 #include "data/recordsource.h"
 #include "settings/appstate.h"
 #include "settings/mdlnumber.h"
+#include "settings/mdlpreferences.h"
 #include "settings/screentexts.h"
 
 #include <QDate>
@@ -44,7 +45,7 @@ QString fnTablePicture(const QString &type, int situation)
 
 QString fnRoomKey(const QString &roomWord, int room)
 {
-    return QString(QChar(u'A' + room)) + QLatin1Char(' ') + roomWord;
+    return mdlPreferences::fnRoomPictureKey(roomWord, room);
 }
 
 QString fnPersonName(qint64 idAnagrafica)

@@ -56,6 +56,8 @@ struct EditorField
     // A button beside the box that hands its text to this instead (dialling a number); enabled
     // and run like a link's button.
     std::function<void(RecordEditor &, const QString &text)> buttonRun = {};
+    // A button beside the box that runs this while a record is edited (choosing a file).
+    std::function<void(RecordEditor &)> editRun = {};
     // A new record starts with the value of the record shown when it began (a category).
     bool keptOnNew = false;
     // Bound and kept, but neither the box nor its label is shown.

@@ -435,6 +435,16 @@ QWidget *RecordEditor::buildField(const EditorField &field)
         connect(find, &ImageButton::clicked, this, [this, declared] { onSearch(declared); });
         return withButton(box, find);
     }
+    if (field.editRun) {
+        auto *edit = new ImageButton(buttonName, this, QStringLiteral("Combo"));
+        m_buttons.insert(buttonName, edit);
+        m_editButtons << buttonName;
+        connect(edit, &ImageButton::clicked, this, [this, run = field.editRun] {
+            if (m_operation != Idle)
+                run(*this);
+        });
+        return withButton(box, edit);
+    }
     if (!field.linkPrefix.isEmpty() || field.buttonRun) {
         auto *link = new ImageButton(buttonName, this, QStringLiteral("Combo"));
         m_buttons.insert(buttonName, link);
@@ -728,6 +738,8 @@ void RecordEditor::fnRefreshButtons()
         if (field.kind == EditorField::Kind::Date)
             set(field.box.mid(3), !idle);
     }
+    for (const QString &name : std::as_const(m_editButtons))
+        set(name, !idle);
     for (const EditorAction &action : std::as_const(m_definition.actions))
         set(action.name, actionEnabled(action));
     set(QStringLiteral("Annulla"), !idle);

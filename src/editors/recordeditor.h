@@ -63,10 +63,11 @@ public:
     ImageButton *button(const QString &name) const { return m_buttons.value(name); }
     QString labelText(const QString &labelKey) const { return m_labels.value(labelKey); }
 
-    // The buttons' actions, as a left click does them.
-    void onNuovo();
+    // The buttons' actions, as a left click does them. A screen that keeps more than the record
+    // (a list of recipients) follows Nuovo and Annulla.
+    virtual void onNuovo();
     void onModifica();
-    void onAnnulla();
+    virtual void onAnnulla();
     void showWriteFailure(const QString &buttonKey);
     void onSalva();
     void onElimina();
@@ -85,7 +86,8 @@ protected:
     // Trims every box, then runs the declared checks in screen order; the first failure shows
     // its message and stops.
     virtual bool fnValidate();
-    void fnRefreshButtons();
+    // Screens with buttons of their own set them after the shared ones.
+    virtual void fnRefreshButtons();
     void fnLockFields();
 
     const EditorDefinition &definition() const { return m_definition; }
@@ -134,5 +136,6 @@ private:
     QHash<QString, QString> m_labels;                     // label texts by key, for the messages
     QHash<QString, EditorSearch> m_searchButtons;         // the declared searches, by button name
     QHash<QString, QString> m_linkButtons;                // link buttons' boxes, by button name
+    QStringList m_editButtons;                            // buttons beside boxes, for editing
     QHash<QObject *, std::function<void()>> m_shiftEnter; // what Shift+Enter does, by box
 };

@@ -49,7 +49,8 @@ public:
     QString connectString;
     QString mailHeader;
     QString mailAddress;
-    QString smtpServer;
+    QString smtpServer; // "host" or "host:port"
+    QString mailUser;   // signs in to the mail server when not empty
     QString modemPort;
 
     MessageTexts texts;

@@ -419,6 +419,31 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Allegato"), QStringLiteral("Allegato")},
              {QStringLiteral("Corpo"), QStringLiteral("Corpo del messaggio")},
              {QStringLiteral("Grafico"), QStringLiteral("Grafico")},
+             {QStringLiteral("Invia"), QStringLiteral("Invia")},
+             {QStringLiteral("Senza Indirizzo"),
+              QStringLiteral("Senza indirizzo di posta elettronica:")},
+             {QStringLiteral("Consegnato"), QStringLiteral("Consegnato")},
+             {QStringLiteral("Rifiutato"), QStringLiteral("Rifiutato")},
+             {QStringLiteral("Tempo Scaduto"),
+              QStringLiteral("Il server di posta non ha risposto in tempo")},
+             {QStringLiteral("Connessione Chiusa"),
+              QStringLiteral("Il server di posta ha chiuso la connessione")},
+             {QStringLiteral("Senza TLS"),
+              QStringLiteral("Il server di posta non offre una connessione cifrata (STARTTLS): la "
+                             "password non viene inviata")},
+             {QStringLiteral("Senza Accesso"),
+              QStringLiteral("Il server di posta non offre l'accesso con nome utente e password")},
+             {QStringLiteral("Accesso Rifiutato"),
+              QStringLiteral("Il server di posta ha rifiutato nome utente o password")},
+             {QStringLiteral("Mittente"), QStringLiteral("L'indirizzo del mittente non è valido")},
+             {QStringLiteral("Non Tutti"),
+              QStringLiteral("il messaggio non è arrivato a tutti i destinatari")},
+             {QStringLiteral("Portachiavi"),
+              QStringLiteral("Il portachiavi di sistema non è disponibile: la password della posta "
+                             "non può essere letta.")},
+             {QStringLiteral("Allegato Illeggibile"),
+              QStringLiteral("Impossibile leggere l'allegato:")},
+             {QStringLiteral("Codice"), QStringLiteral("Codice")},
          }},
         {QStringLiteral("frmInserisci"),
          {
@@ -542,11 +567,21 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Intestazione"), QStringLiteral("Intestazione")},
              {QStringLiteral("EMail"), QStringLiteral("Indirizzo di posta elettronica")},
              {QStringLiteral("SMTP Server"), QStringLiteral("Server SMTP")},
+             {QStringLiteral("Utente"), QStringLiteral("Nome utente (se il server lo chiede)")},
+             {QStringLiteral("Password"), QStringLiteral("Password")},
+             {QStringLiteral("Portachiavi"),
+              QStringLiteral("Il portachiavi di sistema non è disponibile: la password della posta "
+                             "non è stata salvata. Le altre impostazioni sono state salvate.")},
          }},
         {QStringLiteral("frmPrfPercorsi"),
          {
              {QStringLiteral("Titolo Finestra"), QStringLiteral("Preferenze Percorsi")},
              {QStringLiteral("Archivio"), QStringLiteral("Archivio")},
+             {QStringLiteral("Percorso Lungo"),
+              QStringLiteral("Il percorso è troppo lungo per il file delle impostazioni (al "
+                             "massimo 254 caratteri):")},
+             {QStringLiteral("Nome Archivio"),
+              QStringLiteral("L'archivio deve essere un file di nome")},
          }},
         {QStringLiteral("frmPrfProgressivi"),
          {
@@ -558,6 +593,9 @@ const QList<BuiltinSection> &fnBuiltinSections()
          {
              {QStringLiteral("Titolo Finestra"), QStringLiteral("Preferenze Sala")},
              {QStringLiteral("Sala"), QStringLiteral("Sala")},
+             {QStringLiteral("Percorso Lungo"),
+              QStringLiteral("Il percorso è troppo lungo per il file delle impostazioni (al "
+                             "massimo 254 caratteri):")},
          }},
         {QStringLiteral("frmPromemoria"),
          {

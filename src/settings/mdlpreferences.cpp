@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 #include "mdlapi.h"
+#include "mdlgraphic.h"
 
 #include <QCoreApplication>
 
@@ -31,6 +32,23 @@ QString readPath(const QString &key, const QString &fallback, const QString &fil
 }
 
 } // namespace
+
+QString fnRoomPictureKey(const QString &roomWord, int room)
+{
+    return QString(QChar(u'A' + room)) + QLatin1Char(' ') + roomWord;
+}
+
+QString fnRoomPicture(const QString &roomWord, int room)
+{
+    const QString &ini = AppState::instance().settingsFile;
+    const QString byHand = roomWord + QLatin1Char(' ') + QChar(u'A' + room);
+    for (const QString &key : {fnRoomPictureKey(roomWord, room), byHand}) {
+        const QString file = withSlashes(mdlAPI::fnReadINI(Percorsi, key, QString(), ini));
+        if (mdlAPI::fnFileExists(file))
+            return file;
+    }
+    return mdlGraphic::fnThemeFile(QStringLiteral("jpgSala.jpg"));
+}
 
 QString fnDefaultModemPort()
 {
@@ -87,6 +105,8 @@ void fnLoadPreferences(const QString &programFolder)
     state.mailHeader = mdlAPI::fnReadINI(email, QStringLiteral("Intestazione"), QString(), ini);
     state.mailAddress = mdlAPI::fnReadINI(email, QStringLiteral("E-Mail"), QString(), ini);
     state.smtpServer = mdlAPI::fnReadINI(email, QStringLiteral("SMTP"), QString(), ini);
+    // The password is not here: it lives in the system keyring.
+    state.mailUser = mdlAPI::fnReadINI(email, QStringLiteral("Utente"), QString(), ini);
 
     state.modemPort = mdlAPI::fnReadINI(QStringLiteral("MODEM"), QStringLiteral("Porta"),
                                         fnDefaultModemPort(), ini);

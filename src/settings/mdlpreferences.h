@@ -14,6 +14,17 @@ inline const QString PrintDatabaseFileName = QStringLiteral("dbPrint.db");
 // programFolder defaults to the executable's folder.
 void fnLoadPreferences(const QString &programFolder = QString());
 
+// The settings key (section PERCORSI) of a room's background picture: the room letter (room 0
+// is "A"), a blank and the floor plan's word for a room ("A Sala").
+QString fnRoomPictureKey(const QString &roomWord, int room);
+// The background picture of a room: the file under its key, else under the key written the
+// other way round ("Sala A", as people write it by hand), else the theme's "jpgSala.jpg"; a
+// file that is not there counts as none.
+QString fnRoomPicture(const QString &roomWord, int room);
+
+// The longest value the settings file keeps whole.
+inline constexpr int LongestValue = 254;
+
 // The modem port when the settings name none.
 QString fnDefaultModemPort();
 

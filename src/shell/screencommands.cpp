@@ -2,6 +2,8 @@
 
 #include "data/fixedrows.h"
 #include "dining/dininghooks.h"
+#include "dining/frmleft.h"
+#include "dining/frmsala.h"
 #include "editors/frmaliquoteiva.h"
 #include "editors/frmanagrafiche.h"
 #include "editors/frmanagrafichemodal.h"
@@ -12,6 +14,10 @@
 #include "editors/frmunitadimisura.h"
 #include "editors/mdlide.h"
 #include "mdimain.h"
+#include "preferences/frmprfemail.h"
+#include "preferences/frmprfpercorsi.h"
+#include "preferences/frmprfsala.h"
+#include "tools/frmemailer.h"
 
 namespace {
 
@@ -22,6 +28,19 @@ void addChildCommand(mdiMain &window, const QString &toolName, const QString &sc
     window.fnSetCommand(toolName, [screenName] {
         mdlIDE::fnShowForm(screenName, mdlIDE::ModeChild,
                            [](QWidget *parent) { return new ScreenClass(parent); });
+    });
+}
+
+// A menu command that opens a preference dialog, modal; then runs after, if given.
+template <typename DialogClass>
+void addDialogCommand(mdiMain &window, const QString &toolName, const QString &screenName,
+                      const std::function<void()> &after = {})
+{
+    window.fnSetCommand(toolName, [screenName, after] {
+        mdlIDE::fnShowForm(screenName, mdlIDE::ModeModal,
+                           [](QWidget *parent) { return new DialogClass(parent); });
+        if (after)
+            after();
     });
 }
 
@@ -62,4 +81,16 @@ void fnRegisterScreenCommands(mdiMain &window)
                                 QStringLiteral("frmAzienda"));
     addChildCommand<frmRubrica>(window, QStringLiteral("mnuSTRubrica"),
                                 QStringLiteral("frmRubrica"));
+    addChildCommand<frmEMailer>(window, QStringLiteral("mnuSTEMailer"),
+                                QStringLiteral("frmEMailer"));
+    addDialogCommand<frmPrfPercorsi>(window, QStringLiteral("mnuPFPercorsi"),
+                                     QStringLiteral("frmPrfPercorsi"));
+    addDialogCommand<frmPrfEMail>(window, QStringLiteral("mnuPFInternet"),
+                                  QStringLiteral("frmPrfEMail"));
+    // The floor plan reads its room pictures at once: no restart.
+    addDialogCommand<frmPrfSala>(window, QStringLiteral("mnuPFSala"), QStringLiteral("frmPrfSala"),
+                                 [&window] {
+                                     if (frmSala *floorPlan = window.sala())
+                                         floorPlan->fnLoadGraphics();
+                                 });
 }

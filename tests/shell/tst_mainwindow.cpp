@@ -1,4 +1,8 @@
 #include "dining/dininghooks.h"
+#include "dining/frmleft.h"
+#include "dining/frmsala.h"
+#include "dining/roomview.h"
+#include "dining/tableicon.h"
 #include "editors/mdlide.h"
 #include "settings/appstate.h"
 #include "settings/dialogrunner.h"
@@ -11,6 +15,7 @@
 #include "support/testdatabase.h"
 
 #include <QAction>
+#include <QColor>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -51,7 +56,9 @@ const QStringList &builtCommands()
         QStringLiteral("mnuARUnitaDiMisura"), QStringLiteral("mnuHLGuidaInLinea"),
         QStringLiteral("mnuHLSommario"),      QStringLiteral("mnuHLInformazioni"),
         QStringLiteral("mnuSTSala"),          QStringLiteral("mnuPFAzienda"),
-        QStringLiteral("mnuSTRubrica")};
+        QStringLiteral("mnuSTRubrica"),       QStringLiteral("mnuSTEMailer"),
+        QStringLiteral("mnuPFPercorsi"),      QStringLiteral("mnuPFInternet"),
+        QStringLiteral("mnuPFSala")};
     return tools;
 }
 
@@ -98,6 +105,7 @@ private slots:
     void switchingArchivesWhileEditing_data();
     void switchingArchivesWhileEditing();
     void newCustomerButtonOpensTheRegistryDialog();
+    void roomPictureFromThePreferencesShowsAtOnce();
     void screenFit_data();
     void screenFit();
     void secondCopyEndsAtOnce();
@@ -311,6 +319,33 @@ void tst_MainWindow::newCustomerButtonOpensTheRegistryDialog()
                        {selected})
                  .toInt(),
              1);
+    window.close();
+}
+
+void tst_MainWindow::roomPictureFromThePreferencesShowsAtOnce()
+{
+    TestDatabase db;
+    mdiMain window;
+    window.fnInit();
+    frmSala *floorPlan = window.sala();
+    QVERIFY(floorPlan);
+    auto *roomB = floorPlan->findChild<RoomView *>(QStringLiteral("picSala1"));
+    QVERIFY(roomB);
+    QImage garden(40, 30, QImage::Format_RGB32);
+    garden.fill(QColor(10, 200, 30));
+    const QString picture = db.filePath(QStringLiteral("giardino.png"));
+    QVERIFY(garden.save(picture));
+    RecordingPresenter presenter;
+    DialogRunner::fnInstall([&](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtSala1"))->setText(picture);
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        return dialog->result();
+    });
+    window.tool(QStringLiteral("mnuPFSala"))->trigger();
+    DialogRunner::fnInstall({});
+    const QImage shown = roomB->backgroundPicture().toImage();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(10, 200, 30));
     window.close();
 }
 

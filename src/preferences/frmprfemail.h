@@ -1,0 +1,21 @@
+#pragma once
+
+#include "preferencedialog.h"
+
+// The mail settings: the sender's name and address, the server ("host" or "host:port") and,
+// when the server asks for one, the user name. The password goes to the system keyring, never
+// into the settings file; without a keyring it is not kept and the user is told.
+class frmPrfEMail : public PreferenceDialog
+{
+    Q_OBJECT
+
+public:
+    enum RowIndex { Header, Address, Server, User, Password };
+
+    explicit frmPrfEMail(QWidget *parent = nullptr);
+
+protected:
+    QList<Row> fnRows() override;
+    bool fnValidate() override;
+    void fnWrite() override;
+};

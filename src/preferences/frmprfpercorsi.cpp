@@ -1,0 +1,79 @@
+#include "frmprfpercorsi.h"
+
+#include "data/mdldatabase.h"
+#include "printing/mdlreport.h"
+#include "settings/appstate.h"
+#include "settings/mdlapi.h"
+#include "settings/mdlpreferences.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+namespace {
+
+const QString Percorsi = QStringLiteral("PERCORSI");
+constexpr int DocumentTypes = 6;
+
+} // namespace
+
+frmPrfPercorsi::frmPrfPercorsi(QWidget *parent)
+    : PreferenceDialog(QStringLiteral("frmPrfPercorsi"), QStringLiteral("gifPercorsi.gif"), parent)
+{}
+
+QList<PreferenceDialog::Row> frmPrfPercorsi::fnRows()
+{
+    const QString archive = text(QStringLiteral("Archivio"));
+    QList<Row> rows;
+    rows << Row{.label = archive,
+                .box = QStringLiteral("txtPercorso0"),
+                .value = AppState::instance().databasePath,
+                .fileFilter = archive + QStringLiteral(" (*.db)|*.db"),
+                .tag = QStringLiteral("Dir")};
+    // Types 1 to 6 by their key; a type that is missing keeps its row, unnamed and unused.
+    m_documentTypes = QStringList(DocumentTypes, QString());
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral("SELECT IDTipoDocumento, sDescrizione FROM tblTipiDocumento "
+                                 "WHERE IDTipoDocumento BETWEEN 1 AND ?"));
+    query.addBindValue(DocumentTypes);
+    if (query.exec()) {
+        while (query.next())
+            m_documentTypes[query.value(0).toInt() - 1] = query.value(1).toString();
+    }
+    for (int type = 0; type < DocumentTypes; ++type) {
+        const QString &description = m_documentTypes.at(type);
+        // The report printing really uses for the type.
+        rows << Row{.label = description,
+                    .box = QStringLiteral("txtPercorso") + QString::number(type + 1),
+                    .value = description.isEmpty() ? QString()
+                                                   : mdlReport::fnFiscalReportFile(description),
+                    .fileFilter = description + QStringLiteral(" (*.lst)|*.lst"),
+                    .tag = QStringLiteral("Dir")};
+    }
+    return rows;
+}
+
+bool frmPrfPercorsi::fnValidate()
+{
+    // The start-up glues its own file name onto the folder: another name would not be opened.
+    const QFileInfo archive(box(0)->text());
+    if (archive.fileName() != mdlPreferences::DatabaseFileName) {
+        refuse(0, text(QStringLiteral("Nome Archivio")) + QStringLiteral(" \"") +
+                      mdlPreferences::DatabaseFileName + QLatin1Char('"'));
+        return false;
+    }
+    return true;
+}
+
+void frmPrfPercorsi::fnWrite()
+{
+    const QString &ini = AppState::instance().settingsFile;
+    QString folder = QFileInfo(box(0)->text()).path();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    mdlAPI::fnWriteINI(Percorsi, QStringLiteral("Database"), folder, ini);
+    for (int type = 0; type < DocumentTypes; ++type) {
+        if (!m_documentTypes.at(type).isEmpty())
+            mdlAPI::fnWriteINI(Percorsi, m_documentTypes.at(type), box(type + 1)->text(), ini);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "preferencedialog.h"
+
+// The paths: the main database and the report file of each fiscal document type. The database
+// is written as its folder under "Database", the key the start-up reads.
+class frmPrfPercorsi : public PreferenceDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmPrfPercorsi(QWidget *parent = nullptr);
+
+protected:
+    QList<Row> fnRows() override;
+    bool fnValidate() override;
+    void fnWrite() override;
+
+private:
+    QStringList m_documentTypes; // the keys of rows 1 to 6, by IDTipoDocumento
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "settings/screen.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// What the preference dialogs share: a fixed dialog with a grey title band, one box per
+// setting (a file-choice button beside the paths), OK and Annulla. Nothing is written before
+// OK; OK trims every box, refuses a value longer than the settings file keeps, runs the
+// dialog's own checks, asks Confermi and writes.
+class PreferenceDialog : public QDialog, public Screen
+{
+    Q_OBJECT
+
+public:
+    // One setting as the dialog shows it.
+    struct Row
+    {
+        QString label = {};      // the text beside the box, which names it in messages
+        QString box = {};        // the box's name ("txtPercorso0")
+        QString value = {};      // what the box shows at first
+        QString fileFilter = {}; // the file choice's filter ("Label (*.db)|*.db"); empty: no button
+        QString tag = {};        // the keystroke filter's kind
+        int maxLength = 0;       // 0: as long as the settings file keeps
+        bool password = false;
+    };
+
+    PreferenceDialog(const QString &section, const QString &icon, QWidget *parent);
+
+    void fnInit(const QVariant &argument = QVariant()) override;
+    void fnCallUnload();
+    // The box of row index.
+    QLineEdit *box(int index) const { return m_boxes.value(index); }
+    // OK, as a click does it.
+    void onOk();
+
+protected:
+    virtual QList<Row> fnRows() = 0;
+    // Checks after the common ones; false stops the save (the check shows its message).
+    virtual bool fnValidate() { return true; }
+    virtual void fnWrite() = 0;
+    // False when what was written takes effect at once (no restart message).
+    virtual bool fnNeedsRestart() const { return true; }
+    QString text(const QString &key) const;
+    QString label(int index) const { return m_rows.value(index).label; }
+    // The message box of a failed check on a row.
+    void refuse(int index, const QString &message) const;
+
+private:
+    void buildRows();
+    void chooseFile(int index);
+
+    QString m_section;
+    QString m_icon;
+    QList<Row> m_rows;
+    QList<QLineEdit *> m_boxes;
+    QLabel *m_iconLabel = nullptr;
+    QLabel *m_title = nullptr;
+    QGridLayout *m_grid = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+};

@@ -1,0 +1,304 @@
+#include "preferences/frmprfemail.h"
+#include "preferences/frmprfpercorsi.h"
+#include "preferences/frmprfsala.h"
+#include "settings/appstate.h"
+#include "settings/mdlapi.h"
+#include "settings/mdlgraphic.h"
+#include "settings/mdlpreferences.h"
+#include "support/recordingpresenter.h"
+#include "support/testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+// The three preference dialogs: what they show, the keys they write (those the rest of the
+// program reads) and what they refuse.
+class tst_PreferenceDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pathsShowWhatIsInUse_data();
+    void pathsShowWhatIsInUse();
+    void archiveGoesUnderTheStartUpKey_data();
+    void archiveGoesUnderTheStartUpKey();
+    void tooLongAPathIsRefused_data();
+    void tooLongAPathIsRefused();
+    void roomPictureKeys_data();
+    void roomPictureKeys();
+    void roomDialogWritesTheFloorPlanKeys();
+    void mailChecksAndKeepsNoPassword_data();
+    void mailChecksAndKeepsNoPassword();
+
+private:
+    static QString makeFile(const TestDatabase &db, const QString &relative);
+    static QString setting(const QString &section, const QString &key);
+};
+
+QString tst_PreferenceDialogs::makeFile(const TestDatabase &db, const QString &relative)
+{
+    const QString path = db.filePath(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("x");
+    return path;
+}
+
+QString tst_PreferenceDialogs::setting(const QString &section, const QString &key)
+{
+    return mdlAPI::fnReadINI(section, key, QStringLiteral("<none>"),
+                             AppState::instance().settingsFile);
+}
+
+void tst_PreferenceDialogs::pathsShowWhatIsInUse_data()
+{
+    QTest::addColumn<QString>("keyValue"); // "" no key; a path relative to the folder
+    QTest::addColumn<bool>("keyFileExists");
+    QTest::addColumn<bool>("ownReportExists"); // Reports/<type>.lst
+    QTest::addColumn<QString>("shown");        // relative to the folder
+
+    QTest::newRow("nothing set: the shared report")
+        << "" << false << false << "REPORT/documentos_fiscales.lst";
+    QTest::newRow("the type's own report") << "" << false << true << "Reports/%1.lst";
+    QTest::newRow("the key's report") << "Mine/ricevuta.lst" << true << true << "Mine/ricevuta.lst";
+    QTest::newRow("the key names a missing file: what printing falls back to")
+        << "Mine/persa.lst" << false << false << "REPORT/documentos_fiscales.lst";
+}
+
+void tst_PreferenceDialogs::pathsShowWhatIsInUse()
+{
+    QFETCH(QString, keyValue);
+    QFETCH(bool, keyFileExists);
+    QFETCH(bool, ownReportExists);
+    QFETCH(QString, shown);
+    TestDatabase db;
+    QVERIFY(db.exec(QStringLiteral("UPDATE tblTipiDocumento SET sDescrizione = 'Scontrino Bar' "
+                                   "WHERE IDTipoDocumento = 2")));
+    const QString type = QStringLiteral("Scontrino Bar");
+    if (!keyValue.isEmpty()) {
+        db.writeSetting(QStringLiteral("PERCORSI"), type, db.filePath(keyValue));
+        if (keyFileExists)
+            makeFile(db, keyValue);
+    }
+    if (ownReportExists)
+        makeFile(db, QStringLiteral("Reports/") + type + QStringLiteral(".lst"));
+    frmPrfPercorsi dialog;
+    dialog.fnInit();
+    QCOMPARE(dialog.box(0)->text(), AppState::instance().databasePath);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblPercorso2"))->text(), type);
+    QCOMPARE(dialog.box(2)->text(),
+             db.filePath(shown.contains(QLatin1String("%1")) ? shown.arg(type) : shown));
+}
+
+void tst_PreferenceDialogs::archiveGoesUnderTheStartUpKey_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("another folder") << "Altrove/dbPOrmella3.db" << true;
+    QTest::newRow("another file name") << "Altrove/copia.db" << false;
+}
+
+void tst_PreferenceDialogs::archiveGoesUnderTheStartUpKey()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, accepted);
+    TestDatabase db;
+    RecordingPresenter presenter;
+    frmPrfPercorsi dialog;
+    dialog.fnInit();
+    dialog.box(0)->setText(QStringLiteral("  ") + db.filePath(chosen) + QStringLiteral(" "));
+    dialog.onOk();
+
+    if (!accepted) {
+        QCOMPARE(presenter.boxes.size(), 1);
+        QVERIFY(presenter.boxes.first().text.contains(QStringLiteral("dbPOrmella3.db")));
+        QVERIFY(!QFile::exists(AppState::instance().settingsFile));
+        return;
+    }
+    // Confermi, then the restart message.
+    QCOMPARE(presenter.boxes.size(), 2);
+    QCOMPARE(setting(QStringLiteral("PERCORSI"), QStringLiteral("Database")),
+             db.filePath(QStringLiteral("Altrove/")));
+    // Every document type's row written too, under its description.
+    const QString type2 =
+        db.scalar(
+              QStringLiteral("SELECT sDescrizione FROM tblTipiDocumento WHERE IDTipoDocumento = 2"))
+            .toString();
+    QCOMPARE(setting(QStringLiteral("PERCORSI"), type2), dialog.box(2)->text());
+    // What the start-up makes of it.
+    mdlPreferences::fnLoadPreferences(db.path());
+    QCOMPARE(AppState::instance().databasePath, db.filePath(chosen));
+}
+
+void tst_PreferenceDialogs::tooLongAPathIsRefused_data()
+{
+    QTest::addColumn<bool>("rooms");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("report path of 255 characters") << false << 255 << true;
+    QTest::newRow("report path of 254 characters") << false << 254 << false;
+    QTest::newRow("room picture of 300 characters") << true << 300 << true;
+    QTest::newRow("room picture of 254 characters") << true << 254 << false;
+}
+
+void tst_PreferenceDialogs::tooLongAPathIsRefused()
+{
+    QFETCH(bool, rooms);
+    QFETCH(int, length);
+    QFETCH(bool, refused);
+    TestDatabase db;
+    RecordingPresenter presenter;
+    QString path = db.filePath(QStringLiteral("x"));
+    path += QString(length - path.size() - 4, QLatin1Char('a')) + QStringLiteral(".lst");
+    QCOMPARE(path.size(), length);
+    std::unique_ptr<PreferenceDialog> dialog;
+    if (rooms)
+        dialog = std::make_unique<frmPrfSala>();
+    else
+        dialog = std::make_unique<frmPrfPercorsi>();
+    dialog->fnInit();
+    dialog->box(1)->setText(path);
+    QCOMPARE(dialog->box(1)->text(), path); // never cut while shown
+    dialog->onOk();
+    QCOMPARE(QFile::exists(AppState::instance().settingsFile), !refused);
+    QVERIFY(!presenter.boxes.isEmpty());
+    QCOMPARE(presenter.boxes.first().text.contains(QStringLiteral("254")), refused);
+}
+
+void tst_PreferenceDialogs::roomPictureKeys_data()
+{
+    QTest::addColumn<QStringList>("keys"); // key=file pairs, file relative ("-": missing)
+    QTest::addColumn<QString>("shown");    // "" the theme's picture
+
+    QTest::newRow("nothing set") << QStringList{} << "";
+    QTest::newRow("the floor plan's key") << QStringList{QStringLiteral("B Sala=b.jpg")} << "b.jpg";
+    QTest::newRow("written by hand the other way round")
+        << QStringList{QStringLiteral("Sala B=mano.jpg")} << "mano.jpg";
+    QTest::newRow("the floor plan's key first")
+        << QStringList{QStringLiteral("B Sala=b.jpg"), QStringLiteral("Sala B=mano.jpg")}
+        << "b.jpg";
+    QTest::newRow("a missing file counts as none")
+        << QStringList{QStringLiteral("B Sala=-persa.jpg"), QStringLiteral("Sala B=mano.jpg")}
+        << "mano.jpg";
+    QTest::newRow("another room's key is not this one's")
+        << QStringList{QStringLiteral("A Sala=a.jpg")} << "";
+}
+
+void tst_PreferenceDialogs::roomPictureKeys()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, shown);
+    TestDatabase db;
+    for (const QString &pair : std::as_const(keys)) {
+        const QString key = pair.section(QLatin1Char('='), 0, 0);
+        QString file = pair.section(QLatin1Char('='), 1);
+        if (file.startsWith(QLatin1Char('-')))
+            file = db.filePath(file.mid(1));
+        else
+            file = makeFile(db, file);
+        db.writeSetting(QStringLiteral("PERCORSI"), key, file);
+    }
+    const QString expected = shown.isEmpty()
+                                 ? mdlGraphic::fnThemeFile(QStringLiteral("jpgSala.jpg"))
+                                 : db.filePath(shown);
+    QCOMPARE(mdlPreferences::fnRoomPicture(QStringLiteral("Sala"), 1), expected);
+    frmPrfSala dialog;
+    dialog.fnInit();
+    QCOMPARE(dialog.box(1)->text(), expected);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblSala1"))->text(),
+             QStringLiteral("Sala B"));
+}
+
+void tst_PreferenceDialogs::roomDialogWritesTheFloorPlanKeys()
+{
+    TestDatabase db;
+    RecordingPresenter presenter;
+    const QString picture = makeFile(db, QStringLiteral("Sfondi/giardino.jpg"));
+    frmPrfSala dialog;
+    dialog.fnInit();
+    dialog.box(1)->setText(picture);
+    dialog.onOk();
+    QCOMPARE(setting(QStringLiteral("PERCORSI"), QStringLiteral("B Sala")), picture);
+    QCOMPARE(setting(QStringLiteral("PERCORSI"), QStringLiteral("Sala B")),
+             QStringLiteral("<none>"));
+    QCOMPARE(mdlPreferences::fnRoomPicture(QStringLiteral("Sala"), 1), picture);
+    // The floor plan shows it at once: no restart message, only the confirmation.
+    QCOMPARE(presenter.boxes.size(), 1);
+}
+
+void tst_PreferenceDialogs::mailChecksAndKeepsNoPassword_data()
+{
+    QTest::addColumn<QStringList>("typed"); // name, address, server, user, password
+    QTest::addColumn<QString>("firstTitle");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("no sender name")
+        << QStringList{QStringLiteral(" "), QStringLiteral("a@b.it"), QStringLiteral("smtp.b.it"),
+                       QString(), QString()}
+        << "[ Intestazione ]" << false;
+    QTest::newRow("no server") << QStringList{QStringLiteral("Trattoria"), QStringLiteral("a@b.it"),
+                                              QString(), QString(), QString()}
+                               << "[ Server SMTP ]" << false;
+    QTest::newRow("port not a number")
+        << QStringList{QStringLiteral("Trattoria"), QStringLiteral("a@b.it"),
+                       QStringLiteral("smtp.b.it:abc"), QString(), QString()}
+        << "[ Server SMTP ]" << false;
+    QTest::newRow("address not checked, no password")
+        << QStringList{QStringLiteral("Trattoria"), QStringLiteral("cassa"),
+                       QStringLiteral("smtp.b.it:587"), QString(), QString()}
+        << "Salva" << true;
+    // No keyring answers in the tests: the password is not kept anywhere, and the user is told.
+    QTest::newRow("a password without a keyring")
+        << QStringList{QStringLiteral("Trattoria"), QStringLiteral("a@b.it"),
+                       QStringLiteral("smtp.b.it:587"), QStringLiteral("mario"),
+                       QStringLiteral("Segreta-123")}
+        << "Salva" << true;
+}
+
+void tst_PreferenceDialogs::mailChecksAndKeepsNoPassword()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, firstTitle);
+    QFETCH(bool, written);
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    TestDatabase db;
+    RecordingPresenter presenter;
+    frmPrfEMail dialog;
+    dialog.fnInit();
+    for (int i = 0; i < typed.size(); ++i)
+        dialog.box(i)->setText(typed.at(i));
+    dialog.onOk();
+
+    QVERIFY(!presenter.boxes.isEmpty());
+    QCOMPARE(presenter.boxes.first().title, firstTitle);
+    QCOMPARE(QFile::exists(AppState::instance().settingsFile), written);
+    if (!written)
+        return;
+    QCOMPARE(setting(QStringLiteral("EMAIL"), QStringLiteral("Intestazione")), typed.at(0));
+    QCOMPARE(setting(QStringLiteral("EMAIL"), QStringLiteral("E-Mail")), typed.at(1));
+    QCOMPARE(setting(QStringLiteral("EMAIL"), QStringLiteral("SMTP")), typed.at(2));
+    QCOMPARE(setting(QStringLiteral("EMAIL"), QStringLiteral("Utente")), typed.at(3));
+    QFile file(AppState::instance().settingsFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray settings = file.readAll();
+    if (!typed.at(4).isEmpty()) {
+        QVERIFY(!settings.contains(typed.at(4).toUtf8()));
+        QVERIFY(!settings.contains(typed.at(4).toUtf8().toBase64()));
+        const bool told = std::any_of(presenter.boxes.cbegin(), presenter.boxes.cend(),
+                                      [](const RecordingPresenter::Box &box) {
+                                          return box.text.contains(QStringLiteral("portachiavi"));
+                                      });
+        QVERIFY(told);
+    }
+    // The restart message comes last.
+    QVERIFY(presenter.boxes.last().text.contains(QStringLiteral("riavviare")));
+}
+
+QTEST_MAIN(tst_PreferenceDialogs)
+#include "tst_preferencedialogs.moc"
