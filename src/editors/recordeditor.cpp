@@ -440,7 +440,7 @@ QWidget *RecordEditor::buildField(const EditorField &field)
         m_buttons.insert(buttonName, edit);
         m_editButtons << buttonName;
         connect(edit, &ImageButton::clicked, this, [this, run = field.editRun] {
-            if (m_operation != Idle)
+            if (m_operation != EditState::Idle)
                 run(*this);
         });
         return withButton(box, edit);

@@ -137,7 +137,7 @@ frmEMailer::frmEMailer(QWidget *parent)
     // The recipients follow the message shown; a new message starts without any; an edit
     // abandoned shows the stored ones again.
     connect(dcMain(), &RecordSource::currentChanged, this, [this] {
-        if (Operation() == Idle)
+        if (Operation() == EditState::Idle)
             loadRecipients();
     });
     connect(m_client, &SmtpClient::logLine, this, &frmEMailer::addLog);
@@ -163,7 +163,7 @@ void frmEMailer::onNuovo()
 void frmEMailer::onAnnulla()
 {
     RecordEditor::onAnnulla();
-    if (Operation() == Idle)
+    if (Operation() == EditState::Idle)
         loadRecipients();
 }
 
@@ -188,7 +188,7 @@ void frmEMailer::buildRecipientsRow()
     m_recipientsButton =
         new ImageButton(QStringLiteral("Destinatari"), this, QStringLiteral("Combo"));
     connect(m_recipientsButton, &ImageButton::clicked, this, [this] {
-        if (Operation() != Idle)
+        if (Operation() != EditState::Idle)
             chooseRecipients();
     });
     // The recipients' list the multiple-selection dialog fills: kept, never shown.
@@ -248,7 +248,7 @@ void frmEMailer::warn(const QString &title, const QString &message) const
 void frmEMailer::fnRefreshButtons()
 {
     RecordEditor::fnRefreshButtons();
-    const bool idle = Operation() == Idle;
+    const bool idle = Operation() == EditState::Idle;
     if (m_recipientsButton)
         m_recipientsButton->setButtonEnabled(!idle);
     // One send at a time: the button comes back when the running one ends.
@@ -413,7 +413,7 @@ bool frmEMailer::writeRecipients(qint64 message)
 
 void frmEMailer::fnSend()
 {
-    if (Operation() != Idle || !dcMain()->hasCurrent() || m_client->isBusy())
+    if (Operation() != EditState::Idle || !dcMain()->hasCurrent() || m_client->isBusy())
         return;
     const AppState &state = AppState::instance();
     SmtpServer server;

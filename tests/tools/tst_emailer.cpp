@@ -125,7 +125,7 @@ void tst_EMailer::savesMessageAndRecipientsTogether()
     newMessage(QStringLiteral("Menù di Natale"), {3, 1, 2});
     m_editor->onSalva();
 
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
     const qint64 saved = m_editor->dcMain()->value(QStringLiteral("IDEMail")).toLongLong();
     QCOMPARE(saved, 1);
     QCOMPARE(recipientRows(saved), (QList<qint64>{3, 1, 2}));
@@ -169,7 +169,7 @@ void tst_EMailer::aFailedRecipientWriteLeavesNothing()
     newMessage(QStringLiteral("Prova"), {1, 2, 3});
     m_editor->onSalva();
 
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Adding));
+    QCOMPARE(m_editor->Operation(), EditState::Adding);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblEMail")).toInt(), 0);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblDestinatari")).toInt(), 0);
     QVERIFY(!presenter.boxes.isEmpty());
@@ -242,7 +242,7 @@ void tst_EMailer::refusesBeforeSaving()
         m_editor->fnAddItem(person);
     m_editor->onSalva();
 
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Adding));
+    QCOMPARE(m_editor->Operation(), EditState::Adding);
     QCOMPARE(presenter.boxes.size(), 1);
     QCOMPARE(presenter.boxes.first().title, QStringLiteral("[ ") + title + QStringLiteral(" ]"));
     QVERIFY2(presenter.boxes.first().text.contains(textContains),
@@ -273,7 +273,7 @@ void tst_EMailer::recipientsFollowTheMessageShown()
     m_editor->onNuovo();
     QVERIFY(shown().isEmpty());
     emit m_editor->button(QStringLiteral("Annulla"))->clicked();
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
     QCOMPARE(shown(), (QStringList{QStringLiteral("Bianchi"), QStringLiteral("Verdi")}));
 }
 
