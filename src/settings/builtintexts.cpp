@@ -659,6 +659,8 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Combinazione 2D"), QStringLiteral("Combinazione 2D")},
              {QStringLiteral("Torte 2D"), QStringLiteral("Torte 2D")},
              {QStringLiteral("Dispersione 2D XY"), QStringLiteral("Dispersione 2D XY")},
+             {QStringLiteral("Avere"), QStringLiteral("Avere (entrate)")},
+             {QStringLiteral("Dare"), QStringLiteral("Dare (uscite)")},
          }},
         {QStringLiteral("frmTavolo"),
          {

@@ -12,6 +12,8 @@
 #include "editors/frmunitadimisura.h"
 #include "editors/mdlide.h"
 #include "mdimain.h"
+#include "tools/frmagenda.h"
+#include "tools/frmpromemoria.h"
 
 namespace {
 
@@ -62,4 +64,10 @@ void fnRegisterScreenCommands(mdiMain &window)
                                 QStringLiteral("frmAzienda"));
     addChildCommand<frmRubrica>(window, QStringLiteral("mnuSTRubrica"),
                                 QStringLiteral("frmRubrica"));
+    addChildCommand<frmAgenda>(window, QStringLiteral("mnuSTAgenda"), QStringLiteral("frmAgenda"));
+    // The reminders are loaded once by the main window; the menu shows that same window.
+    window.fnSetCommand(QStringLiteral("mnuSTPromemoria"), [] {
+        if (frmPromemoria *reminders = frmPromemoria::fnLoaded())
+            reminders->fnShowFromMenu();
+    });
 }
