@@ -14,6 +14,7 @@
 #include "mdimain.h"
 #include "tools/frmagenda.h"
 #include "tools/frmpromemoria.h"
+#include "tools/frmstatistiche.h"
 
 namespace {
 
@@ -70,4 +71,6 @@ void fnRegisterScreenCommands(mdiMain &window)
         if (frmPromemoria *reminders = frmPromemoria::fnLoaded())
             reminders->fnShowFromMenu();
     });
+    addChildCommand<frmStatistiche>(window, QStringLiteral("mnuSTStatistiche"),
+                                    QStringLiteral("frmStatistiche"));
 }

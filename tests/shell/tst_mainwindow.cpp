@@ -51,7 +51,8 @@ const QStringList &builtCommands()
         QStringLiteral("mnuARUnitaDiMisura"), QStringLiteral("mnuHLGuidaInLinea"),
         QStringLiteral("mnuHLSommario"),      QStringLiteral("mnuHLInformazioni"),
         QStringLiteral("mnuSTSala"),          QStringLiteral("mnuPFAzienda"),
-        QStringLiteral("mnuSTRubrica")};
+        QStringLiteral("mnuSTRubrica"),       QStringLiteral("mnuSTAgenda"),
+        QStringLiteral("mnuSTPromemoria"),    QStringLiteral("mnuSTStatistiche")};
     return tools;
 }
 
@@ -463,6 +464,7 @@ void tst_MainWindow::settingACommandEnablesItsTools()
     const QString tool = QStringLiteral("mnuSTAgenda");
     QAction *entry = window.tool(tool);
     QAction *button = window.findChild<QAction *>(QStringLiteral("tlbmnuSTAgenda"));
+    window.fnSetCommand(tool, {}); // from no command, whether or not the tool has its screen
     QVERIFY(!entry->isEnabled() && !button->isEnabled());
     int runs = 0;
     window.fnSetCommand(tool, [&runs] { ++runs; });
