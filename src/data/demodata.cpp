@@ -780,10 +780,11 @@ bool insertMovimentiCassa(QSqlDatabase &db, QString *error)
     };
     constexpr Payment payments[] = {
         {5, 0, "Affitto locale", 240000},
-        {10, 15, "Pagamento fattura Caseificio Val Samoggia", 265000},
-        {12, 16, "Pagamento fattura Cantine dei Colli Bolognesi", 188000},
-        {18, 0, "Macelleria Zanardi - carni", 342000},
-        {22, 0, "Ortofrutta Mercato Albani", 118000},
+        {10, 15, "Pagamento fattura Caseificio Val Samoggia", 318000},
+        {12, 16, "Pagamento fattura Cantine dei Colli Bolognesi", 262000},
+        {15, 0, "Pescheria Brunelli - pesce fresco", 214000},
+        {18, 0, "Macelleria Zanardi - carni", 476000},
+        {22, 0, "Ortofrutta Mercato Albani", 189000},
         {27, 0, "Bolletta Hera luce, acqua e gas", 86000},
     };
     // A fixed sequence, so that every demo database holds the same figures.

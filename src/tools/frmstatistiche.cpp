@@ -119,6 +119,12 @@ void frmStatistiche::buildLayout()
     m_chartTitle->setFont(titleFont);
     m_chartTitle->setStyleSheet(QStringLiteral("background: white; padding: 6px;"));
     outer->addWidget(m_chartTitle);
+    // The 2D charts carry their own legend; the 3D graphs have none, so it stands here.
+    m_legend = new QLabel(this);
+    m_legend->setObjectName(QStringLiteral("lblLegenda"));
+    m_legend->setAlignment(Qt::AlignCenter);
+    m_legend->setStyleSheet(QStringLiteral("background: white; padding: 2px;"));
+    outer->addWidget(m_legend);
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("chtMain"));
@@ -236,11 +242,14 @@ void frmStatistiche::draw()
     if (!mdlGrafici::fnIs3D(drawn)) {
         QChart *old = m_chartView->chart();
         m_chartView->setChart(mdlGrafici::fnBuildChart(drawn, data));
+        m_legend->hide();
         delete old;
         m_stack->setCurrentWidget(m_chartView);
         return;
     }
     // The 3D graphs are built when first asked for: they need the graphics card.
+    m_legend->setText(legendText(data));
+    m_legend->show();
     if (mdlGrafici::fnIsSurface(m_type)) {
         if (!m_surface) {
             m_surface = new Q3DSurface;
@@ -274,6 +283,16 @@ bool frmStatistiche::fnCanDraw3D()
         return context.create() && context.makeCurrent(&surface);
     }();
     return can;
+}
+
+QString frmStatistiche::legendText(const mdlGrafici::ChartData &data)
+{
+    const auto entry = [](const QColor &colour, const QString &name) {
+        return QStringLiteral("<span style=\"color:%1; font-size:large\">&#9632;</span> %2")
+            .arg(colour.name(), name.toHtmlEscaped());
+    };
+    return entry(mdlGrafici::FirstColour, data.firstName) + QStringLiteral("&nbsp;&nbsp;&nbsp;") +
+           entry(mdlGrafici::SecondColour, data.secondName);
 }
 
 QWidget *frmStatistiche::graph3D() const
@@ -312,8 +331,20 @@ QImage frmStatistiche::fnChartImage(const QSize &size)
     painter.setFont(font);
     const int titleHeight = QFontMetrics(font).height() * 2;
     painter.drawText(QRect(0, 0, size.width(), titleHeight), Qt::AlignCenter, fnChartTitle());
-    const QSize chartSize(size.width(), size.height() - titleHeight);
-    painter.drawImage(QPoint(0, titleHeight), renderChart(chartSize));
+    int top = titleHeight;
+    if (graph3D()) {
+        // The legend of the 3D graphs, drawn as the label shows it.
+        QLabel legend;
+        legend.setText(m_legend->text());
+        legend.setFont(painter.font());
+        legend.setStyleSheet(QStringLiteral("background: white;"));
+        legend.setAlignment(Qt::AlignCenter);
+        legend.resize(size.width(), QFontMetrics(font).height() + 8);
+        legend.render(&painter, QPoint(0, top));
+        top += legend.height();
+    }
+    const QSize chartSize(size.width(), size.height() - top);
+    painter.drawImage(QPoint(0, top), renderChart(chartSize));
     return image;
 }
 

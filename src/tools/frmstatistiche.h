@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mdlgrafici.h"
 #include "mdlstatistiche.h"
 #include "settings/screen.h"
 
@@ -68,12 +69,14 @@ private:
     void drawSurface();
     void drawBars();
     QImage renderChart(const QSize &size);
+    static QString legendText(const mdlGrafici::ChartData &data);
 
     mdlStatistiche::MonthlySums m_sums;
     int m_type = 1;
     QLabel *m_icon = nullptr;
     QLabel *m_titleBand = nullptr;
     QLabel *m_chartTitle = nullptr;
+    QLabel *m_legend = nullptr;
     QComboBox *m_years = nullptr;
     QComboBox *m_waiters = nullptr;
     QComboBox *m_types = nullptr;

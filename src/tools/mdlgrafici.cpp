@@ -8,6 +8,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -26,6 +27,7 @@
 #include <QtDataVisualization/QValue3DAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace mdlGrafici {
 
@@ -40,13 +42,27 @@ double largest(const ChartData &data)
     return top;
 }
 
+constexpr int ValueSegments = 4;
+
+// The smallest round figure (1, 2, 2.5 or 5 times a power of ten per segment) that holds value.
+float roundTop(double value)
+{
+    const double perSegment = std::max(1.0, value) / ValueSegments;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(perSegment)));
+    for (double step : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (step * magnitude >= perSegment)
+            return float(step * magnitude * ValueSegments);
+    }
+    return float(10 * magnitude * ValueSegments);
+}
+
 // A value axis from 0 to a round figure above the largest value.
 QValueAxis *valueAxis(const ChartData &data)
 {
     auto *axis = new QValueAxis;
     axis->setRange(0, std::max(1.0, largest(data)));
     axis->applyNiceNumbers();
-    axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->setLabelFormat(QStringLiteral("%.0f \u20ac"));
     axis->setGridLineColor(QColor(0xdd, 0xdd, 0xdd));
     return axis;
 }
@@ -168,15 +184,32 @@ void buildPies(QChart *chart, const ChartData &data)
         auto *pie = new QPieSeries;
         pie->setName(name);
         pie->setHorizontalPosition(index == 0 ? 0.26 : 0.74);
-        pie->setVerticalPosition(0.55);
+        pie->setVerticalPosition(0.56);
         pie->setPieSize(0.58);
         double total = 0;
         for (double value : *values)
             total += value;
+        // Which series the pie stands for, written above it.
+        auto *caption = new QGraphicsSimpleTextItem(name, chart);
+        QFont bold = caption->font();
+        bold.setBold(true);
+        bold.setPointSize(bold.pointSize() + 2);
+        caption->setFont(bold);
+        caption->setBrush(colour);
+        const double across = index == 0 ? 0.26 : 0.74;
+        QObject::connect(chart, &QChart::plotAreaChanged, chart, [caption, across](const QRectF &area) {
+            const QRectF box = caption->boundingRect();
+            caption->setPos(area.left() + area.width() * across - box.width() / 2, area.top());
+        });
+        const QLocale locale(QLocale::Italian, QLocale::Italy);
         for (int row = 0; row < values->size(); ++row) {
             if (values->at(row) <= 0)
                 continue;
-            QPieSlice *slice = pie->append(data.labels.at(row), values->at(row));
+            // "GEN 7%": the month and its share of the year.
+            const QString share = locale.toString(100.0 * values->at(row) / total, 'f', 0);
+            QPieSlice *slice = pie->append(data.labels.at(row) + QLatin1Char(' ') + share +
+                                               QLatin1Char('%'),
+                                           values->at(row));
             // Shades of the series' colour, month after month.
             slice->setColor(
                 QColor::fromHsv(colour.hsvHue(), 90 + (row * 13) % 160, 250 - (row * 11) % 110));
@@ -198,7 +231,7 @@ Q3DTheme *themeFor(QAbstract3DGraph &graph)
     theme->setWindowColor(Qt::white);
     theme->setLabelBackgroundEnabled(false);
     theme->setGridLineColor(QColor(0xcc, 0xcc, 0xcc));
-    theme->setFont(QFont(QStringLiteral("DejaVu Sans"), 34));
+    theme->setFont(QFont(QStringLiteral("DejaVu Sans"), 26));
     return theme;
 }
 
@@ -241,6 +274,9 @@ QChart *fnBuildChart(int code, const ChartData &data)
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(8, 8, 8, 8));
+    // Amounts as the user reads them: "60.000 €".
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     if (code == Torte2D)
         buildPies(chart, data);
     else if (code == Dispersione2D)
@@ -277,12 +313,16 @@ void fnFillBars(Q3DBars &graph, int code, const ChartData &data)
     }
     graph.setBarThickness(combination ? 1.0f : 0.8f);
     graph.setBarSpacing(QSizeF(combination ? 0.15 : 0.35, 0.5));
-    graph.valueAxis()->setRange(0, float(std::max(1.0, largest(data) * 1.1)));
-    graph.valueAxis()->setLabelFormat(QStringLiteral("%.0f"));
+    graph.valueAxis()->setRange(0, roundTop(largest(data)));
+    graph.valueAxis()->setSegmentCount(ValueSegments);
+    graph.valueAxis()->setLabelFormat(QStringLiteral("%.0f \u20ac"));
+    graph.setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     graph.columnAxis()->setLabels(data.labels);
     graph.rowAxis()->setLabels({QString()});
-    graph.scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricLeftHigh);
-    graph.scene()->activeCamera()->setZoomLevel(110);
+    // The months turn to face the reader; seen from the front left and a little above.
+    graph.columnAxis()->setLabelAutoRotation(90.0f);
+    graph.valueAxis()->setLabelAutoRotation(30.0f);
+    graph.scene()->activeCamera()->setCameraPosition(-18.0f, 20.0f, 105.0f);
     graph.setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
 }
 
@@ -339,8 +379,10 @@ void fnFillSurface(Q3DSurface &graph, int code, const ChartData &data)
         graph.addSeries(series);
         ++band;
     }
-    graph.axisY()->setRange(0, float(std::max(1.0, largest(data) * 1.1)));
-    graph.axisY()->setLabelFormat(QStringLiteral("%.0f"));
+    graph.axisY()->setRange(0, roundTop(largest(data)));
+    graph.axisY()->setSegmentCount(ValueSegments);
+    graph.axisY()->setLabelFormat(QStringLiteral("%.0f \u20ac"));
+    graph.setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     // One tick per row, labelled with the row's name.
     graph.axisX()->setFormatter(new MonthAxisFormatter(data.labels));
     graph.axisX()->setRange(0.0f, float(data.labels.size() - 1));
@@ -349,8 +391,9 @@ void fnFillSurface(Q3DSurface &graph, int code, const ChartData &data)
     graph.axisZ()->setSegmentCount(1);
     graph.axisZ()->setFormatter(new MonthAxisFormatter({}));
     graph.setFlipHorizontalGrid(false);
-    graph.scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricLeftHigh);
-    graph.scene()->activeCamera()->setZoomLevel(110);
+    graph.axisX()->setLabelAutoRotation(90.0f);
+    graph.axisY()->setLabelAutoRotation(30.0f);
+    graph.scene()->activeCamera()->setCameraPosition(-18.0f, 20.0f, 105.0f);
     graph.setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
 }
 
