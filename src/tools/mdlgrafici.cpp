@@ -352,7 +352,8 @@ void fnFillSurface(Q3DSurface &graph, int code, const ChartData &data)
                 profile.append({float(row), value});
             }
         }
-        const float middle = float(band) * 1.2f;
+        // Money out, the smaller, stands in front so that money in shows above it.
+        const float middle = float(1 - band) * 1.2f;
         QList<QPair<float, bool>> depths; // z, and whether it lies on the floor
         if (area || steps)
             depths = {{middle - halfDepth - 0.01f, true},
@@ -393,7 +394,7 @@ void fnFillSurface(Q3DSurface &graph, int code, const ChartData &data)
     graph.setFlipHorizontalGrid(false);
     graph.axisX()->setLabelAutoRotation(90.0f);
     graph.axisY()->setLabelAutoRotation(30.0f);
-    graph.scene()->activeCamera()->setCameraPosition(-18.0f, 20.0f, 105.0f);
+    graph.scene()->activeCamera()->setCameraPosition(-18.0f, 26.0f, 105.0f);
     graph.setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
 }
 
