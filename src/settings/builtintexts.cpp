@@ -194,6 +194,7 @@ const QList<BuiltinSection> &fnBuiltinSections()
         {QStringLiteral("frmAgenda"),
          {
              {QStringLiteral("Titolo Finestra"), QStringLiteral("Agenda")},
+             {QStringLiteral("Codice"), QStringLiteral("Codice")},
              {QStringLiteral("Tipo Scadenza"), QStringLiteral("Tipo Scadenza")},
              {QStringLiteral("Data "), QStringLiteral("Data")},
              {QStringLiteral("Data Avviso"), QStringLiteral("Data Avviso")},
