@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTime>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -319,14 +320,20 @@ void frmAgenda::onEditModeChanged()
     const bool editing = dcMain()->editMode() != RecordSource::EditMode::None;
     for (QToolButton *arrow : std::as_const(m_arrows))
         arrow->setEnabled(editing);
+    if (!editing)
+        return;
+    // Writing starts at the description, once the editor has placed the focus on its first box.
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget *description = box(QStringLiteral("txtDescrizione"));
+            description && Operation() != Idle)
+            description->setFocus();
+    });
     if (dcMain()->editMode() != RecordSource::EditMode::Adding)
         return;
     // A new deadline starts on the shown day, announced on that day.
     dcMain()->setValue(QStringLiteral("dtData"), m_day.toString(Qt::ISODate));
     setBoxText(NoticeBox, QStringLiteral("0"));
     setBoxText(NoticeDateBox, mdlNumber::fnDateText(m_day));
-    if (QWidget *description = box(QStringLiteral("txtDescrizione")))
-        description->setFocus();
 }
 
 void frmAgenda::fnShowDay(const QDate &day)

@@ -9,9 +9,11 @@
 #include "shell/mdlmain.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
+#include "tools/frmpromemoria.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QFile>
 #include <QImage>
@@ -25,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -106,6 +109,7 @@ private slots:
     void everyEnabledCommandDoesSomething();
     void settingACommandEnablesItsTools();
     void splashSubtitleFollowsTheLanguageFile();
+    void remindersLoadHiddenAtStartUpAndShowFromTheMenu();
 };
 
 void tst_MainWindow::captions_data()
@@ -502,6 +506,38 @@ void tst_MainWindow::splashSubtitleFollowsTheLanguageFile()
     QCOMPARE(english.copy(0, 0, 400, 140), bare.copy(0, 0, 400, 140));
     QVERIFY(italian.copy(0, 140, 400, 30) != bare.copy(0, 140, 400, 30));
     QVERIFY(english.copy(0, 140, 400, 30) != italian.copy(0, 140, 400, 30));
+}
+
+void tst_MainWindow::remindersLoadHiddenAtStartUpAndShowFromTheMenu()
+{
+    TestDatabase db;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblScadenze (IDScadenza, IDUtente, IDTipoScadenza, "
+                                   "dtData, sOra, sDescrizione, dtDataAvviso, bFatto) "
+                                   "VALUES (1, 0, 1, ?, '23.59', 'Chiusura cassa', ?, 0)"),
+                    {today, today}));
+    mdiMain window;
+    window.fnInit();
+    window.show();
+    // Loaded with the main window, watching the deadline, out of sight.
+    frmPromemoria *reminders = frmPromemoria::fnLoaded();
+    QVERIFY(reminders);
+    QCOMPARE(reminders->parent(), &window);
+    QVERIFY(!reminders->isVisible());
+    QVERIFY(reminders->timer()->isActive());
+    QCOMPARE(reminders->fnCurrentKey(), 1);
+    // The menu shows that same window.
+    QDialog *shown = nullptr;
+    DialogRunner::fnInstall([&shown](QDialog *dialog) {
+        shown = dialog;
+        return int(QDialog::Rejected);
+    });
+    window.fnRunCommand(QStringLiteral("mnuSTPromemoria"));
+    DialogRunner::fnInstall({});
+    QCOMPARE(shown, reminders);
+    RecordingPresenter presenter;
+    presenter.answer(6);
+    window.close();
 }
 
 QTEST_MAIN(tst_MainWindow)
