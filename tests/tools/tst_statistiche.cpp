@@ -255,6 +255,9 @@ void tst_Statistiche::everyChartTypeDraws()
 {
     QFETCH(int, code);
     QFETCH(int, series);
+    // On the virtual display with OpenGL the 3D types must be drawn in 3D, never as 2D.
+    if (qEnvironmentVariableIsSet("ORMELLA_TEST_3D"))
+        QVERIFY(frmStatistiche::fnCanDraw3D());
     RecordingPresenter presenter;
     const int thisYear = QDate::currentDate().year();
     for (int month = 1; month <= 12; ++month)
