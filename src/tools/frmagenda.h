@@ -5,6 +5,7 @@
 #include <QDate>
 
 class QCalendarWidget;
+class QLabel;
 class QToolButton;
 
 // The agenda: the deadlines of one day, picked in a month calendar, with their type, time of
@@ -46,8 +47,8 @@ private:
 
     QDate m_day;
     QCalendarWidget *m_calendar = nullptr;
-    class QLabel *m_dayNumber = nullptr;
-    class QLabel *m_month = nullptr;
-    class QLabel *m_weekday = nullptr;
+    QLabel *m_dayNumber = nullptr;
+    QLabel *m_month = nullptr;
+    QLabel *m_weekday = nullptr;
     QList<QToolButton *> m_arrows;
 };

@@ -154,7 +154,7 @@ void frmStatistiche::fnInit(const QVariant &)
     mdlGraphic::fnLoadPicture(m_icon, mdlGraphic::fnIconFile(QStringLiteral("gifStatistiche.gif")));
 
     m_types->clear();
-    for (const mdlGrafici::ChartType_ &type : mdlGrafici::fnChartTypes())
+    for (const mdlGrafici::ChartTypeEntry &type : mdlGrafici::fnChartTypes())
         m_types->addItem(texts.text(QString::fromLatin1(type.key)), int(type.code));
     m_types->setCurrentIndex(m_types->findData(int(mdlGrafici::Barre2D)));
     m_type = mdlGrafici::Barre2D;

@@ -197,19 +197,19 @@ void buildPies(QChart *chart, const ChartData &data)
         caption->setFont(bold);
         caption->setBrush(colour);
         const double across = index == 0 ? 0.26 : 0.74;
-        QObject::connect(chart, &QChart::plotAreaChanged, chart, [caption, across](const QRectF &area) {
-            const QRectF box = caption->boundingRect();
-            caption->setPos(area.left() + area.width() * across - box.width() / 2, area.top());
-        });
+        QObject::connect(
+            chart, &QChart::plotAreaChanged, chart, [caption, across](const QRectF &area) {
+                const QRectF box = caption->boundingRect();
+                caption->setPos(area.left() + area.width() * across - box.width() / 2, area.top());
+            });
         const QLocale locale(QLocale::Italian, QLocale::Italy);
         for (int row = 0; row < values->size(); ++row) {
             if (values->at(row) <= 0)
                 continue;
             // "GEN 7%": the month and its share of the year.
             const QString share = locale.toString(100.0 * values->at(row) / total, 'f', 0);
-            QPieSlice *slice = pie->append(data.labels.at(row) + QLatin1Char(' ') + share +
-                                               QLatin1Char('%'),
-                                           values->at(row));
+            QPieSlice *slice = pie->append(
+                data.labels.at(row) + QLatin1Char(' ') + share + QLatin1Char('%'), values->at(row));
             // Shades of the series' colour, month after month.
             slice->setColor(
                 QColor::fromHsv(colour.hsvHue(), 90 + (row * 13) % 160, 250 - (row * 11) % 110));
@@ -237,9 +237,9 @@ Q3DTheme *themeFor(QAbstract3DGraph &graph)
 
 } // namespace
 
-const QList<ChartType_> &fnChartTypes()
+const QList<ChartTypeEntry> &fnChartTypes()
 {
-    static const QList<ChartType_> types = {
+    static const QList<ChartTypeEntry> types = {
         {Barre3D, "Barre 3D"},
         {Barre2D, "Barre 2D"},
         {LineeNastro3D, "Linee Nastro 3D"},

@@ -29,14 +29,14 @@ enum ChartType {
     Dispersione2D = 16,
 };
 
-struct ChartType_
+struct ChartTypeEntry
 {
     ChartType code;
     const char *key; // its name's key in the language file
 };
 
 // In the order the chart list offers them.
-const QList<ChartType_> &fnChartTypes();
+const QList<ChartTypeEntry> &fnChartTypes();
 
 // Every 3D type's code is one below its 2D twin's.
 bool fnIs3D(int code);

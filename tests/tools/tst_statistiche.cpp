@@ -243,7 +243,7 @@ void tst_Statistiche::everyChartTypeDraws_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("series"); // of the 2D chart
-    for (const mdlGrafici::ChartType_ &type : mdlGrafici::fnChartTypes()) {
+    for (const mdlGrafici::ChartTypeEntry &type : mdlGrafici::fnChartTypes()) {
         const int code = type.code;
         // The 2D bars are one series of two sets; the others draw each series on its own.
         const int series = mdlGrafici::fnIs3D(code) ? 0 : code == mdlGrafici::Barre2D ? 1 : 2;
