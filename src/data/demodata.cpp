@@ -751,6 +751,95 @@ bool insertScadenze(QSqlDatabase &db, Lookup &lookup, QString *error)
         rows, error);
 }
 
+// ---- Cash ledger --------------------------------------------------------------------------
+
+// Last year and this year up to yesterday: each waiter's takings of every evening the
+// restaurant was open (closed on Mondays, two weeks in August and on Christmas Day), the
+// counter's takings without a waiter, and the month's payments to suppliers, rent and bills.
+bool insertMovimentiCassa(QSqlDatabase &db, QString *error)
+{
+    // Busier in spring and December, quiet in January and in the holiday month.
+    constexpr double season[12] = {0.78, 0.84, 0.95, 1.02, 1.08, 1.04,
+                                   0.98, 0.72, 1.00, 1.03, 0.94, 1.28};
+    struct Waiter
+    {
+        int id;
+        const char *name;
+        bool weekendsOnly;
+    };
+    constexpr Waiter waiters[] = {{CameriereRinaldi, "Rinaldi", false},
+                                  {CameriereMarchetti, "Marchetti", false},
+                                  {CameriereFabbri, "Fabbri", false},
+                                  {4, "Benassi", true}};
+    struct Payment
+    {
+        int day;
+        int supplier; // 0: none
+        const char *description;
+        qint64 cents;
+    };
+    constexpr Payment payments[] = {
+        {5, 0, "Affitto locale", 240000},
+        {10, 15, "Pagamento fattura Caseificio Val Samoggia", 318000},
+        {12, 16, "Pagamento fattura Cantine dei Colli Bolognesi", 262000},
+        {15, 0, "Pescheria Brunelli - pesce fresco", 214000},
+        {18, 0, "Macelleria Zanardi - carni", 476000},
+        {22, 0, "Ortofrutta Mercato Albani", 189000},
+        {27, 0, "Bolletta Hera luce, acqua e gas", 86000},
+    };
+    // A fixed sequence, so that every demo database holds the same figures.
+    quint32 seed = 20240611;
+    const auto noise = [&seed](int low, int high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + int((seed >> 8) % quint32(high - low + 1));
+    };
+
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year() - 1, 1, 1);
+    QList<QVariantList> rows;
+    const auto add = [&rows](const QDate &day, const QString &description, int person, int waiter,
+                             qint64 dare, qint64 avere) {
+        rows << QVariantList{qsizetype(rows.size() + 1),
+                             isoDate(day),
+                             description,
+                             person,
+                             waiter,
+                             0,
+                             1,
+                             dare / 100.0,
+                             avere / 100.0,
+                             QVariant()};
+    };
+    for (QDate day = first; day < today; day = day.addDays(1)) {
+        for (const Payment &payment : payments) {
+            if (day.day() == payment.day)
+                add(day, QString::fromUtf8(payment.description), payment.supplier, 0,
+                    payment.cents + noise(-150, 150) * 100, 0);
+        }
+        const bool holidays = day.month() == 8 && day.day() >= 10 && day.day() <= 24;
+        const bool christmas = day.month() == 12 && day.day() == 25;
+        if (day.dayOfWeek() == Qt::Monday || holidays || christmas)
+            continue;
+        const bool weekend = day.dayOfWeek() >= Qt::Friday;
+        const double factor = season[day.month() - 1] * (weekend ? 1.45 : 1.0);
+        for (const Waiter &waiter : waiters) {
+            if (waiter.weekendsOnly && !weekend)
+                continue;
+            // Whole fifty cents, as a bill usually comes to.
+            const qint64 cents = qint64(52000 * factor * noise(85, 115) / 100 / 50) * 50;
+            add(day, QStringLiteral("Incassi del servizio - ") + QString::fromLatin1(waiter.name),
+                0, waiter.id, 0, cents);
+        }
+        add(day, QStringLiteral("Incassi al banco e asporto"), 0, 0, 0,
+            qint64(9000 * factor * noise(70, 130) / 100 / 10) * 10);
+    }
+    return fnInsertRows(
+        db, QStringLiteral("tblMovimentiCassa"),
+        fieldList({"IDMovimentoCassa", "dtData", "sDescrizione", "IDAnagrafica", "IDCameriere",
+                   "IDDocumentoFiscale", "IDTipoPagamento", "dDare", "dAvere", "sNote"}),
+        rows, error);
+}
+
 } // namespace
 
 bool fnInsertDemoRestaurant(QSqlDatabase &db, QString *error)
@@ -759,7 +848,7 @@ bool fnInsertDemoRestaurant(QSqlDatabase &db, QString *error)
     QHash<QString, ItemCopy> items;
     return insertAnagrafiche(db, lookup, error) && insertVociDiMenu(db, lookup, &items, error) &&
            insertMenu(db, items, error) && insertTavoli(db, items, error) &&
-           insertScadenze(db, lookup, error);
+           insertScadenze(db, lookup, error) && insertMovimentiCassa(db, error);
 }
 
 } // namespace mdlDemoData

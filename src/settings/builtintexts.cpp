@@ -194,6 +194,7 @@ const QList<BuiltinSection> &fnBuiltinSections()
         {QStringLiteral("frmAgenda"),
          {
              {QStringLiteral("Titolo Finestra"), QStringLiteral("Agenda")},
+             {QStringLiteral("Codice"), QStringLiteral("Codice")},
              {QStringLiteral("Tipo Scadenza"), QStringLiteral("Tipo Scadenza")},
              {QStringLiteral("Data "), QStringLiteral("Data")},
              {QStringLiteral("Data Avviso"), QStringLiteral("Data Avviso")},
@@ -697,6 +698,8 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Combinazione 2D"), QStringLiteral("Combinazione 2D")},
              {QStringLiteral("Torte 2D"), QStringLiteral("Torte 2D")},
              {QStringLiteral("Dispersione 2D XY"), QStringLiteral("Dispersione 2D XY")},
+             {QStringLiteral("Avere"), QStringLiteral("Avere (entrate)")},
+             {QStringLiteral("Dare"), QStringLiteral("Dare (uscite)")},
          }},
         {QStringLiteral("frmTavolo"),
          {

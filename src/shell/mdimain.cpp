@@ -13,6 +13,7 @@
 #include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
 #include "tools/frmcalendar.h"
+#include "tools/frmpromemoria.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -303,6 +304,8 @@ void mdiMain::fnInit()
         QVariant::fromValue<QObject *>(m_panel));
     if (auto *floorPlan = qobject_cast<frmSala *>(room))
         floorPlan->fnShowSala(0);
+    // The reminders stay loaded, hidden, watching the agenda until the program ends.
+    frmPromemoria::fnLoad(this);
 }
 
 frmSala *mdiMain::sala() const

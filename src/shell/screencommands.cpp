@@ -17,7 +17,10 @@
 #include "preferences/frmprfemail.h"
 #include "preferences/frmprfpercorsi.h"
 #include "preferences/frmprfsala.h"
+#include "tools/frmagenda.h"
 #include "tools/frmemailer.h"
+#include "tools/frmpromemoria.h"
+#include "tools/frmstatistiche.h"
 
 namespace {
 
@@ -93,4 +96,12 @@ void fnRegisterScreenCommands(mdiMain &window)
                                      if (frmSala *floorPlan = window.sala())
                                          floorPlan->fnLoadGraphics();
                                  });
+    addChildCommand<frmAgenda>(window, QStringLiteral("mnuSTAgenda"), QStringLiteral("frmAgenda"));
+    // The reminders are loaded once by the main window; the menu shows that same window.
+    window.fnSetCommand(QStringLiteral("mnuSTPromemoria"), [] {
+        if (frmPromemoria *reminders = frmPromemoria::fnLoaded())
+            reminders->fnShowFromMenu();
+    });
+    addChildCommand<frmStatistiche>(window, QStringLiteral("mnuSTStatistiche"),
+                                    QStringLiteral("frmStatistiche"));
 }

@@ -13,10 +13,12 @@
 #include "shell/mdlmain.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
+#include "tools/frmpromemoria.h"
 
 #include <QAction>
 #include <QColor>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QFile>
 #include <QImage>
@@ -30,6 +32,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -58,7 +61,8 @@ const QStringList &builtCommands()
         QStringLiteral("mnuSTSala"),          QStringLiteral("mnuPFAzienda"),
         QStringLiteral("mnuSTRubrica"),       QStringLiteral("mnuSTEMailer"),
         QStringLiteral("mnuPFPercorsi"),      QStringLiteral("mnuPFInternet"),
-        QStringLiteral("mnuPFSala")};
+        QStringLiteral("mnuPFSala"),          QStringLiteral("mnuSTAgenda"),
+        QStringLiteral("mnuSTPromemoria"),    QStringLiteral("mnuSTStatistiche")};
     return tools;
 }
 
@@ -113,6 +117,7 @@ private slots:
     void everyEnabledCommandDoesSomething();
     void settingACommandEnablesItsTools();
     void splashSubtitleFollowsTheLanguageFile();
+    void remindersLoadHiddenAtStartUpAndShowFromTheMenu();
 };
 
 void tst_MainWindow::captions_data()
@@ -498,6 +503,7 @@ void tst_MainWindow::settingACommandEnablesItsTools()
     const QString tool = QStringLiteral("mnuSTAgenda");
     QAction *entry = window.tool(tool);
     QAction *button = window.findChild<QAction *>(QStringLiteral("tlbmnuSTAgenda"));
+    window.fnSetCommand(tool, {}); // from no command, whether or not the tool has its screen
     QVERIFY(!entry->isEnabled() && !button->isEnabled());
     int runs = 0;
     window.fnSetCommand(tool, [&runs] { ++runs; });
@@ -535,6 +541,38 @@ void tst_MainWindow::splashSubtitleFollowsTheLanguageFile()
     QCOMPARE(english.copy(0, 0, 400, 140), bare.copy(0, 0, 400, 140));
     QVERIFY(italian.copy(0, 140, 400, 30) != bare.copy(0, 140, 400, 30));
     QVERIFY(english.copy(0, 140, 400, 30) != italian.copy(0, 140, 400, 30));
+}
+
+void tst_MainWindow::remindersLoadHiddenAtStartUpAndShowFromTheMenu()
+{
+    TestDatabase db;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblScadenze (IDScadenza, IDUtente, IDTipoScadenza, "
+                                   "dtData, sOra, sDescrizione, dtDataAvviso, bFatto) "
+                                   "VALUES (1, 0, 1, ?, '23.59', 'Chiusura cassa', ?, 0)"),
+                    {today, today}));
+    mdiMain window;
+    window.fnInit();
+    window.show();
+    // Loaded with the main window, watching the deadline, out of sight.
+    frmPromemoria *reminders = frmPromemoria::fnLoaded();
+    QVERIFY(reminders);
+    QCOMPARE(reminders->parent(), &window);
+    QVERIFY(!reminders->isVisible());
+    QVERIFY(reminders->timer()->isActive());
+    QCOMPARE(reminders->fnCurrentKey(), 1);
+    // The menu shows that same window.
+    QDialog *shown = nullptr;
+    DialogRunner::fnInstall([&shown](QDialog *dialog) {
+        shown = dialog;
+        return int(QDialog::Rejected);
+    });
+    window.fnRunCommand(QStringLiteral("mnuSTPromemoria"));
+    DialogRunner::fnInstall({});
+    QCOMPARE(shown, reminders);
+    RecordingPresenter presenter;
+    presenter.answer(6);
+    window.close();
 }
 
 QTEST_MAIN(tst_MainWindow)
