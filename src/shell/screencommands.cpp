@@ -1,5 +1,6 @@
 #include "screencommands.h"
 
+#include "catalogue/frmvocimenu.h"
 #include "data/fixedrows.h"
 #include "dining/dininghooks.h"
 #include "editors/frmaliquoteiva.h"
@@ -52,6 +53,8 @@ void fnRegisterScreenCommands(mdiMain &window)
     setNewCustomerHook();
     addChildCommand<frmClassiVoci>(window, QStringLiteral("mnuARClassiVoci"),
                                    QStringLiteral("frmClassiVoci"));
+    addChildCommand<frmVociMenu>(window, QStringLiteral("mnuARVociDiMenu"),
+                                 frmVociMenu::ScreenName);
     addChildCommand<frmAliquoteIVA>(window, QStringLiteral("mnuARAliquoteIVA"),
                                     QStringLiteral("frmAliquoteIVA"));
     addChildCommand<frmTitoliAnagrafici>(window, QStringLiteral("mnuARTitoliAnagrafici"),

@@ -51,7 +51,7 @@ const QStringList &builtCommands()
         QStringLiteral("mnuARUnitaDiMisura"), QStringLiteral("mnuHLGuidaInLinea"),
         QStringLiteral("mnuHLSommario"),      QStringLiteral("mnuHLInformazioni"),
         QStringLiteral("mnuSTSala"),          QStringLiteral("mnuPFAzienda"),
-        QStringLiteral("mnuSTRubrica")};
+        QStringLiteral("mnuSTRubrica"),       QStringLiteral("mnuARVociDiMenu")};
     return tools;
 }
 
