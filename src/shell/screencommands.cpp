@@ -13,6 +13,8 @@
 #include "editors/frmunitadimisura.h"
 #include "editors/mdlide.h"
 #include "mdimain.h"
+#include "warehouse/frmmovimentazione.h"
+#include "warehouse/frmsottoscorta.h"
 
 namespace {
 
@@ -23,6 +25,16 @@ void addChildCommand(mdiMain &window, const QString &toolName, const QString &sc
     window.fnSetCommand(toolName, [screenName] {
         mdlIDE::fnShowForm(screenName, mdlIDE::ModeChild,
                            [](QWidget *parent) { return new ScreenClass(parent); });
+    });
+}
+
+// A menu command that opens a dialog modally.
+template <typename DialogClass>
+void addDialogCommand(mdiMain &window, const QString &toolName, const QString &screenName)
+{
+    window.fnSetCommand(toolName, [screenName] {
+        mdlIDE::fnShowForm(screenName, mdlIDE::ModeModal,
+                           [](QWidget *parent) { return new DialogClass(parent); });
     });
 }
 
@@ -55,6 +67,10 @@ void fnRegisterScreenCommands(mdiMain &window)
                                    QStringLiteral("frmClassiVoci"));
     addChildCommand<frmVociMenu>(window, QStringLiteral("mnuARVociDiMenu"),
                                  frmVociMenu::ScreenName);
+    addDialogCommand<frmMovimentazione>(window, QStringLiteral("mnuMGMovimentazione"),
+                                        frmMovimentazione::ScreenName);
+    addDialogCommand<frmSottoScorta>(window, QStringLiteral("mnuMGSituazioneScorte"),
+                                     frmSottoScorta::ScreenName);
     addChildCommand<frmAliquoteIVA>(window, QStringLiteral("mnuARAliquoteIVA"),
                                     QStringLiteral("frmAliquoteIVA"));
     addChildCommand<frmTitoliAnagrafici>(window, QStringLiteral("mnuARTitoliAnagrafici"),

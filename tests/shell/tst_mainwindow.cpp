@@ -45,13 +45,14 @@ public:
 const QStringList &builtCommands()
 {
     static const QStringList tools = {
-        QStringLiteral("mnuFLPrinterSetup"),  QStringLiteral("mnuFLQuit"),
-        QStringLiteral("mnuARAnagrafiche"),   QStringLiteral("mnuARClassiVoci"),
-        QStringLiteral("mnuARAliquoteIVA"),   QStringLiteral("mnuARTitoliAnagrafici"),
-        QStringLiteral("mnuARUnitaDiMisura"), QStringLiteral("mnuHLGuidaInLinea"),
-        QStringLiteral("mnuHLSommario"),      QStringLiteral("mnuHLInformazioni"),
-        QStringLiteral("mnuSTSala"),          QStringLiteral("mnuPFAzienda"),
-        QStringLiteral("mnuSTRubrica"),       QStringLiteral("mnuARVociDiMenu")};
+        QStringLiteral("mnuFLPrinterSetup"),   QStringLiteral("mnuFLQuit"),
+        QStringLiteral("mnuARAnagrafiche"),    QStringLiteral("mnuARClassiVoci"),
+        QStringLiteral("mnuARAliquoteIVA"),    QStringLiteral("mnuARTitoliAnagrafici"),
+        QStringLiteral("mnuARUnitaDiMisura"),  QStringLiteral("mnuHLGuidaInLinea"),
+        QStringLiteral("mnuHLSommario"),       QStringLiteral("mnuHLInformazioni"),
+        QStringLiteral("mnuSTSala"),           QStringLiteral("mnuPFAzienda"),
+        QStringLiteral("mnuSTRubrica"),        QStringLiteral("mnuARVociDiMenu"),
+        QStringLiteral("mnuMGMovimentazione"), QStringLiteral("mnuMGSituazioneScorte")};
     return tools;
 }
 
