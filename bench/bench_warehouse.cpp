@@ -1,14 +1,24 @@
 // The warehouse at 5,000 menu items and 1,000,000 stock movements, each figure beside the bare
-// SQL doing the same work: the lowest free keys of the movements, one and fifty at a time.
+// SQL doing the same work: the lowest free keys of the movements, one and fifty at a time; a
+// load; the under-stock list; the inventory of every item printed to PDF.
 
 #include "benchdata.h"
+#include "catalogue/frmvocimenu.h"
+#include "catalogue/mdlmagazzino.h"
 #include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
+#include "data/recordsource.h"
+#include "printing/mdlreport.h"
 #include "settings/appstate.h"
+#include "settings/mdllanguage.h"
 #include "settings/mdlpreferences.h"
+#include "settings/money.h"
+#include "warehouse/frmsottoscorta.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -118,6 +128,81 @@ void BM_BareFiftyKeys(benchmark::State &state)
     }
 }
 
+// A load by hand: the stock moved and the movement written at MAX + 1, in one transaction.
+void BM_BareLoad(benchmark::State &state)
+{
+    QSqlDatabase db = mdlDatabase::fnMainDatabase();
+    int n = 0;
+    for (auto _ : state) {
+        const int item = 1 + n++ % MenuItems;
+        db.transaction();
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("UPDATE tblVociDiMenu SET dScorta1 = dScorta1 + 1 WHERE "
+                                     "IDVoceDiMenu = ?"));
+        query.addBindValue(item);
+        query.exec();
+        query.prepare(QStringLiteral(
+            "INSERT INTO tblMovimentiMagazzino (IDMovimentoMagazzino, IDVoceDiMenu, dtData, "
+            "iMagazzino, dQuantitaIN, sDescrizione) SELECT MAX(IDMovimentoMagazzino) + 1, ?, ?, "
+            "1, 1, 'Carico' FROM tblMovimentiMagazzino"));
+        query.addBindValue(item);
+        query.addBindValue(QDate::currentDate().toString(Qt::ISODate));
+        query.exec();
+        db.commit();
+    }
+}
+
+// A load as the dialog books it: the lowest free key, the stock, the movement, one commit.
+void BM_Load(benchmark::State &state)
+{
+    int n = 0;
+    for (auto _ : state) {
+        const mdlMagazzino::Movement movement{.item = 1 + n++ % MenuItems,
+                                              .warehouse = 1,
+                                              .direction = mdlMagazzino::Direction::Load,
+                                              .quantity = 1,
+                                              .description = QStringLiteral("Carico")};
+        if (!mdlMagazzino::fnBook(movement, 1, 1))
+            state.SkipWithError("not booked");
+    }
+}
+
+const QString UnderStockSql = QStringLiteral(
+    "SELECT IDVoceDiMenu, sCodiceInterno, sDescrizione, dScorta1, dScorta2, dScorta3, dMinima, "
+    "(dScorta1 + dScorta2 + dScorta3) - dMinima AS dSituazione FROM tblVociDiMenu WHERE "
+    "(dScorta1 + dScorta2 + dScorta3) < dMinima ORDER BY IDVoceDiMenu");
+
+void BM_BareUnderStock(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QSqlQuery query(mdlDatabase::fnMainDatabase());
+        query.setForwardOnly(true);
+        query.exec(UnderStockSql);
+        benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
+    }
+}
+
+// The dialog opened: the list read and shown in its grid.
+void BM_UnderStockDialog(benchmark::State &state)
+{
+    for (auto _ : state) {
+        frmSottoScorta dialog;
+        dialog.fnInit();
+        benchmark::DoNotOptimize(dialog.dcMain()->recordCount());
+    }
+}
+
+// The inventory of every item, as the screen prints it, to a PDF file.
+void BM_InventoryToPdf(benchmark::State &state)
+{
+    frmVociMenu items;
+    items.fnInit();
+    for (auto _ : state) {
+        if (items.fnPrintInventory(Qt::NoModifier).isZero())
+            state.SkipWithError("no value");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,7 +210,14 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
+    // The program folder needs the report files: the ones beside the benchmark's sources.
+    const QString reports = QStringLiteral(ORMELLA_ASSETS_DIR "/REPORT");
+    QDir().mkpath(folder.filePath(QStringLiteral("REPORT")));
+    for (const QString &file : QDir(reports).entryList(QDir::Files))
+        QFile::copy(reports + QLatin1Char('/') + file,
+                    folder.filePath(QStringLiteral("REPORT/")) + file);
     mdlPreferences::fnLoadPreferences(folder.path());
+    mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
     QString error;
     const AppState &state = AppState::instance();
     if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false,
@@ -133,6 +225,7 @@ int main(int argc, char **argv)
         qFatal("%s", qPrintable(error));
     }
     fillWarehouse();
+    mdlReport::fnSetPdfOutput(folder.filePath(QStringLiteral("inventario.pdf")));
 
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("key/bare MAX + 1 of 1,000,000 (not the lowest)",
@@ -146,6 +239,16 @@ int main(int argc, char **argv)
         ->Unit(ms);
     benchmark::RegisterBenchmark("key/fnGetFreeIDs, 50 keys for one save", BM_FiftyFreeKeys)
         ->Unit(ms);
+    benchmark::RegisterBenchmark("under-stock/bare query of 5,000 items", BM_BareUnderStock)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("under-stock/frmSottoScorta opened", BM_UnderStockDialog)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("inventory/frmVociMenu, 5,000 items to PDF", BM_InventoryToPdf)
+        ->Unit(ms)
+        ->Iterations(3);
+    // The loads last: they add movements.
+    benchmark::RegisterBenchmark("load/bare SQL, MAX + 1, one commit", BM_BareLoad)->Unit(ms);
+    benchmark::RegisterBenchmark("load/mdlMagazzino::fnBook, one commit", BM_Load)->Unit(ms);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
