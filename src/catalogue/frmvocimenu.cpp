@@ -157,7 +157,7 @@ QList<EditorField> fields()
                         .box = QStringLiteral("imgImmagine"),
                         .labelKey = QStringLiteral("Sub Immagine"),
                         .kind = EditorField::Kind::Picture,
-                        .row = 7,
+                        .row = 8, // beside the ingredients, the other tall box
                         .column = 1};
     return list;
 }
@@ -354,6 +354,14 @@ void frmVociMenu::fnInit(const QVariant &argument)
         label->clear();
     showSituation();
     showPicture(false);
+}
+
+void frmVociMenu::fnCallFindRecord(qint64 key)
+{
+    // A load or unload elsewhere changed the stock the screen read; an edit keeps what it read.
+    if (Operation() == Idle)
+        dcMain()->refresh();
+    RecordEditor::fnCallFindRecord(key);
 }
 
 void frmVociMenu::showSituation()

@@ -20,6 +20,8 @@ public:
     static EditorDefinition fnDefinition();
 
     void fnInit(const QVariant &argument = QVariant()) override;
+    // Reads the items again (their stock may have moved since) and shows the one with the key.
+    void fnCallFindRecord(qint64 key) override;
 
     // Prints the inventory of the items shown that have stock; their value at selling price,
     // in whole cents, is returned (and printed in the header).

@@ -1,5 +1,7 @@
+#include "catalogue/frmvocimenu.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
+#include "editors/mdlide.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 #include "warehouse/frmmovimentazione.h"
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -30,6 +33,7 @@ private slots:
     void booksStockAndMovement_data();
     void booksStockAndMovement();
     void secondOkWhileBlinkingBooksNothing();
+    void openItemScreenShowsTheNewStock();
     void findsItems_data();
     void findsItems();
     void vanishedItemWritesNothing();
@@ -186,6 +190,27 @@ void tst_Movimentazione::secondOkWhileBlinkingBooksNothing()
     QCOMPARE(stored(QStringLiteral("SELECT dScorta1 FROM tblVociDiMenu WHERE IDVoceDiMenu = 3"))
                  .toDouble(),
              11.0);
+}
+
+void tst_Movimentazione::openItemScreenShowsTheNewStock()
+{
+    QMdiArea host;
+    mdlIDE::fnSetHost(&host);
+    RecordingPresenter presenter;
+    auto *items = qobject_cast<frmVociMenu *>(
+        mdlIDE::fnShowForm(frmVociMenu::ScreenName, mdlIDE::ModeChild,
+                           [](QWidget *parent) { return new frmVociMenu(parent); }));
+    QVERIFY(items);
+    auto *stock = qobject_cast<QLineEdit *>(items->box(QStringLiteral("txtScorta1")));
+    open();
+    leave("txtID", QStringLiteral("3"));
+    leave("txtQuantita", QStringLiteral("10"));
+    QVERIFY(m_dialog->fnBook());
+    // The item screen moved to the item and shows its stock as it is now.
+    QCOMPARE(items->dcMain()->value(QStringLiteral("IDVoceDiMenu")).toInt(), 3);
+    QCOMPARE(stock->text(), QStringLiteral("17"));
+    mdlIDE::fnUnloadAll(nullptr);
+    mdlIDE::fnSetHost(nullptr);
 }
 
 void tst_Movimentazione::findsItems_data()
