@@ -152,6 +152,8 @@ void frmMovimentazione::buildLayout()
     grdMovimenti->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdMovimenti->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMovimenti->verticalHeader()->hide();
+    grdMovimenti->setWordWrap(false);
+    grdMovimenti->verticalHeader()->setDefaultSectionSize(grdMovimenti->fontMetrics().height() + 8);
     grdMovimenti->setMinimumSize(560, 200);
     outer->addWidget(grdMovimenti, 1);
 

@@ -63,7 +63,9 @@ void frmSottoScorta::buildLayout()
     grdMain->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMain->setSelectionMode(QAbstractItemView::SingleSelection);
     grdMain->verticalHeader()->hide();
-    grdMain->setMinimumSize(720, 320);
+    grdMain->setWordWrap(false);
+    grdMain->verticalHeader()->setDefaultSectionSize(grdMain->fontMetrics().height() + 8);
+    grdMain->setMinimumSize(860, 320);
     outer->addWidget(grdMain, 1);
 
     const CommandRow buttons = CommandRow::fnBuild(this);
@@ -115,6 +117,8 @@ void frmSottoScorta::fnInit(const QVariant &)
                               mdlGraphic::fnIconFile(QStringLiteral("gifSituazioneScorte.gif")));
     mdlGraphic::fnSetPointers(this);
     mdlDatabase::fnOpenRecordSource(*m_items, UnderStock, QStringLiteral("IDVoceDiMenu"));
+    // The description takes the room the numbers leave.
+    grdMain->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdMain->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     if (m_items->recordCount() > 0)
         grdMain->selectRow(0);
