@@ -167,7 +167,7 @@ void BM_SaveOnTheScreen(benchmark::State &state)
         emit address->textEdited(address->text());
         screen.screen.onSalva();
         QCoreApplication::processEvents();
-        if (screen.screen.Operation() != RecordEditor::Idle) {
+        if (screen.screen.Operation() != EditState::Idle) {
             state.SkipWithError("the screen refused the save");
             break;
         }

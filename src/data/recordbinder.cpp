@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 
 RecordBinder::RecordBinder(RecordSource *source, QObject *parent)
     : RecordBinder(source, QString(), parent)
@@ -25,29 +24,7 @@ RecordBinder::RecordBinder(RecordSource *source, const QString &table, QObject *
 
 QString RecordBinder::fnDisplayText(const QVariant &value)
 {
-    if (value.isNull())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        QLocale locale = mdlNumber::fnLocale();
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return locale.toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-    }
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    default:
-        break;
-    }
-    const QString text = value.toString();
-    // Dates are stored as ISO text.
-    static const QRegularExpression isoDate(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (isoDate.match(text).hasMatch()) {
-        const QDate date = mdlNumber::fnDateOf(text);
-        if (date.isValid())
-            return date.toString(QStringLiteral("dd/MM/yyyy"));
-    }
-    return text;
+    return mdlNumber::fnValueText(value);
 }
 
 void RecordBinder::limitToField(QWidget *box, const QString &field) const
@@ -62,10 +39,10 @@ void RecordBinder::limitToField(QWidget *box, const QString &field) const
         TextLimit::fnApply(box, def->size);
 }
 
-void RecordBinder::bind(QLineEdit *box, const QString &field)
+void RecordBinder::bind(QLineEdit *box, const QString &field, int decimals)
 {
     limitToField(box, field);
-    m_bindings << Binding{box, field};
+    m_bindings << Binding{box, field, decimals};
     connect(box, &QLineEdit::textEdited, this,
             [this, field](const QString &text) { m_source->setValue(field, text); });
     show(m_bindings.last());
@@ -101,7 +78,7 @@ void RecordBinder::show(const Binding &binding)
     const QVariant value = m_source->value(binding.field);
     m_showing = true;
     if (auto *line = qobject_cast<QLineEdit *>(binding.box)) {
-        line->setText(fnDisplayText(value));
+        line->setText(mdlNumber::fnValueText(value, binding.decimals));
         line->setCursorPosition(0);
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(binding.box)) {
         plain->setPlainText(fnDisplayText(value));

@@ -24,8 +24,9 @@ public:
     RecordBinder(RecordSource *source, const QString &table, QObject *parent = nullptr);
 
     // A text box takes at most the field's size in characters (TextLimit), or the box's own
-    // limit when that is smaller.
-    void bind(QLineEdit *box, const QString &field);
+    // limit when that is smaller. An amount's box shows its number with that many decimals
+    // ("12,50"); other boxes show numbers as they are ("12,5").
+    void bind(QLineEdit *box, const QString &field, int decimals = -1);
     void bind(QPlainTextEdit *box, const QString &field);
     void bind(QCheckBox *box, const QString &field);
 
@@ -41,6 +42,7 @@ private:
     {
         QWidget *box;
         QString field;
+        int decimals = -1;
     };
 
     void show(const Binding &binding);

@@ -207,9 +207,9 @@ bool RecordSource::refresh()
 {
     if (!m_db.isValid())
         m_db = mdlDatabase::fnMainDatabase();
-    if (m_editMode != EditMode::None) {
+    if (m_editMode != EditState::Idle) {
         m_buffer.clear();
-        setEditMode(EditMode::None);
+        setEditMode(EditState::Idle);
     }
     emit aboutToReset();
     m_rows.clear();
@@ -326,7 +326,7 @@ QVariant RecordSource::value(const QString &field) const
     const int column = fieldIndex(field);
     if (column < 0)
         return QVariant();
-    if (m_editMode != EditMode::None)
+    if (m_editMode != EditState::Idle)
         return m_buffer.value(column);
     return hasCurrent() ? rowAt(m_position).at(column) : QVariant();
 }
@@ -415,7 +415,7 @@ bool RecordSource::findLast(const QString &field, const QVariant &value)
     });
 }
 
-void RecordSource::setEditMode(EditMode mode)
+void RecordSource::setEditMode(EditState mode)
 {
     if (mode == m_editMode)
         return;
@@ -433,7 +433,7 @@ bool RecordSource::addNew()
         const bool isKey = field.compare(m_keyField, Qt::CaseInsensitive) == 0;
         m_buffer << (isKey ? QVariant() : blankValue(schemaField(m_table, field)));
     }
-    setEditMode(EditMode::Adding);
+    setEditMode(EditState::Adding);
     emit currentChanged();
     return true;
 }
@@ -444,14 +444,14 @@ bool RecordSource::edit()
         return false;
     m_buffer = rowAt(m_position);
     m_editStart = m_buffer;
-    setEditMode(EditMode::Editing);
+    setEditMode(EditState::Modifying);
     return true;
 }
 
 bool RecordSource::setValue(const QString &field, const QVariant &value)
 {
     const int column = fieldIndex(field);
-    if (m_editMode == EditMode::None || column < 0)
+    if (m_editMode == EditState::Idle || column < 0)
         return false;
     m_buffer[column] = value;
     return true;
@@ -605,19 +605,19 @@ bool RecordSource::update()
 
 bool RecordSource::writeRecord()
 {
-    if (m_editMode == EditMode::None || m_table.isEmpty())
+    if (m_editMode == EditState::Idle || m_table.isEmpty())
         return false;
     m_lastError.clear();
     m_lastErrorBusy = false;
     m_conflict = Conflict::None;
-    return m_editMode == EditMode::Adding ? writeInsert() : writeUpdate();
+    return m_editMode == EditState::Adding ? writeInsert() : writeUpdate();
 }
 
 void RecordSource::acceptWritten()
 {
-    if (m_editMode == EditMode::None)
+    if (m_editMode == EditState::Idle)
         return;
-    const bool adding = m_editMode == EditMode::Adding;
+    const bool adding = m_editMode == EditState::Adding;
     // Keep the rows as stored, so that what the screen shows is what was written; a field the
     // user left alone shows what the record holds, which may be another copy's change.
     QVariantList stored;
@@ -642,23 +642,23 @@ void RecordSource::acceptWritten()
             m_keys[m_position] = stored.at(fieldIndex(m_keyField));
         emit rowChanged(m_position);
     }
-    setEditMode(EditMode::None);
+    setEditMode(EditState::Idle);
     emit currentChanged();
 }
 
 void RecordSource::cancelUpdate()
 {
-    if (m_editMode == EditMode::None)
+    if (m_editMode == EditState::Idle)
         return;
     m_buffer.clear();
-    setEditMode(EditMode::None);
+    setEditMode(EditState::Idle);
     emit currentChanged();
 }
 
 bool RecordSource::deleteCurrent()
 {
     const int keyColumn = fieldIndex(m_keyField);
-    if (!hasCurrent() || m_editMode != EditMode::None || keyColumn < 0)
+    if (!hasCurrent() || m_editMode != EditState::Idle || keyColumn < 0)
         return false;
     if (!execWrite(QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ") +
                        m_keyField + QStringLiteral(" = ?"),

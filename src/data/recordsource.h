@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/editstate.h"
+
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -35,8 +37,6 @@ class RecordSource : public QObject
     Q_OBJECT
 
 public:
-    enum class EditMode { None, Editing, Adding };
-    Q_ENUM(EditMode)
     // Why the last update() wrote nothing: someone else changed or deleted the record since it
     // was read.
     enum class Conflict { None, Changed, Deleted };
@@ -96,7 +96,7 @@ public:
     // for sources read all at once). Invalid outside the rows.
     QVariant keyOfRow(int row) const;
 
-    EditMode editMode() const { return m_editMode; }
+    EditState editMode() const { return m_editMode; }
     // Starts a blank record (0, empty text, false, no date) that update() will insert.
     bool addNew();
     // Starts editing the current record.
@@ -132,11 +132,11 @@ signals:
     void rowRemoved(int row);
     void rowChanged(int row);
     void currentChanged();
-    void editModeChanged(RecordSource::EditMode mode);
+    void editModeChanged(EditState mode);
 
 private:
     void setPosition(int position);
-    void setEditMode(EditMode mode);
+    void setEditMode(EditState mode);
     bool guessUpdateTable(const QString &sourceText);
     QVariant storedValue(const QString &field, const QVariant &value) const;
     bool writeInsert();
@@ -165,7 +165,7 @@ private:
     bool m_byKeys = false;
     mutable std::unique_ptr<QSqlQuery> m_pageQuery; // reads one page of rows by their keys
     int m_position = 0;
-    EditMode m_editMode = EditMode::None;
+    EditState m_editMode = EditState::Idle;
     QVariantList m_buffer;
     QVariantList m_editStart; // the record when the edit began: what the user changed is the rest
     QString m_lastError;

@@ -45,7 +45,6 @@ public:
     // panel (a frmLeft as QObject *) that shows the selected table.
     void fnInit(const QVariant &argument) override;
     bool hasOperation() const override { return true; }
-    int operation() const override { return 0; }
     // The floor plan is never editing: Operation stays 0 whatever is written.
     void setOperation(int) {}
 

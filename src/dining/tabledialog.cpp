@@ -1,14 +1,9 @@
 #include "tabledialog.h"
 
 #include "mdltavoli.h"
-#include "settings/appstate.h"
 #include "settings/ckeyvalidator.h"
-#include "settings/mdlapi.h"
-#include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/textlimit.h"
-#include "settings/titleband.h"
-#include "widgets/commandrow.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -55,14 +50,9 @@ TableDialog::TableDialog(const QString &name, QWidget *parent)
 
 void TableDialog::buildFrame()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(14, 10, 14, 12);
-    outer->setSpacing(8);
-
-    auto *band = new TitleBand(this);
-    m_icon = band->icon();
-    m_title = band->title();
-    outer->addWidget(band);
+    m_frame = DialogFrame::fnBuild(this, QStringLiteral("gifAnagrafiche.gif"),
+                                   QStringLiteral("sala.html"));
+    QVBoxLayout *outer = m_frame.content;
 
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("linTitolo"));
@@ -74,24 +64,15 @@ void TableDialog::buildFrame()
     m_fields->setHorizontalSpacing(8);
     m_fields->setVerticalSpacing(7);
     outer->addLayout(m_fields);
-    outer->addSpacing(6);
 
-    const CommandRow buttons = CommandRow::fnBuild(this);
-    m_buttonRow = buttons.layout;
+    m_buttonRow = m_frame.buttons.layout;
     m_buttonRow->setSpacing(6);
-    m_help = buttons.help;
-    m_help->setText(QStringLiteral("?"));
-    m_ok = buttons.ok;
-    m_cancel = buttons.cancel;
-    outer->addLayout(m_buttonRow);
+    m_help = m_frame.buttons.help;
+    m_ok = m_frame.buttons.ok;
+    m_cancel = m_frame.buttons.cancel;
 
     connect(m_ok, &QPushButton::clicked, this, [this] { onOk(); });
     connect(m_cancel, &QPushButton::clicked, this, &TableDialog::fnCallUnload);
-    connect(m_help, &QPushButton::clicked, this, [this] {
-        mdlAPI::fnShellOpen(this,
-                            AppState::instance().languageFolder + QStringLiteral("HELP/sala.html"),
-                            QString());
-    });
 }
 
 QPushButton *TableDialog::addDeleteButton()
@@ -125,10 +106,9 @@ QLineEdit *TableDialog::addTextBox(const QString &name, const QString &tag, int 
 
 void TableDialog::applyFrameTexts(const QString &title)
 {
-    setWindowTitle(title);
-    m_title->setText(title);
-    m_ok->setText(mdlLanguage::fnButton(QStringLiteral("OK")));
-    m_cancel->setText(mdlLanguage::fnButton(QStringLiteral("Annulla")));
+    m_frame.fnApplyTexts(title);
+    // The table dialogs are small: Aiuto shows as "?" with its name as the tip.
+    m_help->setText(QStringLiteral("?"));
     m_help->setToolTip(mdlLanguage::fnButton(QStringLiteral("Aiuto")));
     if (m_delete)
         m_delete->setText(mdlLanguage::fnButton(QStringLiteral("Elimina")));
@@ -136,8 +116,7 @@ void TableDialog::applyFrameTexts(const QString &title)
 
 void TableDialog::loadFrameGraphics()
 {
-    mdlGraphic::fnLoadPicture(this, mdlGraphic::fnThemeFile(QStringLiteral("jpgToolbar.jpg")));
-    mdlGraphic::fnLoadPicture(m_icon, mdlGraphic::fnIconFile(QStringLiteral("gifAnagrafiche.gif")));
+    m_frame.fnLoadGraphics();
 }
 
 void TableDialog::fitToContents()

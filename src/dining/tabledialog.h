@@ -2,6 +2,7 @@
 
 #include "settings/screen.h"
 #include "tablescreen.h"
+#include "widgets/dialogframe.h"
 
 #include <QDialog>
 
@@ -74,8 +75,7 @@ private:
 
     TableHost *m_prForm = nullptr;
     qint64 m_tavolo = 0;
-    QLabel *m_icon = nullptr;
-    QLabel *m_title = nullptr;
+    DialogFrame m_frame;
     QGridLayout *m_fields = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
 };

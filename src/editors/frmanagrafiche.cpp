@@ -259,7 +259,7 @@ bool pointedToBy(const QString &table, const QStringList &fields, qint64 person)
 // The duplicate-name warning, on a new person only; it never stops the save.
 bool warnOfDuplicate(RecordEditor &editor)
 {
-    if (editor.Operation() != RecordEditor::Adding)
+    if (editor.Operation() != EditState::Adding)
         return true;
     const auto typed = [&editor](const char *box) {
         return static_cast<QLineEdit *>(editor.box(QString::fromLatin1(box)))->text();

@@ -53,7 +53,7 @@ void frmAnagraficheModal::fnInit(const QVariant &)
         m_editor->fnSetValue(QStringLiteral("IDCategoria"), prCategoria);
 }
 
-int frmAnagraficheModal::operation() const
+EditState frmAnagraficheModal::editState() const
 {
     return m_editor->Operation();
 }
@@ -76,12 +76,12 @@ void frmAnagraficheModal::onSalva()
 
 void frmAnagraficheModal::onAnnulla()
 {
-    if (m_editor->Operation() == RecordEditor::Idle) {
+    if (m_editor->Operation() == EditState::Idle) {
         QDialog::reject();
         return;
     }
     m_editor->onAnnulla();
-    if (m_editor->Operation() == RecordEditor::Idle)
+    if (m_editor->Operation() == EditState::Idle)
         QDialog::reject(); // the caller stays as it was
 }
 

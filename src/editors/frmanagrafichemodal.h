@@ -30,7 +30,7 @@ public:
     // Screen
     void fnInit(const QVariant &argument = QVariant()) override;
     bool hasOperation() const override { return true; }
-    int operation() const override;
+    EditState editState() const override;
     void fnCancelUpdate() override;
     void fnCallFindRecord(qint64 key) override;
 

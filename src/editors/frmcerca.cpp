@@ -3,13 +3,9 @@
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "data/schema.h"
-#include "settings/appstate.h"
 #include "settings/ckeyvalidator.h"
-#include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
-#include "settings/titleband.h"
-#include "widgets/commandrow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -52,15 +48,9 @@ frmCerca::frmCerca(QWidget *parent)
 
 void frmCerca::buildLayout()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(12, 12, 12, 12);
-    outer->setSpacing(6);
-
-    auto *band = new TitleBand(this);
-    m_icon = band->icon();
-    m_title = band->title();
-    outer->addWidget(band);
-
+    m_frame =
+        DialogFrame::fnBuild(this, QStringLiteral("gifCerca.gif"), QStringLiteral("cerca.html"));
+    QVBoxLayout *outer = m_frame.content;
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("lblCerca"));
     m_text = new QLineEdit(this);
@@ -71,41 +61,28 @@ void frmCerca::buildLayout()
     outer->addSpacing(4);
     outer->addWidget(m_label);
     outer->addWidget(m_text);
-    outer->addSpacing(6);
 
-    const CommandRow buttons = CommandRow::fnBuild(this);
-    m_help = buttons.help;
-    m_ok = buttons.ok;
-    m_cancel = buttons.cancel;
+    m_help = m_frame.buttons.help;
+    m_ok = m_frame.buttons.ok;
+    m_cancel = m_frame.buttons.cancel;
     for (QPushButton *button : {m_help, m_ok, m_cancel})
         button->setMinimumWidth(90);
-    outer->addLayout(buttons.layout);
 
     connect(m_ok, &QPushButton::clicked, this, &frmCerca::onOk);
     connect(m_cancel, &QPushButton::clicked, this, &frmCerca::fnCallUnload);
-    connect(m_help, &QPushButton::clicked, this, [this] {
-        mdlAPI::fnShellOpen(this,
-                            AppState::instance().languageFolder + QStringLiteral("HELP/cerca.html"),
-                            QString());
-    });
 }
 
 void frmCerca::applyLanguage()
 {
     // The dialog has no section of its own: everything reads the shared "Cerca" text.
     const QString search = mdlLanguage::fnButton(QStringLiteral("Cerca"));
-    setWindowTitle(search);
-    m_title->setText(search);
+    m_frame.fnApplyTexts(search);
     m_label->setText(search);
-    m_ok->setText(mdlLanguage::fnButton(QStringLiteral("OK")));
-    m_cancel->setText(mdlLanguage::fnButton(QStringLiteral("Annulla")));
-    m_help->setText(mdlLanguage::fnButton(QStringLiteral("Aiuto")));
 }
 
 void frmCerca::loadGraphics()
 {
-    mdlGraphic::fnLoadPicture(this, mdlGraphic::fnThemeFile(QStringLiteral("jpgToolbar.jpg")));
-    mdlGraphic::fnLoadPicture(m_icon, mdlGraphic::fnIconFile(QStringLiteral("gifCerca.gif")));
+    m_frame.fnLoadGraphics();
 }
 
 void frmCerca::fnInit(const QVariant &)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/screen.h"
+#include "widgets/dialogframe.h"
 
 #include <QDialog>
 #include <QString>
@@ -47,8 +48,7 @@ private:
     bool fnPrepareSearch(RecordQuery *query);
 
     RecordSource *m_source = nullptr;
-    QLabel *m_icon = nullptr;
-    QLabel *m_title = nullptr;
+    DialogFrame m_frame;
     QLabel *m_label = nullptr;
     QLineEdit *m_text = nullptr;
     QPushButton *m_ok = nullptr;

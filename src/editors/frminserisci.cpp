@@ -3,14 +3,10 @@
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "data/schema.h"
-#include "settings/appstate.h"
 #include "settings/itemdata.h"
-#include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/screentexts.h"
-#include "settings/titleband.h"
-#include "widgets/commandrow.h"
 #include "widgets/lookupmodel.h"
 
 #include <QComboBox>
@@ -58,14 +54,9 @@ frmInserisci::frmInserisci(QWidget *parent)
 
 void frmInserisci::buildLayout()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(12, 12, 12, 12);
-    outer->setSpacing(8);
-
-    auto *band = new TitleBand(this);
-    m_icon = band->icon();
-    m_title = band->title();
-    outer->addWidget(band);
+    m_frame = DialogFrame::fnBuild(this, QStringLiteral("gifAnagrafiche.gif"),
+                                   QStringLiteral("emailer.html"));
+    QVBoxLayout *outer = m_frame.content;
 
     // A tick per record. The ticks are the lines' check marks; a click anywhere on a line or
     // the space bar turns its tick over. Every line is as high as the first, so that the view
@@ -96,39 +87,27 @@ void frmInserisci::buildLayout()
     selectionRow->addWidget(m_selectAll);
     outer->addLayout(selectionRow);
 
-    const CommandRow buttons = CommandRow::fnBuild(this);
-    m_help = buttons.help;
-    m_ok = buttons.ok;
-    m_cancel = buttons.cancel;
+    m_help = m_frame.buttons.help;
+    m_ok = m_frame.buttons.ok;
+    m_cancel = m_frame.buttons.cancel;
     for (QPushButton *button : {m_help, m_ok, m_cancel})
         button->setMinimumWidth(90);
-    outer->addLayout(buttons.layout);
 
     connect(m_selection, &QComboBox::activated, this, &frmInserisci::fnNarrow);
     connect(m_ok, &QPushButton::clicked, this, &frmInserisci::onOk);
     connect(m_cancel, &QPushButton::clicked, this, &frmInserisci::fnCallUnload);
-    connect(m_help, &QPushButton::clicked, this, [this] {
-        mdlAPI::fnShellOpen(
-            this, AppState::instance().languageFolder + QStringLiteral("HELP/emailer.html"),
-            QString());
-    });
 }
 
 void frmInserisci::applyLanguage()
 {
     const ScreenTexts texts(objectName());
-    setWindowTitle(texts.title());
-    m_title->setText(texts.title());
+    m_frame.fnApplyTexts(texts.title());
     m_selectAll->setText(texts.text(QStringLiteral("Selezione")));
-    m_ok->setText(mdlLanguage::fnButton(QStringLiteral("OK")));
-    m_cancel->setText(mdlLanguage::fnButton(QStringLiteral("Annulla")));
-    m_help->setText(mdlLanguage::fnButton(QStringLiteral("Aiuto")));
 }
 
 void frmInserisci::loadGraphics()
 {
-    mdlGraphic::fnLoadPicture(this, mdlGraphic::fnThemeFile(QStringLiteral("jpgToolbar.jpg")));
-    mdlGraphic::fnLoadPicture(m_icon, mdlGraphic::fnIconFile(QStringLiteral("gifAnagrafiche.gif")));
+    m_frame.fnLoadGraphics();
 }
 
 void frmInserisci::fnInit(const QVariant &)

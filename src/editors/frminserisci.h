@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/screen.h"
+#include "widgets/dialogframe.h"
 
 #include <QDialog>
 #include <QString>
@@ -62,8 +63,7 @@ private:
 
     RecordSource *m_tableB = nullptr;
     LookupModel *m_records = nullptr; // table A's records with their ticks
-    QLabel *m_icon = nullptr;
-    QLabel *m_title = nullptr;
+    DialogFrame m_frame;
     QListView *m_list = nullptr;
     QComboBox *m_selection = nullptr;
     QLabel *m_selectAll = nullptr;

@@ -126,7 +126,7 @@ RecordEditor::RecordEditor(const EditorDefinition &definition, QWidget *parent)
     connect(m_source, &RecordSource::currentChanged, this, [this] {
         showComputedAndLookups();
         syncGridToCurrent();
-        if (m_operation == Idle)
+        if (m_operation == EditState::Idle)
             fnRefreshButtons();
     });
 }
@@ -177,7 +177,7 @@ void RecordEditor::buildLayout()
     m_model->setColumns(m_definition.gridFields, {});
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (current.isValid() && m_operation == Idle &&
+                if (current.isValid() && m_operation == EditState::Idle &&
                     current.row() != m_source->position())
                     m_source->moveTo(current.row());
             });
@@ -209,7 +209,7 @@ void RecordEditor::buildFilter(QVBoxLayout *outer)
                                 filter.lookupText.join(QLatin1Char('&')), 0, QString(), QString(),
                                 QVariant(), true);
     connect(m_filter, &QComboBox::activated, this, [this] {
-        if (m_operation == Idle)
+        if (m_operation == EditState::Idle)
             applyFilter();
     });
     row->addWidget(label);
@@ -397,7 +397,7 @@ QWidget *RecordEditor::buildField(const EditorField &field)
             line->setReadOnly(true);
         } else {
             TextLimit::fnApply(line, field.maxLength);
-            m_binder->bind(line, field.field);
+            m_binder->bind(line, field.field, field.kind == Kind::Money ? 2 : -1);
         }
         box = line;
         break;
@@ -419,7 +419,7 @@ QWidget *RecordEditor::buildField(const EditorField &field)
         m_buttons.insert(buttonName, pick);
         auto *line = static_cast<QLineEdit *>(box);
         const auto pickDate = [this, line] {
-            if (m_operation != Idle)
+            if (m_operation != EditState::Idle)
                 mdlIDE::fnPickDate(this, line);
         };
         connect(pick, &ImageButton::clicked, this, pickDate);
@@ -448,7 +448,7 @@ QWidget *RecordEditor::buildField(const EditorField &field)
                 showMessageFor(QStringLiteral("Formato Dati"), field.labelKey);
         };
         connect(link, &ImageButton::clicked, this, [this, open] {
-            if (m_operation == Idle)
+            if (m_operation == EditState::Idle)
                 open();
         });
         // Shift+Enter in the box opens it in any state.
@@ -465,7 +465,7 @@ void RecordEditor::buildLookup(QComboBox *combo, const EditorField &field)
         for (const QString &entry : field.entries)
             combo->addItem(entry, entry);
         connect(combo, &QComboBox::activated, this, [this, combo, name = field.field] {
-            if (m_source->editMode() != RecordSource::EditMode::None)
+            if (m_source->editMode() != EditState::Idle)
                 m_source->setValue(name, combo->currentText());
         });
         return;
@@ -478,7 +478,7 @@ void RecordEditor::buildLookup(QComboBox *combo, const EditorField &field)
                             QVariant(), true);
     // What the user picks goes into the record; showing a record only selects.
     connect(combo, &QComboBox::activated, this, [this, combo, name = field.field] {
-        if (m_source->editMode() != RecordSource::EditMode::None)
+        if (m_source->editMode() != EditState::Idle)
             m_source->setValue(name, combo->currentData());
     });
 }
@@ -527,20 +527,23 @@ void RecordEditor::showBox(const EditorField &field)
         break;
     case EditorField::Kind::Text:
     case EditorField::Kind::Number:
-    case EditorField::Kind::MultiLine:
+    case EditorField::Kind::Money:
+    case EditorField::Kind::Date:
+    case EditorField::Kind::MultiLine: {
+        const QString text = mdlNumber::fnValueText(
+            m_source->value(field.field), field.kind == EditorField::Kind::Money ? 2 : -1);
         if (auto *line = qobject_cast<QLineEdit *>(box))
-            line->setText(m_source->value(field.field).toString());
+            line->setText(text);
         else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
-            plain->setPlainText(m_source->value(field.field).toString());
+            plain->setPlainText(text);
         break;
-    default:
-        break;
+    }
     }
 }
 
 void RecordEditor::fnSetValue(const QString &field, const QVariant &value)
 {
-    if (m_source->editMode() == RecordSource::EditMode::None)
+    if (m_source->editMode() == EditState::Idle)
         return;
     m_source->setValue(field, value);
     for (const EditorField &declared : std::as_const(m_definition.fields)) {
@@ -575,11 +578,11 @@ bool RecordEditor::actionEnabled(const EditorAction &action) const
     case EditorAction::When::Always:
         return true;
     case EditorAction::When::Idle:
-        return m_operation == Idle;
+        return m_operation == EditState::Idle;
     case EditorAction::When::IdleWithRecord:
-        return m_operation == Idle && hasCurrent();
+        return m_operation == EditState::Idle && hasCurrent();
     case EditorAction::When::Editing:
-        return m_operation != Idle;
+        return m_operation != EditState::Idle;
     }
     return false;
 }
@@ -617,7 +620,7 @@ void RecordEditor::buildShortcuts()
 
 void RecordEditor::fnInit(const QVariant &)
 {
-    m_operation = Idle;
+    m_operation = EditState::Idle;
     const AppState &state = AppState::instance();
     fnApplyLanguage(state.languageFile);
     fnLoadGraphics(state.themePath);
@@ -702,7 +705,7 @@ bool RecordEditor::hasCurrent() const
 
 void RecordEditor::fnRefreshButtons()
 {
-    const bool idle = m_operation == Idle;
+    const bool idle = m_operation == EditState::Idle;
     const bool current = idle && hasCurrent();
     const bool changeable = current && fnCanChangeCurrent();
     const auto set = [this](const QString &name, bool enabled) {
@@ -734,7 +737,7 @@ void RecordEditor::fnRefreshButtons()
 
 void RecordEditor::fnLockFields()
 {
-    const bool locked = m_operation == Idle;
+    const bool locked = m_operation == EditState::Idle;
     for (const EditorField &field : std::as_const(m_definition.fields)) {
         QWidget *box = m_boxes.value(field.box);
         if (field.kind == EditorField::Kind::Computed)
@@ -760,7 +763,7 @@ void RecordEditor::fnLockFields()
         m_filter->setEnabled(locked);
 }
 
-void RecordEditor::setOperation(int operation)
+void RecordEditor::setOperation(EditState operation)
 {
     m_operation = operation;
     fnRefreshButtons();
@@ -804,7 +807,7 @@ void RecordEditor::onNuovo()
                 kept.append({field.field, m_source->value(field.field)});
         }
     }
-    setOperation(Adding);
+    setOperation(EditState::Adding);
     m_source->addNew();
     for (const auto &[field, value] : std::as_const(kept))
         fnSetValue(field, value);
@@ -815,7 +818,7 @@ void RecordEditor::onModifica()
 {
     if (!hasCurrent() || !fnCanChangeCurrent())
         return;
-    setOperation(Modifying);
+    setOperation(EditState::Modifying);
     m_source->edit();
     focusFirstField();
 }
@@ -825,7 +828,7 @@ void RecordEditor::onAnnulla()
     if (!confirm(QStringLiteral("Annulla")))
         return;
     m_source->cancelUpdate();
-    setOperation(Idle);
+    setOperation(EditState::Idle);
 }
 
 void RecordEditor::showMessageFor(const QString &messageKey, const QString &labelKey) const
@@ -889,13 +892,13 @@ void RecordEditor::showWriteFailure(const QString &buttonKey)
 
 void RecordEditor::onSalva()
 {
-    if (m_operation == Idle || !fnValidate() || !confirm(QStringLiteral("Salva")))
+    if (m_operation == EditState::Idle || !fnValidate() || !confirm(QStringLiteral("Salva")))
         return;
     // The key, the record and what goes with it are written in one transaction: all or nothing.
     qint64 key = 0;
     const bool written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
-        key = m_operation == Adding ? mdlDatabase::fnGetFreeID(m_definition.table)
-                                    : m_key->text().toLongLong();
+        key = m_operation == EditState::Adding ? mdlDatabase::fnGetFreeID(m_definition.table)
+                                               : m_key->text().toLongLong();
         return key > 0 && m_source->setValue(m_definition.keyField, key) &&
                m_source->writeRecord() &&
                (!m_definition.steps.afterWrite || m_definition.steps.afterWrite(*this, key));
@@ -907,7 +910,7 @@ void RecordEditor::onSalva()
     }
     m_source->acceptWritten();
     m_source->refresh();
-    m_operation = Idle;
+    m_operation = EditState::Idle;
     mdlDatabase::fnFindRecord(*m_source, m_definition.keyField, key);
     fnRefreshButtons();
     fnLockFields();
@@ -952,7 +955,8 @@ void RecordEditor::onStampa(Qt::KeyboardModifiers modifiers)
 
 void RecordEditor::fnPrint(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers)
 {
-    if (m_operation != Idle || !hasCurrent() || printout.reportFile.isEmpty() || !printout.writer)
+    if (m_operation != EditState::Idle || !hasCurrent() || printout.reportFile.isEmpty() ||
+        !printout.writer)
         return;
     if (printout.scope == EditorPrintout::Scope::CurrentRecord)
         printCurrentRecord(printout, modifiers);
@@ -1069,17 +1073,17 @@ void RecordEditor::onAiuto()
 
 void RecordEditor::onChiudi()
 {
-    if (m_operation == Idle)
+    if (m_operation == EditState::Idle)
         mdlIDE::fnUnloadForm(this);
 }
 
 void RecordEditor::fnCallFindRecord(qint64 key)
 {
-    if (m_operation != Idle) {
+    if (m_operation != EditState::Idle) {
         if (!confirm(QStringLiteral("Annulla")))
             return;
         m_source->cancelUpdate();
-        setOperation(Idle);
+        setOperation(EditState::Idle);
     }
     mdlDatabase::fnFindRecord(*m_source, m_definition.keyField, key);
     fnRefreshButtons();

@@ -31,19 +31,17 @@ class RecordEditor : public QWidget, public Screen
     Q_OBJECT
 
 public:
-    enum OperationState { Idle = 0, Adding = 1, Modifying = 2 };
-
     RecordEditor(const EditorDefinition &definition, QWidget *parent);
     ~RecordEditor() override;
 
     // Screen
     void fnInit(const QVariant &argument = QVariant()) override;
     bool hasOperation() const override { return true; }
-    int operation() const override { return m_operation; }
+    EditState editState() const override { return m_operation; }
     void fnCancelUpdate() override;
     void fnCallFindRecord(qint64 key) override;
 
-    int Operation() const { return m_operation; }
+    EditState Operation() const { return m_operation; }
     void fnApplyLanguage(const QString &languageFile);
     void fnLoadGraphics(const QString &themeFolder);
 
@@ -112,7 +110,7 @@ private:
     void printCurrentRecord(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers);
     void runPrintout(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers);
     void buildShortcuts();
-    void setOperation(int operation);
+    void setOperation(EditState operation);
     bool hasCurrent() const;
     bool confirm(const QString &buttonKey) const;
     void focusFirstField();
@@ -121,7 +119,7 @@ private:
     void showMessageFor(const QString &messageKey, const QString &labelKey) const;
 
     EditorDefinition m_definition;
-    int m_operation = Idle;
+    EditState m_operation = EditState::Idle;
     RecordSource *m_source = nullptr;
     RecordBinder *m_binder = nullptr;
     RecordSourceModel *m_model = nullptr;

@@ -4,11 +4,9 @@
 #include "data/mdlpassword.h"
 #include "settings/appstate.h"
 #include "settings/ckeyvalidator.h"
-#include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/screentexts.h"
-#include "settings/titleband.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,11 +58,9 @@ frmLogin::frmLogin(QWidget *parent)
 
 void frmLogin::buildLayout()
 {
-    auto *outer = new QVBoxLayout(this);
-    auto *band = new TitleBand(this);
-    m_icon = band->icon();
-    m_title = band->title();
-    outer->addWidget(band);
+    // The login has no help page: Aiuto stays hidden.
+    m_frame = DialogFrame::fnBuild(this, QStringLiteral("gifAzienda.gif"), QString());
+    QVBoxLayout *outer = m_frame.content;
 
     auto *fields = new QGridLayout;
     m_userLabel = new QLabel(this);
@@ -89,45 +85,25 @@ void frmLogin::buildLayout()
     fields->addWidget(m_password, 1, 1);
     outer->addLayout(fields);
 
-    auto *buttons = new QHBoxLayout;
-    m_help = new QPushButton(QStringLiteral("?"), this);
-    m_help->setObjectName(QStringLiteral("cmdAiuto"));
-    m_help->hide();
-    m_ok = new QPushButton(this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(this);
-    m_cancel->setObjectName(QStringLiteral("cmdAnnulla"));
-    buttons->addWidget(m_help);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    outer->addLayout(buttons);
+    m_help = m_frame.buttons.help;
+    m_ok = m_frame.buttons.ok;
+    m_cancel = m_frame.buttons.cancel;
 
     connect(m_ok, &QPushButton::clicked, this, &frmLogin::onOk);
     connect(m_cancel, &QPushButton::clicked, this, &frmLogin::fnCallUnload);
-    connect(m_help, &QPushButton::clicked, this, [this] {
-        mdlAPI::fnShellOpen(this,
-                            AppState::instance().programFolder + QStringLiteral("HELP/login.html"),
-                            QString());
-    });
 }
 
 void frmLogin::applyLanguage()
 {
     const ScreenTexts texts(objectName());
-    setWindowTitle(texts.title());
-    m_title->setText(texts.title());
+    m_frame.fnApplyTexts(texts.title());
     m_userLabel->setText(texts.text(QStringLiteral("Username")));
     m_passwordLabel->setText(texts.text(QStringLiteral("Password")));
-    m_ok->setText(mdlLanguage::fnButton(QStringLiteral("OK")));
-    m_cancel->setText(mdlLanguage::fnButton(QStringLiteral("Annulla")));
 }
 
 void frmLogin::loadGraphics()
 {
-    mdlGraphic::fnLoadPicture(this, mdlGraphic::fnThemeFile(QStringLiteral("jpgToolbar.jpg")));
-    mdlGraphic::fnLoadPicture(m_icon, mdlGraphic::fnIconFile(QStringLiteral("gifAzienda.gif")));
+    m_frame.fnLoadGraphics();
 }
 
 void frmLogin::fnInit(const QVariant &)

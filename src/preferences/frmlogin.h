@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/screen.h"
+#include "widgets/dialogframe.h"
 
 #include <QDialog>
 
@@ -29,8 +30,7 @@ private:
     void onOk();
     bool fnCheckLogin();
 
-    QLabel *m_icon = nullptr;
-    QLabel *m_title = nullptr;
+    DialogFrame m_frame;
     QLabel *m_userLabel = nullptr;
     QLabel *m_passwordLabel = nullptr;
     QLineEdit *m_user = nullptr;

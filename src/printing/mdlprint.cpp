@@ -38,13 +38,6 @@ QVariant dateValue(const QVariant &value)
     return mdlDatabase::fnDateValue(mdlNumber::fnDateOf(value));
 }
 
-double numberValue(const QVariant &value)
-{
-    if (value.metaType().id() == QMetaType::QString)
-        return mdlNumber::fnToDouble(value.toString());
-    return value.toDouble();
-}
-
 // A value as its field stores it. Whole-number fields may not be NULL; texts are never NULL so
 // that every report reads an empty text where nothing was written.
 QVariant storedValue(FieldType type, const QVariant &value)
@@ -52,10 +45,10 @@ QVariant storedValue(FieldType type, const QVariant &value)
     switch (type) {
     case FieldType::Long:
     case FieldType::Integer:
-        return qint64(std::llround(numberValue(value)));
+        return qint64(std::llround(mdlNumber::fnNumberOf(value)));
     case FieldType::Double:
     case FieldType::Single:
-        return numberValue(value);
+        return mdlNumber::fnNumberOf(value);
     case FieldType::Date:
         return dateValue(value);
     case FieldType::Boolean:

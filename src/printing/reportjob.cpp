@@ -4,6 +4,7 @@
 #include "mdlprint.h"
 #include "reportpages.h"
 #include "settings/appstate.h"
+#include "settings/mdlnumber.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -122,8 +123,7 @@ void ReportJob::defineVariables()
 {
     m_general = ReportScope();
     m_general.setText(QStringLiteral("Titolo"), documentTitle());
-    m_general.setText(QStringLiteral("DataStampa"),
-                      m_printTime.date().toString(QStringLiteral("dd/MM/yyyy")));
+    m_general.setText(QStringLiteral("DataStampa"), mdlNumber::fnDateText(m_printTime.date()));
     m_general.setText(QStringLiteral("OraStampa"),
                       m_printTime.time().toString(QStringLiteral("HH.mm")));
     m_general.setText(QStringLiteral("NumeroRighe"), QString::number(m_lines.size()));

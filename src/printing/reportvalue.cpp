@@ -38,9 +38,7 @@ bool ReportValue::fnHasDecimals(FieldType fieldType)
 
 double ReportValue::number() const
 {
-    if (m_value.metaType().id() == QMetaType::QString)
-        return mdlNumber::fnToDouble(m_value.toString());
-    return m_value.toDouble();
+    return mdlNumber::fnNumberOf(m_value);
 }
 
 QString ReportValue::display() const
@@ -54,7 +52,7 @@ QString ReportValue::display() const
         return mdlNumber::fnFormatAmount(number(), 2);
     case Type::Date: {
         const QDate date = mdlNumber::fnDateOf(m_value);
-        return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        return mdlNumber::fnDateText(date);
     }
     case Type::Boolean:
         return mdlLanguage::fnButton(m_value.toBool() ? QStringLiteral("Si")

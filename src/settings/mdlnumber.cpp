@@ -53,6 +53,13 @@ double fnToDouble(const QString &text)
     return parse(text, &value) ? value : 0.0;
 }
 
+double fnNumberOf(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QString)
+        return fnToDouble(value.toString());
+    return value.toDouble();
+}
+
 double fnRoundHalfEven(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
@@ -135,6 +142,43 @@ QString fnDateText(const QDate &date)
 QString fnFormatAmount(double value, int decimals)
 {
     return fnLocale().toString(value, 'f', decimals);
+}
+
+QString fnEditText(double value)
+{
+    QLocale locale = fnLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString fnValueText(const QVariant &value, int decimals)
+{
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        if (decimals >= 0)
+            return fnFormatAmount(value.toDouble(), decimals);
+        if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+            break;
+        return fnEditText(value.toDouble());
+    case QMetaType::QDate:
+        return fnDateText(value.toDate());
+    default:
+        break;
+    }
+    const QString text = value.toString();
+    // Dates are stored as ISO text.
+    static const QRegularExpression isoDate(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (isoDate.match(text).hasMatch()) {
+        const QDate date = fnDateOf(text);
+        if (date.isValid())
+            return fnDateText(date);
+    }
+    return text;
 }
 
 } // namespace mdlNumber

@@ -18,6 +18,8 @@ bool fnIsNumeric(const QString &text);
 
 // The text as a double; 0 when it is empty or not numeric.
 double fnToDouble(const QString &text);
+// A value as a number: a text as fnToDouble reads it, anything else as Qt converts it.
+double fnNumberOf(const QVariant &value);
 
 // The net amount in a VAT-inclusive amount: gross / (1 + rate / 100), rounded to 2 decimals
 // with halves to the even digit. 0 when gross is not numeric; gross itself when the rate is not.
@@ -46,7 +48,14 @@ QDate fnDateOf(const QVariant &value);
 // an invalid date.
 QString fnDateText(const QDate &date);
 
-// An amount as the screens show it: "1.234,50".
+// An amount as the printouts and lists show it: "1.234,50".
 QString fnFormatAmount(double value, int decimals = 2);
+// A number as an edit box shows it, to be typed over: "1234,5" (no thousands separator, no
+// trailing zeros).
+QString fnEditText(double value);
+// A stored value as a box shows it: numbers as fnEditText, or with the given decimals
+// ("12,50" for an amount); dates (QDate or stored ISO text) as fnDateText; anything else as
+// its text.
+QString fnValueText(const QVariant &value, int decimals = -1);
 
 } // namespace mdlNumber

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editstate.h"
+
 #include <QVariant>
 
 // What every screen of the program answers to. The opener, the confirm-on-close rule and the
@@ -12,9 +14,12 @@ public:
     // Sets the screen up before it is shown; argument is what the opener was handed for it.
     virtual void fnInit(const QVariant &argument) = 0;
 
-    // Screens that edit records report their state: 0 idle, 1 adding, 2 modifying.
+    // Screens that edit records report their state.
     virtual bool hasOperation() const { return false; }
-    virtual int operation() const { return 0; }
+    virtual EditState editState() const { return EditState::Idle; }
+    // The state as the number the opener and the floor plan compare: 0 idle, 1 adding,
+    // 2 modifying.
+    int operation() const { return int(editState()); }
 
     // Abandons the record being edited, if any, without saving it.
     virtual void fnCancelUpdate() {}

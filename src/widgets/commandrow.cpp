@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-CommandRow CommandRow::fnBuild(QWidget *dialog)
+CommandRow CommandRow::fnBuild(QWidget *dialog, const QString &okName)
 {
     CommandRow row;
     row.layout = new QHBoxLayout;
@@ -11,7 +11,7 @@ CommandRow CommandRow::fnBuild(QWidget *dialog)
     row.help->setObjectName(QStringLiteral("cmdAiuto"));
     row.help->setAutoDefault(false);
     row.ok = new QPushButton(dialog);
-    row.ok->setObjectName(QStringLiteral("cmdOK"));
+    row.ok->setObjectName(QStringLiteral("cmd") + okName);
     row.ok->setDefault(true);
     row.cancel = new QPushButton(dialog);
     row.cancel->setObjectName(QStringLiteral("cmdAnnulla"));

@@ -144,14 +144,14 @@ void tst_RecordSource::addNewWritesTheRecord()
 {
     QSignalSpy modes(m_source, &RecordSource::editModeChanged);
     QVERIFY(m_source->addNew());
-    QCOMPARE(m_source->editMode(), RecordSource::EditMode::Adding);
+    QCOMPARE(m_source->editMode(), EditState::Adding);
     QCOMPARE(m_source->value(QStringLiteral("sDescrizione")).toString(), QString());
     const qint64 key = mdlDatabase::fnGetFreeID(QStringLiteral("tblTitoli"));
     QCOMPARE(key, 4);
     m_source->setValue(QStringLiteral("IDTitolo"), key);
     m_source->setValue(QStringLiteral("sDescrizione"), QStringLiteral("Ing."));
     QVERIFY(m_source->update());
-    QCOMPARE(m_source->editMode(), RecordSource::EditMode::None);
+    QCOMPARE(m_source->editMode(), EditState::Idle);
     QCOMPARE(modes.size(), 2);
     QCOMPARE(m_source->recordCount(), 4);
     QCOMPARE(m_source->value(QStringLiteral("sDescrizione")).toString(), QStringLiteral("Ing."));
@@ -324,7 +324,7 @@ void tst_RecordSource::binderShowsWithoutEditing()
     // Typing while the source is not editing changes nothing stored.
     QTest::keyClicks(&description, QStringLiteral("x"));
     QCOMPARE(m_source->value(QStringLiteral("sDescrizione")).toString(), QStringLiteral("Dott."));
-    QCOMPARE(m_source->editMode(), RecordSource::EditMode::None);
+    QCOMPARE(m_source->editMode(), EditState::Idle);
 }
 
 void tst_RecordSource::binderWritesUserEditsWhileEditing()
@@ -428,7 +428,7 @@ void tst_RecordSource::changesMadeElsewhereAreNotOverwritten()
     QVERIFY(m_source->setValue(QStringLiteral("sDescrizione"), QStringLiteral("Avvocato")));
     QVERIFY(!m_source->update());
     QCOMPARE(m_source->conflict(), RecordSource::Conflict::Changed);
-    QCOMPARE(m_source->editMode(), RecordSource::EditMode::Editing);
+    QCOMPARE(m_source->editMode(), EditState::Modifying);
     QCOMPARE(m_source->value(QStringLiteral("sDescrizione")).toString(),
              QStringLiteral("Avvocato"));
     const QString stored = QStringLiteral("SELECT sDescrizione || '|' || sNote FROM tblTitoli "

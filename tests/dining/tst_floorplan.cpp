@@ -112,7 +112,7 @@ public:
     using QWidget::QWidget;
     void fnInit(const QVariant &) override {}
     bool hasOperation() const override { return true; }
-    int operation() const override { return editing; }
+    EditState editState() const override { return EditState(editing); }
     void setPrForm(TableHost *host) override { form = host; }
     TableHost *prForm() const override { return form; }
     void setTavolo(qint64 id) override { table = id; }

@@ -141,7 +141,7 @@ void tst_Anagrafiche::addsACustomerWithEveryDetail()
     pick("cmbSesso", QStringLiteral("F"));
     box<QPlainTextEdit>("txtNote")->setPlainText(QStringLiteral("Tavolo vicino alla finestra"));
     m_editor->onSalva();
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
     QCOMPARE(presenter.boxes.size(), 1); // the confirmation only
     QCOMPARE(stored(QStringLiteral(
                         "SELECT IDCategoria || '|' || t.sDescrizione || '|' || sCognomeRS || '|' "
@@ -189,7 +189,7 @@ void tst_Anagrafiche::townOffersMunicipalitiesAndFillsThePostcode()
             emit places->activated(QStringLiteral("Germania"));
     }
     m_editor->onSalva();
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
     QCOMPARE(stored(QStringLiteral("SELECT sCitta || '|' || sCap || '|' || sProvincia || '|' || "
                                    "sLuogoDiNascita || '|' || bNascitaEstero FROM tblAnagrafiche"))
                  .toString(),
@@ -290,7 +290,7 @@ void tst_Anagrafiche::checksBeforeSaving()
         return;
     }
     QCOMPARE(saved, 0);
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Adding));
+    QCOMPARE(m_editor->Operation(), EditState::Adding);
     QCOMPARE(presenter.boxes.size(), 1);
     QCOMPARE(presenter.boxes.first().title, title);
 }
@@ -386,7 +386,7 @@ void tst_Anagrafiche::clearingTheBirthDateClearsIt()
     m_editor->onModifica();
     type("txtDataDiNascita", QStringLiteral("   "));
     m_editor->onSalva();
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
     QVERIFY(stored(QStringLiteral("SELECT dtDataDiNascita FROM tblAnagrafiche")).isNull());
 }
 
@@ -528,7 +528,7 @@ void tst_Anagrafiche::dialogAddsAPersonForTheCaller()
         callerList.setCurrentIndex(callerList.findData(key));
     };
     dialog.fnInit();
-    QCOMPARE(dialog.operation(), int(RecordEditor::Adding));
+    QCOMPARE(dialog.editState(), EditState::Adding);
     RecordEditor *editor = dialog.editor();
     QCOMPARE(static_cast<QComboBox *>(editor->box(QStringLiteral("cmbCategoria")))->currentText(),
              QStringLiteral("Clienti"));
@@ -538,7 +538,7 @@ void tst_Anagrafiche::dialogAddsAPersonForTheCaller()
     type(editor->box(QStringLiteral("txtCap")), QStringLiteral("123"));
     dialog.findChild<QPushButton *>(QStringLiteral("cmdSalva"))->click();
     QCOMPARE(presenter.boxes.size(), 1); // the postcode is still checked
-    QCOMPARE(dialog.operation(), int(RecordEditor::Adding));
+    QCOMPARE(dialog.editState(), EditState::Adding);
     type(editor->box(QStringLiteral("txtCap")), QString());
     dialog.findChild<QPushButton *>(QStringLiteral("cmdSalva"))->click();
 
@@ -568,10 +568,10 @@ void tst_Anagrafiche::dialogCancelLeavesTheCaller()
     type(dialog.editor()->box(QStringLiteral("txtCognomeRS")), QStringLiteral("Gialli"));
     presenter.answer(7); // No: the dialog stays on the new person
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    QCOMPARE(dialog.operation(), int(RecordEditor::Adding));
+    QCOMPARE(dialog.editState(), EditState::Adding);
     dialog.findChild<QPushButton *>(QStringLiteral("cmdAnnulla"))->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(dialog.operation(), int(RecordEditor::Idle));
+    QCOMPARE(dialog.editState(), EditState::Idle);
     QVERIFY(!called);
     QCOMPARE(callerList.count(), 0);
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM tblAnagrafiche")).toInt(), 0);

@@ -100,7 +100,7 @@ void tst_Azienda::saveAccount(const QString &user, const QString &password, bool
     if (check->isChecked() != autoLogin)
         check->click();
     m_screen->onSalva();
-    QCOMPARE(m_screen->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
 }
 
 void tst_Azienda::oneRowModifiedOnly()
@@ -123,7 +123,7 @@ void tst_Azienda::oneRowModifiedOnly()
     }
 
     m_screen->onModifica();
-    QCOMPARE(m_screen->Operation(), int(RecordEditor::Modifying));
+    QCOMPARE(m_screen->Operation(), EditState::Modifying);
     for (const QString &name : {QStringLiteral("Nuovo"), QStringLiteral("Elimina"),
                                 QStringLiteral("Primo"), QStringLiteral("Chiudi")})
         QVERIFY2(!m_screen->button(name)->isButtonEnabled(), qPrintable(name));
@@ -133,7 +133,7 @@ void tst_Azienda::oneRowModifiedOnly()
     type(QStringLiteral("txtUsername"), QStringLiteral("GINO"));
     setPasswords(QStringLiteral("SEGRETO"), QStringLiteral("SEGRETO"));
     m_screen->onSalva();
-    QCOMPARE(m_screen->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblAzienda")).toInt(), 1);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT sUsername FROM tblAzienda")).toString(),
              QStringLiteral("GINO"));
@@ -264,7 +264,7 @@ void tst_Azienda::checksInOrder()
     if (message.isEmpty()) {
         // Only the save's question was asked, and the row was written.
         QCOMPARE(presenter.boxes.size(), 1);
-        QCOMPARE(m_screen->Operation(), int(RecordEditor::Idle));
+        QCOMPARE(m_screen->Operation(), EditState::Idle);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT sNazione FROM tblAzienda")).toString(),
                  country);
         if (password.isEmpty())
@@ -277,7 +277,7 @@ void tst_Azienda::checksInOrder()
     QCOMPARE(presenter.boxes.first().text, mdlLanguage::fnMessage(message));
     QCOMPARE(presenter.boxes.first().title, QStringLiteral("[ ") + title + QStringLiteral(" ]"));
     // Refused: still editing with what was typed, nothing written.
-    QCOMPARE(m_screen->Operation(), int(RecordEditor::Modifying));
+    QCOMPARE(m_screen->Operation(), EditState::Modifying);
     QCOMPARE(line(QStringLiteral("txtConferma"))->text(), confirmation);
     QCOMPARE(storedHash(), before);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT sCognomeRS FROM tblAzienda")).toString(),
@@ -326,7 +326,7 @@ void tst_Azienda::passwordIsStoredAsAHashOnly()
         setPasswords(QStringLiteral("NUOVA"), QStringLiteral("NUOVA"));
         m_screen->onAnnulla();
     }
-    QCOMPARE(m_screen->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
     QCOMPARE(line(QStringLiteral("txtPassword"))->text(), QString());
     QCOMPARE(line(QStringLiteral("txtConferma"))->text(), QString());
     QCOMPARE(storedHash(), hash);
@@ -422,7 +422,7 @@ void tst_Azienda::addressButtonsOpenOnlyWebAndMail()
     type(QStringLiteral("txtUsername"), QStringLiteral("GINO"));
     setPasswords(QStringLiteral("SEGRETO"), QStringLiteral("SEGRETO"));
     m_screen->onSalva();
-    QCOMPARE(m_screen->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
     QVERIFY(button->isButtonEnabled());
     emit button->clicked();
     if (opened.isEmpty()) {

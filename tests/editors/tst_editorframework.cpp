@@ -179,7 +179,7 @@ void tst_EditorFramework::boxesOfEveryKindStoreTheRecord()
     box<QCheckBox>("chkNascitaEstero")->click();
     type("txtCap", QStringLiteral("47121"));
     m_editor->onSalva();
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
     QVERIFY(presenter.boxes.size() == 1); // only the confirmation
 
     const QString person = QStringLiteral(
@@ -211,7 +211,7 @@ void tst_EditorFramework::clearingADateClearsItInTheDatabase()
     m_editor->onModifica();
     type("txtDataDiNascita", QString());
     m_editor->onSalva();
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
     QVERIFY(stored(QStringLiteral("SELECT dtDataDiNascita FROM tblAnagrafiche")).isNull());
 }
 
@@ -246,7 +246,7 @@ void tst_EditorFramework::badBoxesAreRefused()
     m_editor->onSalva();
     QCOMPARE(presenter.boxes.size(), 1);
     QCOMPARE(presenter.boxes.first().title, QStringLiteral("[ ") + title + QStringLiteral(" ]"));
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Adding));
+    QCOMPARE(m_editor->Operation(), EditState::Adding);
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM tblAnagrafiche")).toInt(), 0);
 }
 
@@ -260,7 +260,7 @@ void tst_EditorFramework::saveStepsAreAllOrNothing()
     m_editor->onSalva();
     // The child rows failed: the person is not written either, and what was typed stays.
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM tblAnagrafiche")).toInt(), 0);
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Adding));
+    QCOMPARE(m_editor->Operation(), EditState::Adding);
     QCOMPARE(box<QLineEdit>("txtCognomeRS")->text(), QStringLiteral("Rossi"));
     QVERIFY(m_committed.isEmpty());
     QCOMPARE(presenter.boxes.last().icon, MessagePresenter::Icon::Error);
@@ -268,7 +268,7 @@ void tst_EditorFramework::saveStepsAreAllOrNothing()
     // Once the steps go through, the same edit is saved whole.
     m_failChildren = false;
     m_editor->onSalva();
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM tblAnagrafiche")).toInt(), 1);
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM tblDestinatari")).toInt(), 1);
 }

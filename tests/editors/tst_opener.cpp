@@ -20,7 +20,7 @@ public:
     using QWidget::QWidget;
     void fnInit(const QVariant &argument) override { initArgument = argument; }
     bool hasOperation() const override { return true; }
-    int operation() const override { return editing; }
+    EditState editState() const override { return EditState(editing); }
     void fnCancelUpdate() override
     {
         ++cancelled;

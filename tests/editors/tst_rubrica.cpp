@@ -135,7 +135,7 @@ void tst_Rubrica::opensOnTabAWithEverythingLocked()
                           QStringLiteral("alberti Ugo"), QStringLiteral("Azzurra Srl ")}));
 
     // Only shows: no edit buttons, every box read-only; the grid's columns carry their labels.
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
     QVERIFY(m_editor->button(QStringLiteral("Stampa"))->isButtonEnabled());
     QVERIFY(!m_editor->button(QStringLiteral("Modifica"))->isButtonEnabled());
     QVERIFY(!m_editor->button(QStringLiteral("Nuovo"))->isButtonEnabled());

@@ -25,6 +25,8 @@ private slots:
     void twoDigitYears();
     void dateOf_data();
     void dateOf();
+    void valueText_data();
+    void valueText();
 };
 
 void tst_Number::initTestCase()
@@ -238,6 +240,32 @@ void tst_Number::dateOf()
     QCOMPARE(fnDateOf(value), date);
     if (date.isValid())
         QCOMPARE(fnDateText(fnDateOf(value)), QStringLiteral("05/03/2004"));
+}
+
+void tst_Number::valueText_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("null") << QVariant() << -1 << "";
+    QTest::newRow("quantity") << QVariant(12.5) << -1 << "12,5";
+    QTest::newRow("large quantity has no dots") << QVariant(1234.5) << -1 << "1234,5";
+    QTest::newRow("amount") << QVariant(12.5) << 2 << "12,50";
+    QTest::newRow("large amount") << QVariant(1234.5) << 2 << "1.234,50";
+    QTest::newRow("whole amount") << QVariant(qint64(7)) << 2 << "7,00";
+    QTest::newRow("whole number") << QVariant(qint64(7)) << -1 << "7";
+    QTest::newRow("stored date") << QVariant(QStringLiteral("2004-03-05")) << -1 << "05/03/2004";
+    QTest::newRow("date") << QVariant(QDate(2004, 3, 5)) << -1 << "05/03/2004";
+    QTest::newRow("typed amount text kept") << QVariant(QStringLiteral("12,5")) << 2 << "12,5";
+    QTest::newRow("text") << QVariant(QStringLiteral("Rossi")) << -1 << "Rossi";
+}
+
+void tst_Number::valueText()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    QCOMPARE(fnValueText(value, decimals), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Number)

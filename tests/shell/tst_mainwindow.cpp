@@ -35,7 +35,7 @@ public:
     using QWidget::QWidget;
     void fnInit(const QVariant &) override {}
     bool hasOperation() const override { return true; }
-    int operation() const override { return 2; }
+    EditState editState() const override { return EditState::Modifying; }
     void fnCancelUpdate() override { ++cancelled; }
     int cancelled = 0;
 };
