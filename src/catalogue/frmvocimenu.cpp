@@ -208,7 +208,7 @@ bool codeIsFree(RecordEditor &editor, const QString &field, const QString &box,
                   QStringLiteral(" AND IDVoceDiMenu <> ? LIMIT 1"));
     for (const QVariant &value : same.values)
         query.addBindValue(value);
-    query.addBindValue(editor.Operation() == RecordEditor::Adding
+    query.addBindValue(editor.Operation() == EditState::Adding
                            ? 0
                            : editor.dcMain()->value(QStringLiteral("IDVoceDiMenu")).toLongLong());
     if (query.exec() && !query.next())
@@ -229,7 +229,7 @@ bool codesAreFree(RecordEditor &editor)
 // A new item's opening stock: one load per warehouse that has some, in the save's transaction.
 bool writeOpeningStock(RecordEditor &editor, qint64 item)
 {
-    if (editor.Operation() != RecordEditor::Adding)
+    if (editor.Operation() != EditState::Adding)
         return true;
     const ScreenTexts texts(Section);
     QList<mdlMagazzino::Movement> loads;
@@ -359,7 +359,7 @@ void frmVociMenu::fnInit(const QVariant &argument)
 void frmVociMenu::fnCallFindRecord(qint64 key)
 {
     // A load or unload elsewhere changed the stock the screen read; an edit keeps what it read.
-    if (Operation() == Idle)
+    if (Operation() == EditState::Idle)
         dcMain()->refresh();
     RecordEditor::fnCallFindRecord(key);
 }
@@ -369,7 +369,7 @@ void frmVociMenu::showSituation()
     auto *situation = qobject_cast<QLineEdit *>(box(QStringLiteral("txtSituazione")));
     if (!situation)
         return;
-    if (Operation() != Idle) {
+    if (Operation() != EditState::Idle) {
         // What is typed: stocks less the minimum.
         const auto typed = [this](const QString &name) {
             return mdlNumber::fnToDouble(static_cast<QLineEdit *>(box(name))->text());
@@ -396,7 +396,7 @@ void frmVociMenu::showPicture(bool tellUnreadable)
         picture->clear();
         // A missing file shows nothing; a file that is there but cannot be read as a picture
         // is told, once it has been chosen or typed.
-        if (tellUnreadable && Operation() != Idle && QFileInfo(file).isFile())
+        if (tellUnreadable && Operation() != EditState::Idle && QFileInfo(file).isFile())
             MessagePresenter::current().present(
                 MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
                 labelText(QStringLiteral("Immagine")) + QStringLiteral(" - ") +
@@ -422,7 +422,7 @@ void frmVociMenu::chooseImage()
 Money frmVociMenu::fnPrintInventory(Qt::KeyboardModifiers modifiers)
 {
     RecordSource &items = *dcMain();
-    if (Operation() != Idle)
+    if (Operation() != EditState::Idle)
         return Money();
     const auto column = [&items](const char *field) {
         return items.fieldIndex(QString::fromLatin1(field));

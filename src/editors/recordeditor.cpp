@@ -743,10 +743,10 @@ void RecordEditor::fnLockFields()
         if (field.kind == EditorField::Kind::Computed)
             continue; // never typed
         if (field.onlyNew) {
-            const bool closed = locked || m_operation == Modifying;
+            const bool closed = locked || m_operation == EditState::Modifying;
             static_cast<QLineEdit *>(box)->setReadOnly(closed);
             // Grey, in the button face's tone, while an existing record is modified.
-            box->setStyleSheet(m_operation == Modifying
+            box->setStyleSheet(m_operation == EditState::Modifying
                                    ? QStringLiteral("QLineEdit { background: #e4ddd2; }")
                                    : QString());
             continue;

@@ -7,10 +7,8 @@
 #include "data/recordsource.h"
 #include "data/recordsourcemodel.h"
 #include "editors/mdlide.h"
-#include "settings/appstate.h"
 #include "settings/ckeyvalidator.h"
 #include "settings/itemdata.h"
-#include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
@@ -18,7 +16,7 @@
 #include "settings/screentexts.h"
 #include "settings/textlimit.h"
 #include "settings/titleband.h"
-#include "widgets/commandrow.h"
+#include "widgets/dialogframe.h"
 #include "widgets/lookupcombobox.h"
 
 #include <QApplication>
@@ -79,15 +77,13 @@ frmMovimentazione::~frmMovimentazione()
 
 void frmMovimentazione::buildLayout()
 {
-    auto *outer = new QVBoxLayout(this);
-    auto *band = new TitleBand(this);
-    m_icon = band->icon();
-    m_title = band->title();
+    m_frame = DialogFrame::fnBuild(this, QStringLiteral("gifMovimentazione.gif"),
+                                   QStringLiteral("movimentazione.html"));
+    QVBoxLayout *outer = m_frame.content;
     lblUpdated = new QLabel(this);
     lblUpdated->setObjectName(QStringLiteral("lblUpdated"));
     lblUpdated->hide();
-    band->addTrailing(lblUpdated);
-    outer->addWidget(band);
+    m_frame.band->addTrailing(lblUpdated);
 
     cmbOperazione = list(this, QStringLiteral("cmbOperazione"));
     txtID = textBox(this, QStringLiteral("txtID"), QStringLiteral("Integer"), 6);
@@ -157,20 +153,12 @@ void frmMovimentazione::buildLayout()
     grdMovimenti->setMinimumSize(560, 200);
     outer->addWidget(grdMovimenti, 1);
 
-    const CommandRow buttons = CommandRow::fnBuild(this);
-    cmdAiuto = buttons.help;
-    cmdOK = buttons.ok;
-    cmdChiudi = buttons.cancel;
+    cmdOK = m_frame.buttons.ok;
+    cmdChiudi = m_frame.buttons.cancel;
     cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
-    outer->addLayout(buttons.layout);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { fnBook(); });
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdAiuto, &QPushButton::clicked, this, [this] {
-        mdlAPI::fnShellOpen(
-            this, AppState::instance().languageFolder + QStringLiteral("HELP/movimentazione.html"),
-            QString());
-    });
     // The look-ups: the key exactly, the codes by their beginning, the description by its key.
     connect(txtID, &QLineEdit::editingFinished, this, [this] {
         fnFindVoce(KeyField, QString::number(txtID->text().trimmed().toLongLong()), true);
@@ -205,8 +193,7 @@ void frmMovimentazione::buildLayout()
 void frmMovimentazione::applyLanguage()
 {
     const ScreenTexts texts(ScreenName);
-    setWindowTitle(texts.title());
-    m_title->setText(texts.title());
+    m_frame.fnApplyTexts(texts.title());
     for (QLabel *label : findChildren<QLabel *>()) {
         const QString key = label->property("textKey").toString();
         if (!key.isEmpty())
@@ -226,17 +213,13 @@ void frmMovimentazione::applyLanguage()
         {texts.text(QStringLiteral("Data")), texts.text(QStringLiteral("Descrizione")),
          texts.text(QStringLiteral("Quantita In")), texts.text(QStringLiteral("Quantita Out"))});
     grdMovimenti->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    cmdOK->setText(mdlLanguage::fnButton(QStringLiteral("OK")));
     cmdChiudi->setText(mdlLanguage::fnButton(QStringLiteral("Chiudi")));
-    cmdAiuto->setText(mdlLanguage::fnButton(QStringLiteral("Aiuto")));
 }
 
 void frmMovimentazione::fnInit(const QVariant &)
 {
     applyLanguage();
-    mdlGraphic::fnLoadPicture(this, mdlGraphic::fnThemeFile(QStringLiteral("jpgToolbar.jpg")));
-    mdlGraphic::fnLoadPicture(m_icon,
-                              mdlGraphic::fnIconFile(QStringLiteral("gifMovimentazione.gif")));
+    m_frame.fnLoadGraphics();
     mdlGraphic::fnSetPointers(this);
     // Every item by description, in the order people read them, a blank entry first.
     cmbDescrizione->setLookup(RecordQuery{.table = Items}, {QStringLiteral("sDescrizione")}, true);

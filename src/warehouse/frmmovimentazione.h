@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/screen.h"
+#include "widgets/dialogframe.h"
 
 #include <QDialog>
 
@@ -69,12 +70,10 @@ private:
     QLineEdit *txtIDAliquotaIVA = nullptr;
     QTableView *grdMovimenti = nullptr;
     QLabel *lblUpdated = nullptr;
-    QLabel *m_icon = nullptr;
-    QLabel *m_title = nullptr;
+    DialogFrame m_frame;
     QLabel *m_movementsBand = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdChiudi = nullptr;
-    QPushButton *cmdAiuto = nullptr;
     RecordSource *m_movements = nullptr;
     RecordSourceModel *m_movementsModel = nullptr;
     QTimer *m_blink = nullptr;

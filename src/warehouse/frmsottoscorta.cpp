@@ -7,13 +7,9 @@
 #include "editors/mdlide.h"
 #include "printing/mdlprint.h"
 #include "printing/mdlreport.h"
-#include "settings/appstate.h"
-#include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/screentexts.h"
-#include "settings/titleband.h"
-#include "widgets/commandrow.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -50,11 +46,9 @@ frmSottoScorta::frmSottoScorta(QWidget *parent)
 
 void frmSottoScorta::buildLayout()
 {
-    auto *outer = new QVBoxLayout(this);
-    auto *band = new TitleBand(this);
-    m_icon = band->icon();
-    m_title = band->title();
-    outer->addWidget(band);
+    m_frame = DialogFrame::fnBuild(this, QStringLiteral("gifSituazioneScorte.gif"),
+                                   QStringLiteral("sottoscorta.html"), QStringLiteral("Seleziona"));
+    QVBoxLayout *outer = m_frame.content;
 
     grdMain = new QTableView(this);
     grdMain->setObjectName(QStringLiteral("grdMain"));
@@ -68,34 +62,24 @@ void frmSottoScorta::buildLayout()
     grdMain->setMinimumSize(860, 320);
     outer->addWidget(grdMain, 1);
 
-    const CommandRow buttons = CommandRow::fnBuild(this);
-    cmdAiuto = buttons.help;
-    cmdSeleziona = buttons.ok;
-    cmdSeleziona->setObjectName(QStringLiteral("cmdSeleziona"));
-    cmdChiudi = buttons.cancel;
+    cmdSeleziona = m_frame.buttons.ok;
+    cmdChiudi = m_frame.buttons.cancel;
     cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
     cmdStampa = new QPushButton(this);
     cmdStampa->setObjectName(QStringLiteral("cmdStampa"));
-    buttons.layout->insertWidget(1, cmdStampa);
-    outer->addLayout(buttons.layout);
+    m_frame.buttons.layout->insertWidget(1, cmdStampa);
 
     connect(cmdSeleziona, &QPushButton::clicked, this, &frmSottoScorta::fnSeleziona);
     connect(grdMain, &QTableView::doubleClicked, this, &frmSottoScorta::fnSeleziona);
     connect(cmdStampa, &QPushButton::clicked, this,
             [this] { fnStampa(QGuiApplication::queryKeyboardModifiers()); });
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdAiuto, &QPushButton::clicked, this, [this] {
-        mdlAPI::fnShellOpen(
-            this, AppState::instance().languageFolder + QStringLiteral("HELP/sottoscorta.html"),
-            QString());
-    });
 }
 
 void frmSottoScorta::applyLanguage()
 {
     const ScreenTexts texts(ScreenName);
-    setWindowTitle(texts.title());
-    m_title->setText(texts.title());
+    m_frame.fnApplyTexts(texts.title());
     const QString stock = texts.text(QStringLiteral("Scorta"));
     m_model->setColumns(Columns, {texts.text(QStringLiteral("Codice")),
                                   texts.text(QStringLiteral("Codice Interno")),
@@ -103,18 +87,14 @@ void frmSottoScorta::applyLanguage()
                                   stock + QLatin1Char('1'), stock + QLatin1Char('2'),
                                   stock + QLatin1Char('3'), texts.text(QStringLiteral("Minima")),
                                   texts.text(QStringLiteral("Situazione"))});
-    cmdSeleziona->setText(mdlLanguage::fnButton(QStringLiteral("Seleziona")));
     cmdStampa->setText(mdlLanguage::fnButton(QStringLiteral("Stampa")));
     cmdChiudi->setText(mdlLanguage::fnButton(QStringLiteral("Chiudi")));
-    cmdAiuto->setText(mdlLanguage::fnButton(QStringLiteral("Aiuto")));
 }
 
 void frmSottoScorta::fnInit(const QVariant &)
 {
     applyLanguage();
-    mdlGraphic::fnLoadPicture(this, mdlGraphic::fnThemeFile(QStringLiteral("jpgToolbar.jpg")));
-    mdlGraphic::fnLoadPicture(m_icon,
-                              mdlGraphic::fnIconFile(QStringLiteral("gifSituazioneScorte.gif")));
+    m_frame.fnLoadGraphics();
     mdlGraphic::fnSetPointers(this);
     mdlDatabase::fnOpenRecordSource(*m_items, UnderStock, QStringLiteral("IDVoceDiMenu"));
     // The description takes the room the numbers leave.

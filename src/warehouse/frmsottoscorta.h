@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/screen.h"
+#include "widgets/dialogframe.h"
 
 #include <QDialog>
 
@@ -36,12 +37,10 @@ private:
     void applyLanguage();
 
     QTableView *grdMain = nullptr;
-    QLabel *m_icon = nullptr;
-    QLabel *m_title = nullptr;
+    DialogFrame m_frame;
     QPushButton *cmdSeleziona = nullptr;
     QPushButton *cmdStampa = nullptr;
     QPushButton *cmdChiudi = nullptr;
-    QPushButton *cmdAiuto = nullptr;
     RecordSource *m_items = nullptr;
     RecordSourceModel *m_model = nullptr;
 };

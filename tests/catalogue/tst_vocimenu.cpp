@@ -132,12 +132,12 @@ void tst_VociMenu::newItemWritesItsOpeningStock()
     const int items = stored(QStringLiteral("SELECT COUNT(*) FROM tblVociDiMenu")).toInt();
     if (movementsRefused) {
         QCOMPARE(items, 0);
-        QCOMPARE(m_editor->Operation(), int(RecordEditor::Adding));
+        QCOMPARE(m_editor->Operation(), EditState::Adding);
         QCOMPARE(line("txtDescrizione")->text(), QStringLiteral("Tagliatelle al ragù"));
         return;
     }
     QCOMPARE(items, 1);
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
     QSqlQuery query(m_db->db());
     QVERIFY(query.exec(QStringLiteral(
         "SELECT IDMovimentoMagazzino, iMagazzino, dQuantitaIN, sDescrizione, dtData, "
@@ -196,7 +196,7 @@ void tst_VociMenu::codesAreUnique()
     }
     type(box.toLatin1().constData(), code);
     m_editor->onSalva();
-    QCOMPARE(m_editor->Operation() == RecordEditor::Idle, saved);
+    QCOMPARE(m_editor->Operation() == EditState::Idle, saved);
     const int items = stored(QStringLiteral("SELECT COUNT(*) FROM tblVociDiMenu")).toInt();
     QCOMPARE(items, saved && !item ? 2 : 1);
     if (!saved) {
@@ -312,7 +312,7 @@ void tst_VociMenu::pictureOfEveryFormat()
     QCOMPARE(!picture->pixmap().isNull(), shown);
     QCOMPARE(presenter.boxes.size(), told ? 1 : 0);
     m_editor->onSalva();
-    QCOMPARE(m_editor->Operation(), int(RecordEditor::Idle));
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
     // Shown again from the stored path when the item is current.
     m_editor->onMove(-2);
     QCOMPARE(!picture->pixmap().isNull(), shown);
