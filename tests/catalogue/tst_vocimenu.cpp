@@ -37,6 +37,7 @@ private slots:
     void pictureOfEveryFormat_data();
     void pictureOfEveryFormat();
     void inventoryValueIsExact();
+    void cardPrintShowsTheItem();
 
 private:
     frmVociMenu *open();
@@ -349,6 +350,28 @@ void tst_VociMenu::inventoryValueIsExact()
     filter->setCurrentIndex(antipasti);
     emit filter->activated(antipasti);
     QCOMPARE(m_editor->fnPrintInventory(Qt::NoModifier), Money::fromCents(90));
+}
+
+void tst_VociMenu::cardPrintShowsTheItem()
+{
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO tblVociDiMenu (IDVoceDiMenu, sDescrizione, sCodiceInterno, IDClasse, "
+        "dPrezzo, IDAliquotaIVA, IDUnitaDiMisura, dScorta1, dMinima) VALUES "
+        "(1, 'Bruschetta', 'AN9', 2, 4.5, 2, 2, 3, 5)")));
+    RecordingPresenter presenter;
+    open();
+    const QString pdf = m_db->filePath(QStringLiteral("voce.pdf"));
+    mdlReport::fnSetPdfOutput(pdf);
+    m_editor->onStampa(Qt::NoModifier);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    // The class and the unit as their texts, not their keys.
+    for (const QString &shown :
+         {QStringLiteral("Bruschetta"), QStringLiteral("AN9"), QStringLiteral("Antipasti"),
+          QStringLiteral("PO"), QStringLiteral("10 %")})
+        QVERIFY2(content.contains(shown), qPrintable(shown + QStringLiteral(" in ") + content));
 }
 
 QTEST_MAIN(tst_VociMenu)
