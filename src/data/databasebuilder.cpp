@@ -56,6 +56,19 @@ bool createTables(QSqlDatabase &db, const QList<TableDef> &tables, QString *erro
     return true;
 }
 
+bool createKeyBlocks(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    for (const QString &statement : mdlSchema::fnKeyBlockStatements()) {
+        if (!query.exec(statement)) {
+            setError(error,
+                     mdlSchema::KeyBlockTable + QStringLiteral(": ") + query.lastError().text());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool recordVersion(QSqlDatabase &db, QString *error)
 {
     QSqlQuery query(db);
@@ -128,7 +141,7 @@ bool fnCreateMainDatabase(const QString &path, bool demo, QString *error)
         path,
         [demo](QSqlDatabase &db, QString *detail) {
             return createTables(db, mdlSchema::fnMainTables(), detail) &&
-                   mdlFixedRows::fnInsertFixedRows(db, detail) &&
+                   createKeyBlocks(db, detail) && mdlFixedRows::fnInsertFixedRows(db, detail) &&
                    mdlComuni::fnInsertComuni(db, detail) &&
                    (!demo || mdlDemoData::fnInsertDemoRestaurant(db, detail)) &&
                    mdlDatabase::fnFillAllSortColumns(db) && recordVersion(db, detail);

@@ -71,6 +71,9 @@ QSqlDatabase fnOpenDatabase(const QString &connectionName, const QString &path)
     QSqlQuery pragmas(db);
     pragmas.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     pragmas.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    // A row replaced by INSERT OR REPLACE then runs the delete triggers too, so that the counts
+    // of used keys stay right.
+    pragmas.exec(QStringLiteral("PRAGMA recursive_triggers = ON"));
     return db;
 }
 
@@ -228,41 +231,142 @@ QString fnFindRecord(RecordSource &source, const QString &field, const QVariant 
     return source.findLast(field, value) ? QStringLiteral("True") : QString();
 }
 
+namespace {
+
+// Appends to free the keys of first .. last that the table does not use, in order, until it holds
+// count keys; last < 0: no upper end. Reads the used keys of the range from the key's narrow
+// index. False when the table cannot be read.
+bool collectFreeKeys(QSqlDatabase db, const TableDef &def, qint64 first, qint64 last, int count,
+                     QList<qint64> &free)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    // "INDEXED BY" reads the narrow key index rather than the table's rows (SQLite only).
+    QString sql = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 WHERE %1 >= ?");
+    if (last >= 0)
+        sql += QStringLiteral(" AND %1 <= ?");
+    query.prepare(sql.arg(def.keyField(), def.name, mdlSchema::fnKeyIndexName(def)) +
+                  QStringLiteral(" ORDER BY ") + def.keyField());
+    query.addBindValue(first);
+    if (last >= 0)
+        query.addBindValue(last);
+    if (!query.exec())
+        return false;
+    qint64 next = first;
+    while (free.size() < count && query.next()) {
+        const qint64 used = query.value(0).toLongLong();
+        for (; next < used && free.size() < count; ++next)
+            free << next;
+        next = qMax(next, used + 1);
+    }
+    for (; (last < 0 || next <= last) && free.size() < count; ++next)
+        free << next;
+    return true;
+}
+
+// The lowest free keys from the counts of used keys per block: blocks without a row are empty,
+// full blocks are skipped, and only the blocks that are not full have their keys read.
+bool freeKeysFromBlocks(QSqlDatabase db, const TableDef &def, int count, QList<qint64> &free)
+{
+    constexpr qint64 size = mdlSchema::KeyBlockSize;
+    QSqlQuery blocks(db);
+    blocks.setForwardOnly(true);
+    blocks.prepare(
+        QStringLiteral(
+            "SELECT lBlocco, lChiavi, previous FROM (SELECT lBlocco, lChiavi, "
+            "LAG(lBlocco, 1, -1) OVER (ORDER BY lBlocco) AS previous FROM %1 WHERE "
+            "sTabella = ?) WHERE lChiavi < %2 OR lBlocco > previous + 1 ORDER BY lBlocco")
+            .arg(mdlSchema::KeyBlockTable, QString::number(size)));
+    blocks.addBindValue(def.name);
+    if (!blocks.exec())
+        return false;
+    while (free.size() < count && blocks.next()) {
+        const qint64 block = blocks.value(0).toLongLong();
+        const qint64 previous = blocks.value(2).toLongLong();
+        // The blocks between the previous one and this one hold no key at all.
+        for (qint64 key = (previous + 1) * size + 1; key <= block * size && free.size() < count;
+             ++key)
+            free << key;
+        if (blocks.value(1).toLongLong() < size &&
+            !collectFreeKeys(db, def, block * size + 1, (block + 1) * size, count, free))
+            return false;
+    }
+    blocks.finish();
+    if (free.size() == count)
+        return true;
+    // Past the last block every key is free.
+    QSqlQuery last(db);
+    last.prepare(QStringLiteral("SELECT COALESCE(MAX(lBlocco), -1) FROM %1 WHERE sTabella = ?")
+                     .arg(mdlSchema::KeyBlockTable));
+    last.addBindValue(def.name);
+    if (!last.exec() || !last.next())
+        return false;
+    for (qint64 key = (last.value(0).toLongLong() + 1) * size + 1; free.size() < count; ++key)
+        free << key;
+    return true;
+}
+
+// True when the table uses none of the keys (ascending), each run of consecutive keys checked by
+// one look into the key index.
+bool noneUsed(QSqlDatabase db, const TableDef &def, const QList<qint64> &keys)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 BETWEEN ? AND ? LIMIT 1")
+                      .arg(def.name, def.keyField()));
+    for (qsizetype start = 0; start < keys.size();) {
+        qsizetype end = start;
+        while (end + 1 < keys.size() && keys.at(end + 1) == keys.at(end) + 1)
+            ++end;
+        query.addBindValue(keys.at(start));
+        query.addBindValue(keys.at(end));
+        if (!query.exec() || query.next())
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool recountKeyBlocks(QSqlDatabase db, const TableDef &def)
+{
+    QSqlQuery query(db);
+    for (const QString &statement : mdlSchema::fnKeyBlockCountStatements(def)) {
+        if (!query.exec(statement))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<qint64> fnGetFreeIDs(const QString &table, int count)
+{
+    const TableDef *def = mdlSchema::fnFindTable(table);
+    if (!def || !def->hasKey || count <= 0)
+        return {};
+    QSqlDatabase db = fnMainDatabase();
+    QList<qint64> free;
+    free.reserve(count);
+    if (freeKeysFromBlocks(db, *def, count, free) && noneUsed(db, *def, free))
+        return free;
+    // The counts are missing or were changed behind the triggers' back: counted again from the
+    // keys (inside the caller's transaction, if any) and asked once more.
+    free.clear();
+    if (recountKeyBlocks(db, *def) && freeKeysFromBlocks(db, *def, count, free) &&
+        noneUsed(db, *def, free))
+        return free;
+    // No counts to be had: the key index read from the start, as far as the keys asked for.
+    free.clear();
+    if (collectFreeKeys(db, *def, 1, -1, count, free))
+        return free;
+    return {};
+}
+
 qint64 fnGetFreeID(const QString &table, const QString &index)
 {
     Q_UNUSED(index) // the key's own index: every table has exactly one
-    const TableDef *def = mdlSchema::fnFindTable(table);
-    if (!def || !def->hasKey)
-        return 0;
-    // A binary search inside one query. It keeps lo and hi such that keys 1..lo all exist and
-    // the first free key lies in lo+1 .. hi+1; each step counts the keys of the lower half of
-    // what is left (lo, mid] and keeps the half that holds the gap. The counted ranges halve
-    // each time, so about as many keys are counted as the table has, in a tight index walk,
-    // instead of testing every key for a successor.
-    // SQLite would count through the table's rows; "INDEXED BY" makes it use the narrow key
-    // index instead (the one SQLite-only phrase here).
-    const QString keyIndexed =
-        def->name + QStringLiteral(" INDEXED BY ") + mdlSchema::fnKeyIndexName(*def);
-    const QString nextLo = QStringLiteral("(CASE WHEN isfull THEN mid ELSE lo END)");
-    const QString nextHi = QStringLiteral("(CASE WHEN isfull THEN hi ELSE mid - 1 END)");
-    const QString nextMid = QStringLiteral("((%1 + %2 + 1) / 2)").arg(nextLo, nextHi);
-    const QString sql =
-        QStringLiteral(
-            "WITH RECURSIVE search(lo, hi, mid, isfull) AS ("
-            " SELECT 0, m, (m + 1) / 2,"
-            "  (SELECT COUNT(*) FROM %1 WHERE %2 > 0 AND %2 <= (m + 1) / 2) = (m + 1) / 2"
-            " FROM (SELECT COALESCE(MAX(%2), 0) AS m FROM %1) top"
-            " UNION ALL"
-            " SELECT %3, %4, %5,"
-            "  (SELECT COUNT(*) FROM %1 WHERE %2 > %3 AND %2 <= %5) = %5 - %3"
-            " FROM search WHERE lo < hi)"
-            " SELECT lo + 1 FROM search WHERE lo >= hi")
-            .arg(keyIndexed, def->keyField(), nextLo, nextHi, nextMid);
-    QSqlQuery query(fnMainDatabase());
-    query.setForwardOnly(true);
-    if (!query.exec(sql) || !query.next())
-        return 0;
-    return query.value(0).toLongLong();
+    const QList<qint64> free = fnGetFreeIDs(table, 1);
+    return free.isEmpty() ? 0 : free.first();
 }
 
 void fnFillList(QWidget *box, RecordSource &source, const QString &keyField,

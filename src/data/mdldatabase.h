@@ -67,9 +67,13 @@ void fnMoveRecord(RecordSource &source, int direction);
 // Makes current the last record whose field equals value; "True" when one matched, else "".
 QString fnFindRecord(RecordSource &source, const QString &field, const QVariant &value);
 
-// The smallest positive key not yet used in the table, by one query. 0 when the database
-// cannot be read.
+// The smallest positive key not yet used in the table. 0 when the database cannot be read.
 qint64 fnGetFreeID(const QString &table, const QString &index = QStringLiteral("PrimaryKey"));
+// The count smallest positive keys not yet used in the table, ascending, all at once: a save that
+// writes several rows asks inside its transaction, before it inserts them. Reads only the
+// blocks of keys that are not full, so it stays fast on tables of millions of rows. Empty when
+// the database cannot be read.
+QList<qint64> fnGetFreeIDs(const QString &table, int count);
 
 // Fills a combo or list box from the source: one entry per record whose filterField equals
 // filterValue (every record when filterField is empty), its text the displayFields joined by

@@ -490,14 +490,61 @@ QStringList fnCreateStatements(const TableDef &table)
     return statements;
 }
 
+const QString KeyBlockTable = QStringLiteral("tblBlocchiChiavi");
+
+QStringList fnKeyBlockStatements()
+{
+    QStringList statements;
+    statements << QStringLiteral("CREATE TABLE %1 (sTabella TEXT NOT NULL, lBlocco INTEGER NOT "
+                                 "NULL, lChiavi INTEGER NOT NULL, PRIMARY KEY (sTabella, lBlocco))"
+                                 " WITHOUT ROWID")
+                      .arg(KeyBlockTable);
+    const QString size = QString::number(KeyBlockSize);
+    for (const TableDef &table : fnMainTables()) {
+        if (!table.hasKey)
+            continue;
+        // One key in, one key out; keys of 0 or below are no key at all. The table's name is
+        // from the code, never from a user.
+        const QString added =
+            QStringLiteral("INSERT INTO %1 (sTabella, lBlocco, lChiavi) SELECT '%2', (NEW.%3 - 1) "
+                           "/ %4, 1 WHERE NEW.%3 > 0 ON CONFLICT (sTabella, lBlocco) DO UPDATE "
+                           "SET lChiavi = lChiavi + 1;")
+                .arg(KeyBlockTable, table.name, table.keyField(), size);
+        const QString removed =
+            QStringLiteral("UPDATE %1 SET lChiavi = lChiavi - 1 WHERE OLD.%3 > 0 AND sTabella = "
+                           "'%2' AND lBlocco = (OLD.%3 - 1) / %4;")
+                .arg(KeyBlockTable, table.name, table.keyField(), size);
+        statements << QStringLiteral("CREATE TRIGGER trg_%1_keyin AFTER INSERT ON %1 BEGIN %2 END")
+                          .arg(table.name, added);
+        statements << QStringLiteral("CREATE TRIGGER trg_%1_keyout AFTER DELETE ON %1 BEGIN %2 END")
+                          .arg(table.name, removed);
+        statements << QStringLiteral("CREATE TRIGGER trg_%1_keymove AFTER UPDATE OF %2 ON %1 "
+                                     "WHEN NEW.%2 IS NOT OLD.%2 BEGIN %3 %4 END")
+                          .arg(table.name, table.keyField(), removed, added);
+    }
+    return statements;
+}
+
+QStringList fnKeyBlockCountStatements(const TableDef &table)
+{
+    return {QStringLiteral("DELETE FROM %1 WHERE sTabella = '%2'").arg(KeyBlockTable, table.name),
+            QStringLiteral("INSERT INTO %1 (sTabella, lBlocco, lChiavi) SELECT '%2', (%3 - 1) / "
+                           "%4, COUNT(*) FROM %2 WHERE %3 > 0 GROUP BY (%3 - 1) / %4")
+                .arg(KeyBlockTable, table.name, table.keyField(), QString::number(KeyBlockSize))};
+}
+
 QStringList fnUpgradeStatements(int from)
 {
     QStringList statements;
+    if (from == 3)
+        statements << fnKeyBlockStatements();
     for (const TableDef &table : fnMainTables()) {
         if (from == 0 || from == 1)
             statements << sortColumnStatements(table, true);
         else if (from == 2)
             statements << listIndexStatements(table);
+        else if (from == 3 && table.hasKey)
+            statements << fnKeyBlockCountStatements(table);
     }
     return statements;
 }

@@ -48,8 +48,8 @@ namespace mdlSchema {
 // The version of the main database's layout this program writes, kept in the database's
 // "PRAGMA user_version". 0 is a database made before versions were recorded, laid out as 1.
 // 1: the tables as first shipped. 2: the sort columns of the sorted fields. 3: the indexes of
-// the narrowed lists.
-constexpr int CurrentVersion = 3;
+// the narrowed lists. 4: the counts of used keys per block (fnKeyBlockStatements).
+constexpr int CurrentVersion = 4;
 
 // The 24 tables of the main database.
 const QList<TableDef> &fnMainTables();
@@ -77,6 +77,18 @@ QStringList fnCreateStatements(const TableDef &table);
 // The statements that bring a main database from version `from` to the next one; empty when
 // `from` is the current version or unknown.
 QStringList fnUpgradeStatements(int from);
+
+// The used keys of every keyed table are counted per block of KeyBlockSize consecutive keys
+// (block b holds the keys b * KeyBlockSize + 1 .. (b + 1) * KeyBlockSize) in KeyBlockTable, kept
+// by triggers on every insert, delete and change of a key, whoever writes. The search for the
+// lowest free keys reads the few blocks that are not full instead of the whole key index.
+constexpr int KeyBlockSize = 1024;
+extern const QString KeyBlockTable;
+// The block table and the triggers of every keyed main table.
+QStringList fnKeyBlockStatements();
+// Counts the blocks of one table again from its keys (after a layout upgrade, or when the counts
+// were found wrong).
+QStringList fnKeyBlockCountStatements(const TableDef &table);
 
 // The fields a main-database table has at a version (sort columns from version 2 on).
 QStringList fnFieldsAtVersion(const TableDef &table, int version);

@@ -62,6 +62,9 @@ struct EditorField
     bool keptOnNew = false;
     // Bound and kept, but neither the box nor its label is shown.
     bool hidden = false;
+    // Typed only in a new record; locked and grey while an existing one is modified (a stock
+    // that afterwards changes only through movements).
+    bool onlyNew = false;
     // Computed: the value shown for the current record.
     std::function<QString(const RecordSource &)> compute = {};
     // Place: the row (-1: below the previous box) and the column pair (0 left, 1 right).

@@ -754,6 +754,15 @@ void RecordEditor::fnLockFields()
         QWidget *box = m_boxes.value(field.box);
         if (field.kind == EditorField::Kind::Computed)
             continue; // never typed
+        if (field.onlyNew) {
+            const bool closed = locked || m_operation == EditState::Modifying;
+            static_cast<QLineEdit *>(box)->setReadOnly(closed);
+            // Grey, in the button face's tone, while an existing record is modified.
+            box->setStyleSheet(m_operation == EditState::Modifying
+                                   ? QStringLiteral("QLineEdit { background: #e4ddd2; }")
+                                   : QString());
+            continue;
+        }
         if (auto *line = qobject_cast<QLineEdit *>(box))
             line->setReadOnly(locked);
         else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))

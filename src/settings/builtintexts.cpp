@@ -745,6 +745,13 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Magazzino"), QStringLiteral("Magazzino")},
              {QStringLiteral("Carico"), QStringLiteral("Carico")},
              {QStringLiteral("Scarico"), QStringLiteral("Scarico")},
+             {QStringLiteral("Apri"), QStringLiteral("Apri")},
+             {QStringLiteral("Inventario"), QStringLiteral("Inventario")},
+             {QStringLiteral("Con Movimenti"),
+              QStringLiteral("La voce ha movimenti di magazzino: non si può eliminare.")},
+             {QStringLiteral("Non Leggibile"),
+              QStringLiteral("Il file non contiene un'immagine leggibile.")},
+             {QStringLiteral("Filtro"), QStringLiteral("Classe")},
          }},
     };
     return sections;

@@ -1,5 +1,6 @@
 #include "screencommands.h"
 
+#include "catalogue/frmvocimenu.h"
 #include "data/fixedrows.h"
 #include "dining/dininghooks.h"
 #include "dining/frmleft.h"
@@ -21,6 +22,8 @@
 #include "tools/frmemailer.h"
 #include "tools/frmpromemoria.h"
 #include "tools/frmstatistiche.h"
+#include "warehouse/frmmovimentazione.h"
+#include "warehouse/frmsottoscorta.h"
 
 namespace {
 
@@ -34,7 +37,7 @@ void addChildCommand(mdiMain &window, const QString &toolName, const QString &sc
     });
 }
 
-// A menu command that opens a preference dialog, modal; then runs after, if given.
+// A menu command that opens a dialog, modal; then runs after, if given.
 template <typename DialogClass>
 void addDialogCommand(mdiMain &window, const QString &toolName, const QString &screenName,
                       const std::function<void()> &after = {})
@@ -74,6 +77,12 @@ void fnRegisterScreenCommands(mdiMain &window)
     setNewCustomerHook();
     addChildCommand<frmClassiVoci>(window, QStringLiteral("mnuARClassiVoci"),
                                    QStringLiteral("frmClassiVoci"));
+    addChildCommand<frmVociMenu>(window, QStringLiteral("mnuARVociDiMenu"),
+                                 frmVociMenu::ScreenName);
+    addDialogCommand<frmMovimentazione>(window, QStringLiteral("mnuMGMovimentazione"),
+                                        frmMovimentazione::ScreenName);
+    addDialogCommand<frmSottoScorta>(window, QStringLiteral("mnuMGSituazioneScorte"),
+                                     frmSottoScorta::ScreenName);
     addChildCommand<frmAliquoteIVA>(window, QStringLiteral("mnuARAliquoteIVA"),
                                     QStringLiteral("frmAliquoteIVA"));
     addChildCommand<frmTitoliAnagrafici>(window, QStringLiteral("mnuARTitoliAnagrafici"),

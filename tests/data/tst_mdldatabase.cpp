@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QPoint>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -27,6 +28,9 @@ class tst_MdlDatabase : public QObject
 private slots:
     void getFreeID_data();
     void getFreeID();
+    void getFreeIDsAcrossBlocks_data();
+    void getFreeIDsAcrossBlocks();
+    void getFreeIDsFollowTheTransaction();
     void fillList();
     void fillListFiltered();
     void fillListSelects_data();
@@ -78,6 +82,94 @@ void tst_MdlDatabase::getFreeID()
         QVERIFY(db.exec(QStringLiteral("INSERT INTO tblTitoli (IDTitolo) VALUES (?)"), {key}));
     QCOMPARE(fnGetFreeID(QStringLiteral("tblTitoli")), free);
     QCOMPARE(fnGetFreeID(QStringLiteral("tblNonEsiste")), qint64(0));
+}
+
+void tst_MdlDatabase::getFreeIDsAcrossBlocks_data()
+{
+    // The used keys as ranges first..last, written by plain SQL, then a statement that changes
+    // them behind the program's back.
+    QTest::addColumn<QList<QPoint>>("used");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<qint64>>("free");
+    const QString noChange;
+    QTest::newRow("empty table") << QList<QPoint>{} << noChange << 3 << QList<qint64>{1, 2, 3};
+    QTest::newRow("full blocks, then the end")
+        << QList<QPoint>{{1, 5000}} << noChange << 2 << QList<qint64>{5001, 5002};
+    QTest::newRow("a deleted key, then the end")
+        << QList<QPoint>{{1, 5000}} << QStringLiteral("DELETE FROM tblTitoli WHERE IDTitolo = 3000")
+        << 3 << QList<qint64>{3000, 5001, 5002};
+    QTest::newRow("a block with no key left")
+        << QList<QPoint>{{1, 2048}, {4097, 5000}} << noChange << 2 << QList<qint64>{2049, 2050};
+    QTest::newRow("gaps in two blocks and a far key")
+        << QList<QPoint>{{1, 4}, {6, 2499}, {2501, 3000}, {1000000, 1000000}} << noChange << 4
+        << QList<qint64>{5, 2500, 3001, 3002};
+    QTest::newRow("first key free")
+        << QList<QPoint>{{2, 3000}} << noChange << 2 << QList<qint64>{1, 3001};
+    QTest::newRow("a key moved away")
+        << QList<QPoint>{{1, 3000}}
+        << QStringLiteral("UPDATE tblTitoli SET IDTitolo = 9000 WHERE IDTitolo = 1500") << 2
+        << QList<qint64>{1500, 3001};
+    QTest::newRow("a key replaced in place")
+        << QList<QPoint>{{1, 1024}}
+        << QStringLiteral("INSERT OR REPLACE INTO tblTitoli (IDTitolo) VALUES (1024)") << 1
+        << QList<qint64>{1025};
+    QTest::newRow("counts lost") << QList<QPoint>{{1, 2000}}
+                                 << QStringLiteral("DELETE FROM ") + mdlSchema::KeyBlockTable << 2
+                                 << QList<qint64>{2001, 2002};
+    QTest::newRow("counts of an emptied table kept")
+        << QList<QPoint>{{1, 2000}} << QStringLiteral("DELETE FROM tblTitoli") << 1
+        << QList<qint64>{1};
+}
+
+void tst_MdlDatabase::getFreeIDsAcrossBlocks()
+{
+    QFETCH(QList<QPoint>, used);
+    QFETCH(QString, change);
+    QFETCH(int, count);
+    QFETCH(QList<qint64>, free);
+    TestDatabase db;
+    QVERIFY(db.exec(QStringLiteral("DELETE FROM tblTitoli")));
+    for (const QPoint &range : used) {
+        QVERIFY(db.exec(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT ? UNION ALL SELECT k + 1 "
+                                       "FROM n WHERE k < ?) INSERT INTO tblTitoli (IDTitolo) "
+                                       "SELECT k FROM n"),
+                        {range.x(), range.y()}));
+    }
+    if (!change.isEmpty())
+        QVERIFY(db.exec(change));
+    QCOMPARE(fnGetFreeIDs(QStringLiteral("tblTitoli"), count), free);
+    QCOMPARE(fnGetFreeID(QStringLiteral("tblTitoli")), free.first());
+}
+
+void tst_MdlDatabase::getFreeIDsFollowTheTransaction()
+{
+    TestDatabase db;
+    const QString table = QStringLiteral("tblMovimentiMagazzino");
+    const auto insert = [&](const QList<qint64> &keys) {
+        for (qint64 key : keys) {
+            if (!db.exec(QStringLiteral("INSERT INTO tblMovimentiMagazzino "
+                                        "(IDMovimentoMagazzino) VALUES (?)"),
+                         {key}))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(db.exec(QStringLiteral("DELETE FROM tblMovimentiMagazzino")));
+    QVERIFY(insert({1, 2, 4}));
+    // Keys taken and written inside a transaction are used for the next ask in it ...
+    QList<qint64> second;
+    QVERIFY(!fnInTransaction(db.db(), [&] {
+        const QList<qint64> first = fnGetFreeIDs(table, 3);
+        if (first != QList<qint64>{3, 5, 6} || !insert(first))
+            return false;
+        second = fnGetFreeIDs(table, 2);
+        return false; // rolled back
+    }));
+    QCOMPARE(second, (QList<qint64>{7, 8}));
+    // ... and free again once it is rolled back.
+    QCOMPARE(fnGetFreeIDs(table, 3), (QList<qint64>{3, 5, 6}));
+    QCOMPARE(fnGetFreeIDs(QStringLiteral("tblNonEsiste"), 3), QList<qint64>{});
 }
 
 void tst_MdlDatabase::fillList()
@@ -452,6 +544,11 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
     // The layout as first shipped: no sort columns, no version recorded.
     QStringList back;
     for (const TableDef &table : mdlSchema::fnMainTables()) {
+        if (table.hasKey) {
+            for (const char *trigger : {"keyin", "keyout", "keymove"})
+                back << QStringLiteral("DROP TRIGGER trg_%1_%2")
+                            .arg(table.name, QString::fromLatin1(trigger));
+        }
         for (const QString &filter : table.listFilters)
             back << QStringLiteral("DROP INDEX ") + mdlSchema::fnListIndexName(table, filter);
         for (const QString &field : table.sortedFields) {
@@ -461,6 +558,7 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
                  << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, column);
         }
     }
+    back << QStringLiteral("DROP TABLE ") + mdlSchema::KeyBlockTable;
     back << QStringLiteral("PRAGMA user_version = 0");
     writeSqliteFile(path, back);
 
@@ -477,6 +575,12 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
                        found.values)
                  .toInt(),
              7);
+    // The used keys are counted: the next person takes the key after the one already there.
+    QCOMPARE(fnGetFreeIDs(QStringLiteral("tblAnagrafiche"), 2), (QList<qint64>{1, 2}));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT lChiavi FROM ") + mdlSchema::KeyBlockTable +
+                       QStringLiteral(" WHERE sTabella = 'tblAnagrafiche' AND lBlocco = 0"))
+                 .toInt(),
+             db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAnagrafiche")).toInt());
     // A second start finds nothing more to do.
     QVERIFY(fnCheckDatabase());
     QVERIFY(presenter.boxes.isEmpty());

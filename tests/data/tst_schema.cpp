@@ -242,10 +242,17 @@ void tst_Schema::mainTables()
 void tst_Schema::lookupByName()
 {
     QCOMPARE(mdlSchema::fnMainTables().size(), 24);
+    // The 24 tables of the data, and beside them the counts of their used keys.
     QCOMPARE(scalar(m_main, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
-                                           "'table'"))
+                                           "'table' AND name <> '") +
+                                mdlSchema::KeyBlockTable + QLatin1Char('\''))
                  .toInt(),
              24);
+    QCOMPARE(scalar(m_main, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
+                                           "'table' AND name = '") +
+                                mdlSchema::KeyBlockTable + QLatin1Char('\''))
+                 .toInt(),
+             1);
 
     const TableDef *tavoli = mdlSchema::fnFindTable(QStringLiteral("TBLTAVOLI"));
     QVERIFY(tavoli);

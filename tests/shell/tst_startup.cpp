@@ -147,6 +147,11 @@ void tst_Startup::upgradeKilledHalfwayLeavesOneLayout()
                        "60000) INSERT INTO tblAnagrafiche (IDAnagrafica, sCognomeRS, sNome) "
                        "SELECT i, 'Èrcoli ' || i, 'Ada' FROM n")};
     for (const TableDef &table : mdlSchema::fnMainTables()) {
+        if (table.hasKey) {
+            for (const char *trigger : {"keyin", "keyout", "keymove"})
+                firstLayout << QStringLiteral("DROP TRIGGER trg_%1_%2")
+                                   .arg(table.name, QString::fromLatin1(trigger));
+        }
         for (const QString &filter : table.listFilters)
             firstLayout << QStringLiteral("DROP INDEX ") +
                                mdlSchema::fnListIndexName(table, filter);
@@ -157,6 +162,7 @@ void tst_Startup::upgradeKilledHalfwayLeavesOneLayout()
                         << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, column);
         }
     }
+    firstLayout << QStringLiteral("DROP TABLE ") + mdlSchema::KeyBlockTable;
     firstLayout << QStringLiteral("PRAGMA user_version = 0");
     onFile(database, firstLayout);
     const QString copy = database + QStringLiteral(".first");

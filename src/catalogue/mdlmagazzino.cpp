@@ -1,0 +1,95 @@
+#include "mdlmagazzino.h"
+
+#include "data/mdldatabase.h"
+#include "settings/mdlnumber.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace mdlMagazzino {
+
+namespace {
+
+const QString MovementsTable = QStringLiteral("tblMovimentiMagazzino");
+
+} // namespace
+
+QString fnStockField(int warehouse)
+{
+    return QStringLiteral("dScorta") + QString::number(qBound(1, warehouse, Warehouses));
+}
+
+QString fnMovementText(const QString &warehouseWord, int warehouse, const QString &operation,
+                       double quantity)
+{
+    return QLatin1Char('[') + warehouseWord + QLatin1Char(' ') + QString::number(warehouse) +
+           QStringLiteral("] ") + operation + QStringLiteral(" n. ") +
+           mdlNumber::fnLocale().toString(quantity, 'f', QLocale::FloatingPointShortest);
+}
+
+bool fnWriteMovements(const QList<Movement> &movements)
+{
+    if (movements.isEmpty())
+        return true;
+    const QList<qint64> keys = mdlDatabase::fnGetFreeIDs(MovementsTable, int(movements.size()));
+    if (keys.size() != movements.size())
+        return false;
+    QSqlQuery insert(mdlDatabase::fnMainDatabase());
+    insert.prepare(QStringLiteral(
+        "INSERT INTO tblMovimentiMagazzino (IDMovimentoMagazzino, IDVoceDiMenu, dtData, "
+        "iMagazzino, dQuantitaIN, dQuantitaOUT, sDescrizione) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    const QVariant today = mdlDatabase::fnDateValue(QDate::currentDate());
+    for (qsizetype i = 0; i < movements.size(); ++i) {
+        const Movement &movement = movements.at(i);
+        const bool load = movement.direction == Direction::Load;
+        // The other side stays empty.
+        const QVariant none(QMetaType::fromType<double>());
+        insert.addBindValue(keys.at(i));
+        insert.addBindValue(movement.item);
+        insert.addBindValue(today);
+        insert.addBindValue(movement.warehouse);
+        insert.addBindValue(load ? QVariant(movement.quantity) : none);
+        insert.addBindValue(load ? none : QVariant(movement.quantity));
+        insert.addBindValue(movement.description);
+        if (!insert.exec())
+            return false;
+    }
+    return true;
+}
+
+bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit)
+{
+    if (movement.warehouse < 1 || movement.warehouse > Warehouses)
+        return false;
+    QSqlDatabase db = mdlDatabase::fnMainDatabase();
+    return mdlDatabase::fnInTransaction(db, [&] {
+        const QString stock = fnStockField(movement.warehouse);
+        const double signedQuantity =
+            movement.direction == Direction::Load ? movement.quantity : -movement.quantity;
+        // The stock moves in the database itself, from the value it holds now.
+        QSqlQuery update(db);
+        update.prepare(
+            QStringLiteral("UPDATE tblVociDiMenu SET %1 = MAX(0, COALESCE(%1, 0) + ?), "
+                           "IDAliquotaIVA = ?, IDUnitaDiMisura = ? WHERE IDVoceDiMenu = ?")
+                .arg(stock));
+        update.addBindValue(signedQuantity);
+        update.addBindValue(vatRate);
+        update.addBindValue(unit);
+        update.addBindValue(movement.item);
+        if (!update.exec() || update.numRowsAffected() != 1)
+            return false;
+        return fnWriteMovements({movement});
+    });
+}
+
+bool fnHasMovements(qint64 item)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(
+        QStringLiteral("SELECT 1 FROM tblMovimentiMagazzino WHERE IDVoceDiMenu = ? LIMIT 1"));
+    query.addBindValue(item);
+    // A query that cannot run counts as movements: better kept than pointed to.
+    return !query.exec() || query.next();
+}
+
+} // namespace mdlMagazzino

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// The stock of the menu items: three warehouses held in the item's own fields (dScorta1 ..
+// dScorta3), every change also written as a movement. Used by the item screen for the opening
+// stock and by the load and unload dialog.
+namespace mdlMagazzino {
+
+constexpr int Warehouses = 3;
+
+enum class Direction { Load, Unload };
+
+// One movement of one item in one warehouse.
+struct Movement
+{
+    qint64 item = 0;
+    int warehouse = 1;
+    Direction direction = Direction::Load;
+    double quantity = 0;
+    QString description;
+};
+
+// The stock field of a warehouse: "dScorta1" .. "dScorta3".
+QString fnStockField(int warehouse);
+
+// "[Magazzino 2] Scarico n. 3": the warehouse word and the operation's text as the caller's
+// language section gives them.
+QString fnMovementText(const QString &warehouseWord, int warehouse, const QString &operation,
+                       double quantity);
+
+// Writes the movements dated today, their keys asked all at once. Runs inside the caller's
+// transaction; false on the first failure.
+bool fnWriteMovements(const QList<Movement> &movements);
+
+// Books a movement as one transaction: the item's stock in the warehouse moved by the quantity
+// (never below 0: a larger unload leaves 0 while the movement keeps the whole quantity), its VAT
+// rate and unit set to the given ones, and the movement written. False, with nothing written,
+// when the item does not exist or the database refuses.
+bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit);
+
+// True when the item has stock movements.
+bool fnHasMovements(qint64 item);
+
+} // namespace mdlMagazzino
