@@ -383,6 +383,14 @@ EditorDefinition frmAnagrafiche::fnDefinition(Use use)
              }},
     };
     definition.steps.refuseDelete = &fnWhyNotDeletable;
+    // A stored mail's recipient goes with the person, in the same transaction: left behind it
+    // would name whoever takes the key next.
+    definition.steps.beforeDelete = [](qint64 person) {
+        QSqlQuery recipients(mdlDatabase::fnMainDatabase());
+        recipients.prepare(QStringLiteral("DELETE FROM tblDestinatari WHERE IDAnagrafica = ?"));
+        recipients.addBindValue(person);
+        return recipients.exec();
+    };
     return definition;
 }
 

@@ -348,6 +348,11 @@ void tst_Anagrafiche::deleteRefusedWhilePointedTo_data()
     QTest::newRow("order")
         << "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, IDOccupato) VALUES (1, 9, 1)"
         << "Questa anagrafica non si può eliminare: è il cliente di ordinazioni aperte.";
+    // A mail's recipient does not keep the person: the mail loses that recipient with it.
+    QTest::newRow("mail recipient")
+        << "INSERT INTO tblDestinatari (IDDestinatario, IDEMail, IDAnagrafica) VALUES (1, 1, 1), "
+           "(2, 1, 3)"
+        << "";
 }
 
 void tst_Anagrafiche::deleteRefusedWhilePointedTo()
@@ -368,6 +373,15 @@ void tst_Anagrafiche::deleteRefusedWhilePointedTo()
     QCOMPARE(presenter.boxes.size(), 1);
     if (reason.isEmpty()) {
         QCOMPARE(left, 0);
+        // Nothing is left pointing at the key, which a new person may take.
+        QCOMPARE(
+            stored(QStringLiteral("SELECT COUNT(*) FROM tblDestinatari WHERE IDAnagrafica = 1"))
+                .toInt(),
+            0);
+        QCOMPARE(
+            stored(QStringLiteral("SELECT COUNT(*) FROM tblDestinatari WHERE IDAnagrafica = 3"))
+                .toInt(),
+            pointer.contains(QStringLiteral("tblDestinatari")) ? 1 : 0);
         return;
     }
     QCOMPARE(left, 1);
