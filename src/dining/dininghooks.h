@@ -21,8 +21,8 @@ struct DiningHooks
     mdlIDE::ScreenFactory documentiFiscali;
 
     // Opens the registry dialog on a new person for the seating and reservation dialogs:
-    // caller is the dialog, customers its customer list to refill, and select must be called
-    // with the new person's IDAnagrafica once saved, so that the person becomes the customer.
+    // caller is the dialog and customers its customer list; select must be called with the new
+    // person's IDAnagrafica once saved: the caller reads its list again and chooses the person.
     using CustomerOpener = std::function<void(QWidget *caller, QComboBox *customers,
                                               const std::function<void(qint64)> &select)>;
     CustomerOpener nuovoCliente;
