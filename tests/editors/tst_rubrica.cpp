@@ -6,6 +6,7 @@
 #include "settings/imagebutton.h"
 #include "settings/mdlapi.h"
 #include "settings/modemline.h"
+#include "support/fakemodem.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
@@ -214,32 +215,20 @@ void tst_Rubrica::dialStringKeepsOnlyWhatIsDialled()
 
 void tst_Rubrica::dialKeepsTheLineOpenUntilTheScreenCloses()
 {
-    const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-    if (socat.isEmpty())
+    if (!FakeModem::available())
         QSKIP("socat is not installed");
-    QTemporaryDir dir;
-    const QString modem = dir.filePath(QStringLiteral("modem"));
-    const QString captured = dir.filePath(QStringLiteral("captured"));
-    // A pseudo-terminal plays the modem: what the program writes lands in a file.
-    QProcess peer;
-    peer.start(socat, {QStringLiteral("-u"), QStringLiteral("pty,raw,echo=0,link=") + modem,
-                       QStringLiteral("create:") + captured});
-    QVERIFY(peer.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(modem), 5000);
-    AppState::instance().modemPort = modem;
+    FakeModem modem;
+    QVERIFY(modem.start());
+    AppState::instance().modemPort = modem.device();
 
     RecordingPresenter presenter;
     open();
     m_editor->tabs()->setCurrentIndex(frmRubrica::fnTabCaptions().indexOf(QStringLiteral("R")));
     emit m_editor->button(QStringLiteral("Telefono"))->clicked();
-    const auto received = [&captured] {
-        QFile file(captured);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    };
+    const auto received = [&modem] { return modem.received(); };
     QTRY_COMPARE_WITH_TIMEOUT(received(), QByteArray("ATDT0471123456\r"), 5000);
     // Closing the device would hang the call up: the program keeps it open...
-    const QString device = QFileInfo(modem).canonicalFilePath();
+    const QString device = QFileInfo(modem.device()).canonicalFilePath();
     QTest::qWait(300);
     QVERIFY(m_editor->modem()->isOpen());
     QCOMPARE(openHandlesOf(device), 1);
@@ -254,8 +243,6 @@ void tst_Rubrica::dialKeepsTheLineOpenUntilTheScreenCloses()
     QVERIFY(!m_editor->modem()->isOpen());
     QCOMPARE(openHandlesOf(device), 0);
     QVERIFY(presenter.boxes.isEmpty());
-    peer.terminate();
-    peer.waitForFinished();
 }
 
 void tst_Rubrica::printListsThePersonsOfTheTab()

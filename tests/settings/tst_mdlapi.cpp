@@ -1,6 +1,7 @@
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 #include "settings/modemline.h"
+#include "support/fakemodem.h"
 #include "support/testprogramfolder.h"
 
 #include <QFile>
@@ -89,33 +90,17 @@ void tst_MdlApi::dialString()
 
 void tst_MdlApi::dialWritesTheCommandToTheModem()
 {
-    const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-    if (socat.isEmpty())
+    if (!FakeModem::available())
         QSKIP("socat is not installed");
-    QTemporaryDir dir;
-    const QString modem = dir.filePath(QStringLiteral("modem"));
-    const QString captured = dir.filePath(QStringLiteral("captured"));
-    // A pseudo-terminal plays the modem: whatever the program writes lands in a file.
-    QProcess peer;
-    peer.start(socat, {QStringLiteral("-u"), QStringLiteral("pty,raw,echo=0,link=") + modem,
-                       QStringLiteral("create:") + captured});
-    QVERIFY(peer.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(modem), 5000);
+    FakeModem modem;
+    QVERIFY(modem.start());
 
-    AppState::instance().modemPort = modem;
+    AppState::instance().modemPort = modem.device();
     ModemLine line;
     line.dial(QStringLiteral("+39 (02) 555-1234"));
     line.dial(QString()); // an empty number sends nothing
 
-    QTRY_COMPARE_WITH_TIMEOUT(
-        [&] {
-            QFile file(captured);
-            file.open(QIODevice::ReadOnly);
-            return file.readAll();
-        }(),
-        QByteArray("ATDT39 02 5551234\r"), 5000);
-    peer.terminate();
-    peer.waitForFinished();
+    QTRY_COMPARE_WITH_TIMEOUT(modem.received(), QByteArray("ATDT39 02 5551234\r"), 5000);
 }
 
 void tst_MdlApi::dialOnMissingPortIsSilent()
