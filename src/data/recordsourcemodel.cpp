@@ -2,6 +2,7 @@
 
 #include "recordbinder.h"
 #include "recordsource.h"
+#include "settings/mdlnumber.h"
 
 RecordSourceModel::RecordSourceModel(RecordSource *source, QObject *parent)
     : QAbstractTableModel(parent)
@@ -61,7 +62,8 @@ QVariant RecordSourceModel::data(const QModelIndex &index, int role) const
     const QVariant value = m_source->valueAt(index.row(), m_columns.at(index.column()));
     switch (role) {
     case Qt::DisplayRole:
-        return RecordBinder::fnDisplayText(value);
+        return mdlNumber::fnValueText(
+            value, m_amountFields.contains(m_fields.value(index.column())) ? 2 : -1);
     case Qt::TextAlignmentRole:
         if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong ||
             value.typeId() == QMetaType::Int)

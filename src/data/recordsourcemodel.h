@@ -16,6 +16,8 @@ public:
 
     // The fields shown, in order, with their headings.
     void setColumns(const QStringList &fields, const QStringList &headings);
+    // The fields shown as amounts, with two decimals ("2,50").
+    void setAmountFields(const QStringList &fields) { m_amountFields = fields; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -30,4 +32,5 @@ private:
     QStringList m_fields;
     QStringList m_headings;
     QList<int> m_columns; // the source's column of each shown field
+    QStringList m_amountFields;
 };

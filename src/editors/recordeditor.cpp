@@ -689,6 +689,12 @@ void RecordEditor::fnApplyLanguage(const QString &languageFile)
         headings << heading;
     }
     m_model->setColumns(m_definition.gridFields, headings);
+    QStringList amounts;
+    for (const EditorField &declared : std::as_const(m_definition.fields)) {
+        if (declared.kind == EditorField::Kind::Money)
+            amounts << declared.field;
+    }
+    m_model->setAmountFields(amounts);
     // The description takes the room; the other columns fit their contents.
     QHeaderView *header = m_grid->horizontalHeader();
     header->setStretchLastSection(false);

@@ -36,6 +36,7 @@ private slots:
     void binderShowsWithoutEditing();
     void binderWritesUserEditsWhileEditing();
     void modelFollowsTheSource();
+    void modelShowsAmountsWithTwoDecimals();
     void queryReadsTheRowsItDescribes();
     void changesMadeElsewhereAreNotOverwritten();
     void recordDeletedElsewhereIsNotWritten();
@@ -385,6 +386,23 @@ void tst_RecordSource::modelFollowsTheSource()
     QVERIFY(m_source->deleteCurrent());
     QCOMPARE(removed.size(), 1);
     QCOMPARE(model.rowCount(), 3);
+}
+
+void tst_RecordSource::modelShowsAmountsWithTwoDecimals()
+{
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblVociDiMenu (IDVoceDiMenu, sDescrizione, "
+                                      "dPrezzo, dScorta1) VALUES (1, 'Coperto', 2.5, 1.5)")));
+    RecordSource items;
+    QVERIFY(items.open(RecordQuery{.table = QStringLiteral("tblVociDiMenu")}));
+    RecordSourceModel model(&items);
+    model.setColumns(
+        {QStringLiteral("sDescrizione"), QStringLiteral("dPrezzo"), QStringLiteral("dScorta1")},
+        {});
+    model.setAmountFields({QStringLiteral("dPrezzo")});
+    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("2,50"));
+    QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("1,5")); // a quantity
+    QCOMPARE(model.index(0, 1).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignRight | Qt::AlignVCenter));
 }
 
 void tst_RecordSource::queryReadsTheRowsItDescribes()
