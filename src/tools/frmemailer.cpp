@@ -38,29 +38,6 @@ frmEMailer &screenOf(RecordEditor &editor)
     return static_cast<frmEMailer &>(editor);
 }
 
-// The count lowest free keys of the recipients' table, by one query: the first key of each gap
-// between the keys in use and the key that ends the gap.
-QList<qint64> freeRecipientKeys(int count)
-{
-    QList<qint64> keys;
-    QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.prepare(QStringLiteral(
-        "SELECT c, (SELECT MIN(IDDestinatario) FROM tblDestinatari WHERE IDDestinatario > c) "
-        "FROM (SELECT 1 AS c UNION SELECT IDDestinatario + 1 FROM tblDestinatari) AS starts "
-        "WHERE c NOT IN (SELECT IDDestinatario FROM tblDestinatari) ORDER BY c LIMIT ?"));
-    query.addBindValue(count);
-    if (!query.exec())
-        return keys;
-    while (query.next() && keys.size() < count) {
-        const qint64 first = query.value(0).toLongLong();
-        const bool lastGap = query.value(1).isNull();
-        const qint64 end = lastGap ? first + count : query.value(1).toLongLong();
-        for (qint64 key = first; key < end && keys.size() < count; ++key)
-            keys << key;
-    }
-    return keys;
-}
-
 } // namespace
 
 EditorDefinition frmEMailer::fnDefinition()
@@ -395,7 +372,8 @@ bool frmEMailer::writeRecipients(qint64 message)
     if (!erase.exec())
         return false;
     const QList<Recipient> recipients = fnRecipients();
-    const QList<qint64> keys = freeRecipientKeys(int(recipients.size()));
+    const QList<qint64> keys =
+        mdlDatabase::fnGetFreeIDs(QStringLiteral("tblDestinatari"), int(recipients.size()));
     if (keys.size() != recipients.size())
         return false;
     QSqlQuery insert(mdlDatabase::fnMainDatabase());
