@@ -57,31 +57,6 @@ QString quantityText(double value)
     return mdlNumber::fnLocale().toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
-EditorField text(const QString &field, const QString &labelKey, const QString &tag, int width,
-                 int row, int column)
-{
-    return {.field = field,
-            .box = QStringLiteral("txt") + field.mid(1),
-            .labelKey = labelKey,
-            .tag = tag,
-            .maxLength = width,
-            .row = row,
-            .column = column};
-}
-
-EditorField lookup(const QString &field, const QString &box, const QString &labelKey,
-                   const QString &table, const QString &shown, int row)
-{
-    return {.field = field,
-            .box = box,
-            .labelKey = labelKey,
-            .kind = EditorField::Kind::Lookup,
-            .lookup = {.table = table, .orderBy = mdlDatabase::fnOrderBy(table, {shown})},
-            .lookupText = {shown},
-            .keptOnNew = true,
-            .row = row};
-}
-
 EditorField quantity(const QString &field, const QString &labelKey, int row, bool onlyNew)
 {
     return {.field = field,
@@ -100,18 +75,19 @@ QList<EditorField> fields()
 {
     // The checks run in this order: description, then price (the codes are checked after).
     QList<EditorField> list;
-    list << text(QStringLiteral("sCodiceInterno"), QStringLiteral("Codice Interno"),
-                 QStringLiteral("Serial"), 10, 1, 0);
-    list << text(QStringLiteral("sCodiceABarre"), QStringLiteral("Codice a Barre"),
-                 QStringLiteral("Integer"), 13, 2, 0);
-    EditorField description = text(QStringLiteral("sDescrizione"), QStringLiteral("Descrizione"),
-                                   QStringLiteral("Standard"), 50, 3, 0);
+    list << fnTextField(QStringLiteral("sCodiceInterno"), QStringLiteral("Codice Interno"),
+                        QStringLiteral("Serial"), 10, 1, 0);
+    list << fnTextField(QStringLiteral("sCodiceABarre"), QStringLiteral("Codice a Barre"),
+                        QStringLiteral("Integer"), 13, 2, 0);
+    EditorField description =
+        fnTextField(QStringLiteral("sDescrizione"), QStringLiteral("Descrizione"),
+                    QStringLiteral("Standard"), 50, 3, 0);
     description.bold = true;
     description.check = EditorField::Check::Required;
     list << description;
-    list << lookup(QStringLiteral("IDClasse"), QStringLiteral("cmbClasse"),
-                   QStringLiteral("Classe"), QStringLiteral("tblClassi"),
-                   QStringLiteral("sDescrizione"), 4);
+    list << fnLookupField(QStringLiteral("IDClasse"), QStringLiteral("cmbClasse"),
+                          QStringLiteral("Classe"), QStringLiteral("tblClassi"), 4, 0,
+                          QStringLiteral("sDescrizione"));
     list << EditorField{.field = QStringLiteral("dPrezzo"),
                         .box = QStringLiteral("txtPrezzo"),
                         .labelKey = QStringLiteral("Prezzo"),
@@ -120,12 +96,12 @@ QList<EditorField> fields()
                         .maxLength = 9,
                         .check = EditorField::Check::NumberOrEmpty,
                         .row = 5};
-    list << lookup(QStringLiteral("IDAliquotaIVA"), QStringLiteral("cmbAliquotaIVA"),
-                   QStringLiteral("Aliquota IVA"), QStringLiteral("tblAliquoteIVA"),
-                   QStringLiteral("dPercentuale"), 6);
-    list << lookup(QStringLiteral("IDUnitaDiMisura"), QStringLiteral("cmbUnitaDiMisura"),
-                   QStringLiteral("Unita di Misura"), QStringLiteral("tblUnitaDiMisura"),
-                   QStringLiteral("sAbbreviazione"), 7);
+    list << fnLookupField(QStringLiteral("IDAliquotaIVA"), QStringLiteral("cmbAliquotaIVA"),
+                          QStringLiteral("Aliquota IVA"), QStringLiteral("tblAliquoteIVA"), 6, 0,
+                          QStringLiteral("dPercentuale"));
+    list << fnLookupField(QStringLiteral("IDUnitaDiMisura"), QStringLiteral("cmbUnitaDiMisura"),
+                          QStringLiteral("Unita di Misura"), QStringLiteral("tblUnitaDiMisura"), 7,
+                          0, QStringLiteral("sAbbreviazione"));
     list << EditorField{.field = QStringLiteral("sIngredienti"),
                         .box = QStringLiteral("txtIngredienti"),
                         .labelKey = QStringLiteral("Ingredienti"),
@@ -151,8 +127,8 @@ QList<EditorField> fields()
                             },
                         .row = 5,
                         .column = 1};
-    list << text(QStringLiteral("sImmagine"), QStringLiteral("Immagine"), QStringLiteral("Dir"),
-                 255, 6, 1);
+    list << fnTextField(QStringLiteral("sImmagine"), QStringLiteral("Immagine"),
+                        QStringLiteral("Dir"), 255, 6, 1);
     list << EditorField{.field = QStringLiteral("sImmagine"),
                         .box = QStringLiteral("imgImmagine"),
                         .labelKey = QStringLiteral("Sub Immagine"),

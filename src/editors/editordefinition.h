@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "printing/mdlprint.h"
 
@@ -71,6 +72,38 @@ struct EditorField
     int row = -1;
     int column = 0;
 };
+
+// The two boxes most screens are made of.
+// A one-line text box named after its field ("sNome" gives "txtNome").
+inline EditorField fnTextField(const QString &field, const QString &labelKey,
+                               const QString &tag = {}, int maxLength = 0, int row = -1,
+                               int column = 0)
+{
+    return {.field = field,
+            .box = QStringLiteral("txt") + field.mid(1),
+            .labelKey = labelKey,
+            .tag = tag,
+            .maxLength = maxLength,
+            .row = row,
+            .column = column};
+}
+
+// A lookup over a small table (titles, categories, classes, units, VAT rates) showing one of
+// its fields, sorted as people read it; a new record keeps the entry of the record shown.
+inline EditorField fnLookupField(const QString &field, const QString &box, const QString &labelKey,
+                                 const QString &table, int row = -1, int column = 0,
+                                 const QString &shown = QStringLiteral("sDescrizione"))
+{
+    return {.field = field,
+            .box = box,
+            .labelKey = labelKey,
+            .kind = EditorField::Kind::Lookup,
+            .lookup = {.table = table, .orderBy = mdlDatabase::fnOrderBy(table, {shown})},
+            .lookupText = {shown},
+            .keptOnNew = true,
+            .row = row,
+            .column = column};
+}
 
 // A search button beside a box, through the search dialog.
 struct EditorSearch

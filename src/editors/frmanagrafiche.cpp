@@ -34,34 +34,6 @@ bool isMailAddress(const QString &text)
     return text.contains(QLatin1Char('@'));
 }
 
-// A lookup over a small table of descriptions, sorted as people read them.
-EditorField describedLookup(const QString &field, const QString &box, const QString &labelKey,
-                            const QString &table, int row, int column)
-{
-    return {.field = field,
-            .box = box,
-            .labelKey = labelKey,
-            .kind = EditorField::Kind::Lookup,
-            .lookup = {.table = table,
-                       .orderBy = mdlDatabase::fnOrderBy(table, {QStringLiteral("sDescrizione")})},
-            .lookupText = {QStringLiteral("sDescrizione")},
-            .keptOnNew = true,
-            .row = row,
-            .column = column};
-}
-
-EditorField text(const QString &field, const QString &labelKey, const QString &tag, int width,
-                 int row, int column)
-{
-    return {.field = field,
-            .box = QStringLiteral("txt") + field.mid(1),
-            .labelKey = labelKey,
-            .tag = tag,
-            .maxLength = width,
-            .row = row,
-            .column = column};
-}
-
 QList<EditorField> fields(frmAnagrafiche::Use use)
 {
     const bool screen = use == frmAnagrafiche::Use::Screen;
@@ -69,37 +41,40 @@ QList<EditorField> fields(frmAnagrafiche::Use use)
     using Kind = EditorField::Kind;
     // The checks run in this order: category, surname, postcode, date of birth, e-mail.
     QList<EditorField> list;
-    list << text(QStringLiteral("sCodiceInterno"), QStringLiteral("Codice Interno"),
-                 QStringLiteral("Serial"), 10, 1, 0);
+    list << fnTextField(QStringLiteral("sCodiceInterno"), QStringLiteral("Codice Interno"),
+                        QStringLiteral("Serial"), 10, 1, 0);
     EditorField category =
-        describedLookup(QStringLiteral("IDCategoria"), QStringLiteral("cmbCategoria"),
-                        QStringLiteral("Categoria"), QStringLiteral("tblCategorie"), 2, 0);
+        fnLookupField(QStringLiteral("IDCategoria"), QStringLiteral("cmbCategoria"),
+                      QStringLiteral("Categoria"), QStringLiteral("tblCategorie"), 2, 0);
     if (screen)
         category.check = EditorField::Check::Required;
     list << category;
-    list << describedLookup(QStringLiteral("IDTitolo"), QStringLiteral("cmbTitolo"),
-                            QStringLiteral("Titolo"), QStringLiteral("tblTitoli"), 3, 0);
-    EditorField surname = text(QStringLiteral("sCognomeRS"), QStringLiteral("CognomeRS"),
-                               QStringLiteral("Standard"), 60, 4, 0);
+    list << fnLookupField(QStringLiteral("IDTitolo"), QStringLiteral("cmbTitolo"),
+                          QStringLiteral("Titolo"), QStringLiteral("tblTitoli"), 3, 0);
+    EditorField surname = fnTextField(QStringLiteral("sCognomeRS"), QStringLiteral("CognomeRS"),
+                                      QStringLiteral("Standard"), 60, 4, 0);
     surname.bold = true;
     surname.check = EditorField::Check::Required;
     list << surname;
-    EditorField name =
-        text(QStringLiteral("sNome"), QStringLiteral("Nome"), QStringLiteral("Standard"), 60, 5, 0);
+    EditorField name = fnTextField(QStringLiteral("sNome"), QStringLiteral("Nome"),
+                                   QStringLiteral("Standard"), 60, 5, 0);
     name.bold = true;
     list << name;
-    list << text(QStringLiteral("sIndirizzo"), QStringLiteral("Indirizzo"),
-                 QStringLiteral("Standard"), 50, 6, 0);
-    list << text(QStringLiteral("sCitta"), QStringLiteral("Citta"), QStringLiteral("Standard"), 30,
-                 7, 0);
-    EditorField postcode =
-        text(QStringLiteral("sCap"), QStringLiteral("Cap"), QStringLiteral("Integer"), 5, 8, 0);
+    list << fnTextField(QStringLiteral("sIndirizzo"), QStringLiteral("Indirizzo"),
+                        QStringLiteral("Standard"), 50, 6, 0);
+    list << fnTextField(QStringLiteral("sCitta"), QStringLiteral("Citta"),
+                        QStringLiteral("Standard"), 30, 7, 0);
+    EditorField postcode = fnTextField(QStringLiteral("sCap"), QStringLiteral("Cap"),
+                                       QStringLiteral("Integer"), 5, 8, 0);
     postcode.centred = true;
     postcode.accepts = isPostcode;
     list << postcode;
-    list << text(QStringLiteral("sProvincia"), QStringLiteral("Provincia"), QString(), 30, 9, 0);
-    list << text(QStringLiteral("sRegione"), QStringLiteral("Regione"), QString(), 30, 10, 0);
-    list << text(QStringLiteral("sNazione"), QStringLiteral("Nazione"), QString(), 30, 11, 0);
+    list << fnTextField(QStringLiteral("sProvincia"), QStringLiteral("Provincia"), QString(), 30, 9,
+                        0);
+    list << fnTextField(QStringLiteral("sRegione"), QStringLiteral("Regione"), QString(), 30, 10,
+                        0);
+    list << fnTextField(QStringLiteral("sNazione"), QStringLiteral("Nazione"), QString(), 30, 11,
+                        0);
 
     // The right column: birth and tax data.
     list << EditorField{.field = QStringLiteral("sSesso"),
@@ -122,33 +97,35 @@ QList<EditorField> fields(frmAnagrafiche::Use use)
                         .kind = Kind::Check,
                         .row = 3,
                         .column = 1};
-    list << text(QStringLiteral("sLuogoDiNascita"), QStringLiteral("Luogo di nascita"),
-                 QStringLiteral("Standard"), 30, 4, 1);
-    list << text(QStringLiteral("sCodiceFiscale"), QStringLiteral("Codice Fiscale"),
-                 QStringLiteral("CodFisc"), 16, 5, 1);
-    list << text(QStringLiteral("sPartitaIVA"), QStringLiteral("Partita IVA"),
-                 QStringLiteral("CodFisc"), 24, 6, 1);
-    EditorField chamber = text(QStringLiteral("sCCIAA"), QStringLiteral("CCIAA"),
-                               QStringLiteral("Integer"), 10, 15, 1);
+    list << fnTextField(QStringLiteral("sLuogoDiNascita"), QStringLiteral("Luogo di nascita"),
+                        QStringLiteral("Standard"), 30, 4, 1);
+    list << fnTextField(QStringLiteral("sCodiceFiscale"), QStringLiteral("Codice Fiscale"),
+                        QStringLiteral("CodFisc"), 16, 5, 1);
+    list << fnTextField(QStringLiteral("sPartitaIVA"), QStringLiteral("Partita IVA"),
+                        QStringLiteral("CodFisc"), 24, 6, 1);
+    EditorField chamber = fnTextField(QStringLiteral("sCCIAA"), QStringLiteral("CCIAA"),
+                                      QStringLiteral("Integer"), 10, 15, 1);
     chamber.hidden = true;
     list << chamber;
-    list << text(QStringLiteral("sRegistroIVA"), QStringLiteral("Registro IVA"),
-                 QStringLiteral("Integer"), 10, 7, 1);
+    list << fnTextField(QStringLiteral("sRegistroIVA"), QStringLiteral("Registro IVA"),
+                        QStringLiteral("Integer"), 10, 7, 1);
 
     // Contacts, under the tax data.
-    EditorField mail =
-        text(QStringLiteral("sEMail"), QStringLiteral("E-Mail"), QStringLiteral("Http"), 70, 8, 1);
-    EditorField web = text(QStringLiteral("sSitoWeb"), QStringLiteral("Sito Web"),
-                           QStringLiteral("Http"), 100, 9, 1);
+    EditorField mail = fnTextField(QStringLiteral("sEMail"), QStringLiteral("E-Mail"),
+                                   QStringLiteral("Http"), 70, 8, 1);
+    EditorField web = fnTextField(QStringLiteral("sSitoWeb"), QStringLiteral("Sito Web"),
+                                  QStringLiteral("Http"), 100, 9, 1);
     if (screen) {
         mail.accepts = isMailAddress;
         mail.linkPrefix = QStringLiteral("mailto:");
         web.linkPrefix = QStringLiteral("http://");
     }
     list << mail << web;
-    list << text(QStringLiteral("sTelefono"), QStringLiteral("Telefono"), phoneTag, 30, 10, 1);
-    list << text(QStringLiteral("sTelefax"), QStringLiteral("Telefax"), phoneTag, 30, 11, 1);
-    list << text(QStringLiteral("sCellulare"), QStringLiteral("Cellulare"), phoneTag, 30, 12, 1);
+    list << fnTextField(QStringLiteral("sTelefono"), QStringLiteral("Telefono"), phoneTag, 30, 10,
+                        1);
+    list << fnTextField(QStringLiteral("sTelefax"), QStringLiteral("Telefax"), phoneTag, 30, 11, 1);
+    list << fnTextField(QStringLiteral("sCellulare"), QStringLiteral("Cellulare"), phoneTag, 30, 12,
+                        1);
     list << EditorField{.field = QStringLiteral("sNote"),
                         .box = QStringLiteral("txtNote"),
                         .labelKey = QStringLiteral("Note"),

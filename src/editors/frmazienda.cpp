@@ -20,13 +20,8 @@ namespace {
 EditorField text(const char *field, const char *labelKey, const char *tag, int maxLength,
                  int column)
 {
-    const QString name = QString::fromLatin1(field);
-    return {.field = name,
-            .box = QStringLiteral("txt") + name.mid(1),
-            .labelKey = QString::fromLatin1(labelKey),
-            .tag = QString::fromLatin1(tag),
-            .maxLength = maxLength,
-            .column = column};
+    return fnTextField(QString::fromLatin1(field), QString::fromLatin1(labelKey),
+                       QString::fromLatin1(tag), maxLength, -1, column);
 }
 
 // A box of the account's password: declared without a field, so that it is never bound to the

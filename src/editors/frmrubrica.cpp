@@ -36,18 +36,6 @@ constexpr LetterTab Tabs[] = {
 };
 constexpr int FirstShownTab = 1; // "A"
 
-EditorField shown(const QString &field, const QString &labelKey, const QString &tag, int width,
-                  int row, int column)
-{
-    return {.field = field,
-            .box = QStringLiteral("txt") + field.mid(1),
-            .labelKey = labelKey,
-            .tag = tag,
-            .maxLength = width,
-            .row = row,
-            .column = column};
-}
-
 void dial(RecordEditor &editor, const QString &number)
 {
     static_cast<frmRubrica &>(editor).modem()->dial(number);
@@ -58,41 +46,43 @@ QList<EditorField> fields()
     const QString standard = QStringLiteral("Standard");
     const QString http = QStringLiteral("Http");
     QList<EditorField> list;
-    EditorField internalCode = shown(QStringLiteral("sCodiceInterno"),
-                                     QStringLiteral("Codice Interno"), QString(), 10, 12, 0);
+    EditorField internalCode = fnTextField(QStringLiteral("sCodiceInterno"),
+                                           QStringLiteral("Codice Interno"), QString(), 10, 12, 0);
     internalCode.hidden = true; // its label heads the grid's column
     list << internalCode;
-    EditorField surname = shown(Surname, QStringLiteral("CognomeRS"), standard, 60, 1, 0);
+    EditorField surname = fnTextField(Surname, QStringLiteral("CognomeRS"), standard, 60, 1, 0);
     surname.bold = true;
     list << surname;
-    EditorField name = shown(QStringLiteral("sNome"), QStringLiteral("Nome"), standard, 60, 2, 0);
+    EditorField name =
+        fnTextField(QStringLiteral("sNome"), QStringLiteral("Nome"), standard, 60, 2, 0);
     name.bold = true;
     list << name;
-    list << shown(QStringLiteral("sIndirizzo"), QStringLiteral("Indirizzo"), standard, 50, 3, 0);
-    list << shown(QStringLiteral("sCitta"), QStringLiteral("Citta"), standard, 30, 4, 0);
-    EditorField postcode =
-        shown(QStringLiteral("sCap"), QStringLiteral("Cap"), QStringLiteral("Integer"), 5, 5, 0);
+    list << fnTextField(QStringLiteral("sIndirizzo"), QStringLiteral("Indirizzo"), standard, 50, 3,
+                        0);
+    list << fnTextField(QStringLiteral("sCitta"), QStringLiteral("Citta"), standard, 30, 4, 0);
+    EditorField postcode = fnTextField(QStringLiteral("sCap"), QStringLiteral("Cap"),
+                                       QStringLiteral("Integer"), 5, 5, 0);
     postcode.centred = true;
     list << postcode;
-    list << shown(QStringLiteral("sProvincia"), QStringLiteral("Provincia"),
-                  QStringLiteral("UCase"), 2, 6, 0);
-    list << shown(QStringLiteral("sRegione"), QStringLiteral("Regione"), QStringLiteral("UCase"), 3,
-                  7, 0);
-    list << shown(QStringLiteral("sNazione"), QStringLiteral("Nazione"), QStringLiteral("Integer"),
-                  3, 8, 0);
+    list << fnTextField(QStringLiteral("sProvincia"), QStringLiteral("Provincia"),
+                        QStringLiteral("UCase"), 2, 6, 0);
+    list << fnTextField(QStringLiteral("sRegione"), QStringLiteral("Regione"),
+                        QStringLiteral("UCase"), 3, 7, 0);
+    list << fnTextField(QStringLiteral("sNazione"), QStringLiteral("Nazione"),
+                        QStringLiteral("Integer"), 3, 8, 0);
 
     int row = 1;
     for (const char *phone : {"sTelefono", "sTelefax", "sCellulare"}) {
         const QString field = QString::fromLatin1(phone);
-        EditorField number = shown(field, field.mid(1), QString(), 30, row++, 1);
+        EditorField number = fnTextField(field, field.mid(1), QString(), 30, row++, 1);
         number.buttonRun = dial;
         list << number;
     }
     EditorField mail =
-        shown(QStringLiteral("sEMail"), QStringLiteral("E-Mail"), http, 70, row++, 1);
+        fnTextField(QStringLiteral("sEMail"), QStringLiteral("E-Mail"), http, 70, row++, 1);
     mail.linkPrefix = QStringLiteral("mailto:");
     EditorField web =
-        shown(QStringLiteral("sSitoWeb"), QStringLiteral("Sito Web"), http, 100, row++, 1);
+        fnTextField(QStringLiteral("sSitoWeb"), QStringLiteral("Sito Web"), http, 100, row++, 1);
     web.linkPrefix = QStringLiteral("http://");
     list << mail << web;
     return list;
