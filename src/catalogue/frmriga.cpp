@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -28,7 +29,7 @@ namespace {
 
 const QString Items = QStringLiteral("tblVociDiMenu");
 const QString KeyField = QStringLiteral("IDVoceDiMenu");
-const QString Description = QStringLiteral("sDescrizione");
+const QString DescriptionField = QStringLiteral("sDescrizione");
 
 QLineEdit *textBox(QWidget *parent, const QString &name, const QString &tag, int width)
 {
@@ -204,7 +205,7 @@ void frmRiga::applyLanguage()
     m_listBand->setText(texts.text(QStringLiteral("Sub Lista")));
     cmdSlega->setText(mdlLanguage::fnButton(QStringLiteral("Slega")));
     m_listModel->setColumns(
-        {KeyField, QStringLiteral("sCodiceInterno"), Description, QStringLiteral("dPrezzo")},
+        {KeyField, QStringLiteral("sCodiceInterno"), DescriptionField, QStringLiteral("dPrezzo")},
         {texts.text(QStringLiteral("Codice")), texts.text(QStringLiteral("Codice Interno")),
          texts.text(QStringLiteral("Descrizione")), texts.text(QStringLiteral("Prezzo"))});
     grdMain->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -223,7 +224,8 @@ void frmRiga::fnInit(const QVariant &)
     const auto orderedBy = [](const QString &table, const QString &field) {
         return RecordQuery{.table = table, .orderBy = mdlDatabase::fnOrderBy(table, {field})};
     };
-    cmbClasse->setLookup(orderedBy(QStringLiteral("tblClassi"), Description), {Description}, true);
+    cmbClasse->setLookup(orderedBy(QStringLiteral("tblClassi"), DescriptionField),
+                         {DescriptionField}, true);
     cmbAliquotaIVA->setLookup(
         orderedBy(QStringLiteral("tblAliquoteIVA"), QStringLiteral("dPercentuale")),
         {QStringLiteral("dPercentuale")}, true);
@@ -265,6 +267,7 @@ void frmRiga::fnInit(const QVariant &)
             txtCodiceInterno->setEnabled(true);
             txtCodiceABarre->setEnabled(true);
             txtDescrizione->setEnabled(false);
+            cmdSlega->setEnabled(true); // for a row that is in no archive
         }
         updateTotal();
     }
@@ -281,7 +284,7 @@ void frmRiga::fnShowList(qint64 classId, const QString &text)
     }
     if (!text.isEmpty()) {
         const mdlDatabase::Condition begins =
-            mdlDatabase::fnTextBeginsWith(Items, Description, text);
+            mdlDatabase::fnTextBeginsWith(Items, DescriptionField, text);
         where << begins.sql;
         values << begins.values;
     }
@@ -289,7 +292,7 @@ void frmRiga::fnShowList(qint64 classId, const QString &text)
         *m_list, RecordQuery{.table = Items,
                              .where = where.join(QStringLiteral(" AND ")),
                              .values = values,
-                             .orderBy = mdlDatabase::fnOrderBy(Items, {Description})});
+                             .orderBy = mdlDatabase::fnOrderBy(Items, {DescriptionField})});
 }
 
 bool frmRiga::eventFilter(QObject *watched, QEvent *event)
@@ -358,6 +361,7 @@ void frmRiga::onIdChanged()
 
 void frmRiga::fnSlega()
 {
+    const QSignalBlocker quiet(txtID);
     txtID->setText(QStringLiteral("0"));
     onIdChanged();
     if (!txtDescrizione->hasFocus())
@@ -474,8 +478,8 @@ bool frmRiga::fnOK()
         return false;
     updateTotal();
     QVariantList row = m_row;
-    const int slots = prQtaServita ? int(SlotCount) : int(Vat) + 1;
-    while (row.size() < slots)
+    const int slotCount = prQtaServita ? int(SlotCount) : int(Vat) + 1;
+    while (row.size() < slotCount)
         row << QString();
     row[Item] = txtID->text().toLongLong();
     row[InternalCode] = txtCodiceInterno->text();

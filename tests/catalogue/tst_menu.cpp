@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -61,7 +62,7 @@ private:
     {
         return {QString(),
                 item,
-                QStringLiteral("C") + QString::number(item),
+                QString(QStringLiteral("C") + QString::number(item)),
                 QString(),
                 description,
                 price,
@@ -123,7 +124,7 @@ void tst_Menu::init()
         "INSERT INTO tblVociAssociate (IDVoceAssociata, IDMenu, IDVoceDiMenu, sDescrizione, "
         "dPrezzo, dQuantita, dTotale, IDUnitaDiMisura, IDAliquotaIVA) VALUES "
         "(1, 1, 12, 'Spaghetti alle vongole', 8, 1, 8, 2, 2), "
-        "(3, 1, 20, 'Tiramisù', 2, 1, 2, NULL, NULL)")));
+        "(3, 1, 20, 'Tiramisù', 2, 1, 2, 0, 0)")));
 }
 
 void tst_Menu::cleanup()
@@ -195,9 +196,6 @@ void tst_Menu::rowsComeThroughTheRowDialog()
 {
     RecordingPresenter presenter;
     open();
-    auto *insert = m_editor->findChild<ImageButton *>(QStringLiteral("Inserisci"),
-                                                      Qt::FindChildrenRecursively);
-    Q_UNUSED(insert)
     int opened = 0;
     DialogRunner::fnInstall([&opened](QDialog *dialog) {
         ++opened;

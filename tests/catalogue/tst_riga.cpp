@@ -127,7 +127,10 @@ void tst_Riga::lookupByCode_data()
                                    << "0 OR 1" << QString();
     QTest::newRow("internal code by its beginning") << "txtCodiceInterno"
                                                     << "pas1"
-                                                    << "Penne all'arrabbiata";
+                                                    << "Spaghetti alle vongole";
+    QTest::newRow("whole internal code") << "txtCodiceInterno"
+                                         << "PAS13"
+                                         << "Penne all'arrabbiata";
     QTest::newRow("internal code with a quote") << "txtCodiceInterno"
                                                 << "P' OR '1'='1" << QString();
     QTest::newRow("internal code with a wildcard") << "txtCodiceInterno"
@@ -247,7 +250,7 @@ void tst_Riga::checksOfOK()
     QVERIFY(m_receiver.rows.isEmpty());
     QCOMPARE(presenter.boxes.size(), 1);
     QCOMPARE(presenter.boxes.first().text, message);
-    QCOMPARE(presenter.boxes.first().title, context);
+    QCOMPARE(presenter.boxes.first().title, QStringLiteral("[ ") + context + QStringLiteral(" ]"));
     QVERIFY(m_dialog->isVisible());
 }
 
