@@ -84,6 +84,14 @@ QList<EditorField> fields()
                            : QString();
             },
         .row = 4};
+    // The stored price itself, kept with the record and named in the list of set menus. Its
+    // label key differs from the shown box's (one label per key); the text is the same.
+    list << EditorField{.field = QStringLiteral("dPrezzo"),
+                        .box = QStringLiteral("txtPrezzoMenu"),
+                        .labelKey = QStringLiteral("Prezzo Unitario"),
+                        .kind = EditorField::Kind::Money,
+                        .hidden = true,
+                        .row = 5};
     list << EditorField{.field = QStringLiteral("sNote"),
                         .box = QStringLiteral("txtNote"),
                         .labelKey = QStringLiteral("Note"),
@@ -214,6 +222,7 @@ void frmMenu::buildRowList()
     m_rows->setAlternatingRowColors(true);
     m_rows->setSelectionMode(QAbstractItemView::SingleSelection);
     m_rows->setMinimumHeight(160);
+    m_rows->header()->setStretchLastSection(false);
     connect(m_rows, &QTreeWidget::itemDoubleClicked, this, &frmMenu::fnProprieta);
     // Below the record's boxes, above the separator and the list of set menus.
     outer->insertLayout(3, strip);
@@ -234,6 +243,7 @@ void frmMenu::applyRowTexts()
         if (RowColumns[c].right)
             m_rows->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
+    m_rows->header()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
     for (ImageButton *button : {imgBtnInserisci, imgBtnProprieta, imgBtnRimuovi})
         button->setToolTip(mdlLanguage::fnButton(button->name()));
 }
