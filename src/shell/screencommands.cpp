@@ -1,5 +1,6 @@
 #include "screencommands.h"
 
+#include "catalogue/frmmenu.h"
 #include "catalogue/frmvocimenu.h"
 #include "data/fixedrows.h"
 #include "dining/dininghooks.h"
@@ -79,6 +80,7 @@ void fnRegisterScreenCommands(mdiMain &window)
                                    QStringLiteral("frmClassiVoci"));
     addChildCommand<frmVociMenu>(window, QStringLiteral("mnuARVociDiMenu"),
                                  frmVociMenu::ScreenName);
+    addChildCommand<frmMenu>(window, QStringLiteral("mnuARMenu"), frmMenu::ScreenName);
     addDialogCommand<frmMovimentazione>(window, QStringLiteral("mnuMGMovimentazione"),
                                         frmMovimentazione::ScreenName);
     addDialogCommand<frmSottoScorta>(window, QStringLiteral("mnuMGSituazioneScorte"),

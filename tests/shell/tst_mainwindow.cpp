@@ -52,29 +52,19 @@ public:
 // disabled until a screen registers its command.
 const QStringList &builtCommands()
 {
-    static const QStringList tools = {QStringLiteral("mnuFLPrinterSetup"),
-                                      QStringLiteral("mnuFLQuit"),
-                                      QStringLiteral("mnuARAnagrafiche"),
-                                      QStringLiteral("mnuARClassiVoci"),
-                                      QStringLiteral("mnuARAliquoteIVA"),
-                                      QStringLiteral("mnuARTitoliAnagrafici"),
-                                      QStringLiteral("mnuARUnitaDiMisura"),
-                                      QStringLiteral("mnuHLGuidaInLinea"),
-                                      QStringLiteral("mnuHLSommario"),
-                                      QStringLiteral("mnuHLInformazioni"),
-                                      QStringLiteral("mnuSTSala"),
-                                      QStringLiteral("mnuPFAzienda"),
-                                      QStringLiteral("mnuSTRubrica"),
-                                      QStringLiteral("mnuSTEMailer"),
-                                      QStringLiteral("mnuPFPercorsi"),
-                                      QStringLiteral("mnuPFInternet"),
-                                      QStringLiteral("mnuPFSala"),
-                                      QStringLiteral("mnuSTAgenda"),
-                                      QStringLiteral("mnuSTPromemoria"),
-                                      QStringLiteral("mnuSTStatistiche"),
-                                      QStringLiteral("mnuARVociDiMenu"),
-                                      QStringLiteral("mnuMGMovimentazione"),
-                                      QStringLiteral("mnuMGSituazioneScorte")};
+    static const QStringList tools = {
+        QStringLiteral("mnuFLPrinterSetup"),   QStringLiteral("mnuFLQuit"),
+        QStringLiteral("mnuARAnagrafiche"),    QStringLiteral("mnuARClassiVoci"),
+        QStringLiteral("mnuARAliquoteIVA"),    QStringLiteral("mnuARTitoliAnagrafici"),
+        QStringLiteral("mnuARUnitaDiMisura"),  QStringLiteral("mnuHLGuidaInLinea"),
+        QStringLiteral("mnuHLSommario"),       QStringLiteral("mnuHLInformazioni"),
+        QStringLiteral("mnuSTSala"),           QStringLiteral("mnuPFAzienda"),
+        QStringLiteral("mnuSTRubrica"),        QStringLiteral("mnuSTEMailer"),
+        QStringLiteral("mnuPFPercorsi"),       QStringLiteral("mnuPFInternet"),
+        QStringLiteral("mnuPFSala"),           QStringLiteral("mnuSTAgenda"),
+        QStringLiteral("mnuSTPromemoria"),     QStringLiteral("mnuSTStatistiche"),
+        QStringLiteral("mnuARVociDiMenu"),     QStringLiteral("mnuARMenu"),
+        QStringLiteral("mnuMGMovimentazione"), QStringLiteral("mnuMGSituazioneScorte")};
     return tools;
 }
 
