@@ -175,6 +175,8 @@ int ReportPages::layOut(const QPageLayout &layout)
                             content.height() * MinimumBodyShare);
     m_documents.clear();
     m_slices.clear();
+    m_headerCache = PartCache();
+    m_footerCache = PartCache();
     if (!layOutInBlocks(content.width()))
         layOutWhole(content.width());
     m_pageCount = int(m_slices.size());
@@ -253,11 +255,20 @@ bool ReportPages::layOutInBlocks(double width)
             return giveUp();
         keepPages(std::move(document), lastPage);
         first += low;
-        // About two pages and a quarter of lines: most of a block is kept, and a block stays
+        // About two pages of lines and a few more: most of a block is kept, and a block stays
         // small enough to lay out quickly.
         const int perPage = low / lastPage;
-        blockLines = std::max(2, perPage * 9 / 4 + 2);
+        blockLines = std::max(2, perPage * 17 / 8 + 2);
     }
+}
+
+QTextDocument *ReportPages::partDocument(PartCache &cache, const QString &html) const
+{
+    if (!cache.document || cache.html != html) {
+        cache.document = newDocument(html, contentSize().width());
+        cache.html = html;
+    }
+    return cache.document.get();
 }
 
 void ReportPages::paintPage(QPainter *painter, int page) const
@@ -269,7 +280,7 @@ void ReportPages::paintPage(QPainter *painter, int page) const
     const int pageNumber = page + 1;
     painter->save();
     if (m_headerHeight > 0)
-        newDocument(m_header(pageNumber, m_pageCount), content.width())->drawContents(painter);
+        partDocument(m_headerCache, m_header(pageNumber, m_pageCount))->drawContents(painter);
 
     painter->save();
     painter->translate(0, m_headerHeight - slice.page * m_bodyHeight);
@@ -278,7 +289,7 @@ void ReportPages::paintPage(QPainter *painter, int page) const
     painter->restore();
 
     if (m_footerHeight > 0) {
-        auto footer = newDocument(m_footer(pageNumber, m_pageCount), content.width());
+        QTextDocument *footer = partDocument(m_footerCache, m_footer(pageNumber, m_pageCount));
         painter->translate(0, content.height() - footer->size().height());
         footer->drawContents(painter);
     }

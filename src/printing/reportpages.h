@@ -81,6 +81,13 @@ private:
     void layOutWhole(double width);
     bool layOutInBlocks(double width);
     void keepPages(std::unique_ptr<QTextDocument> document, int count);
+    // The last header or footer laid out, kept for the next page when its HTML is the same.
+    struct PartCache
+    {
+        QString html;
+        std::unique_ptr<QTextDocument> document;
+    };
+    QTextDocument *partDocument(PartCache &cache, const QString &html) const;
 
     QString m_styleSheet;
     PagePart m_header;
@@ -88,6 +95,8 @@ private:
     PagePart m_footer;
     std::vector<std::unique_ptr<QTextDocument>> m_documents;
     QList<Slice> m_slices;
+    mutable PartCache m_headerCache;
+    mutable PartCache m_footerCache;
     QPageLayout m_layout;
     double m_headerHeight = 0;
     double m_footerHeight = 0;
