@@ -214,6 +214,7 @@ bool ReportPages::layOutInBlocks(double width)
     const int count = int(m_body.lines.size());
     int first = 0;
     int blockLines = FirstBlockLines;
+    QList<double> columnPlaces;
     while (true) {
         const int lines = std::min(blockLines, count - first);
         const bool lastBlock = first + lines == count;
@@ -221,9 +222,9 @@ bool ReportPages::layOutInBlocks(double width)
                              m_body.lines.mid(first, lines).join(QString()) +
                              (lastBlock ? m_body.after : table->closing);
         auto document = newDocument(html, width, m_bodyHeight);
-        if (lastBlock) {
-            const int pages = std::max(1, document->pageCount());
-            keepPages(std::move(document), pages);
+        if (lastBlock && first == 0) {
+            // One block: the whole body.
+            keepPages(std::move(document), std::max(1, document->pageCount()));
             return true;
         }
         const QTextTable *rows = tableAt(*document, first == 0 ? table->index : 0);
@@ -231,9 +232,27 @@ bool ReportPages::layOutInBlocks(double width)
         if (!rows || rows->rows() != headings + lines)
             return giveUp();
         const QAbstractTextDocumentLayout *layout = document->documentLayout();
+        const auto cellRect = [&](int row, int column) {
+            return layout->blockBoundingRect(
+                rows->cellAt(row, column).firstCursorPosition().block());
+        };
+        // The columns' widths come from the rows a table holds: when a block's differ from the
+        // first block's, the whole table's would differ from both.
+        QList<double> places;
+        for (int column = 0; column < rows->columns(); ++column) {
+            const QRectF cell = cellRect(headings, column);
+            places << cell.left() << cell.width();
+        }
+        if (columnPlaces.isEmpty())
+            columnPlaces = places;
+        else if (places != columnPlaces)
+            return giveUp();
+        if (lastBlock) {
+            keepPages(std::move(document), std::max(1, document->pageCount()));
+            return true;
+        }
         const auto pageOf = [&](int line) {
-            const QTextBlock block = rows->cellAt(headings + line, 0).firstCursorPosition().block();
-            return int(layout->blockBoundingRect(block).top() / m_bodyHeight);
+            return int(cellRect(headings + line, 0).top() / m_bodyHeight);
         };
         const int lastPage = pageOf(lines - 1);
         if (lastPage == 0) {

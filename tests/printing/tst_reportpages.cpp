@@ -74,6 +74,19 @@ void tst_ReportPages::listLaidOutInBlocksBreaksLikeOneDocument_data()
         << table + headings << rows(300, true)
         << QStringLiteral("</table>\n") +
                QStringLiteral("<p>Nota a piè di lista</p>\n").repeated(60);
+    QTest::newRow("spaced cells with borders")
+        << QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"3\" "
+                          "cellpadding=\"4\" style=\"margin-top: 12px\">\n") +
+               headings
+        << rows(300, true) << closing;
+    QStringList wideLate = rows(300, false);
+    wideLate[250].replace(
+        QStringLiteral("Voce 0251"),
+        QStringLiteral("Voce-0251-con-un-nome-lunghissimo-senza-spazi-che-allarga"));
+    QTest::newRow("a wide row late in a list of free-width columns")
+        << table + QStringLiteral("<thead><tr><th>Codice</th><th>Descrizione</th><th>Prezzo</th>"
+                                  "</tr></thead>\n")
+        << wideLate << closing;
     QTest::newRow("rows in a table body")
         << table + headings + QStringLiteral("<tbody>\n") << rows(200, true)
         << QStringLiteral("</tbody>\n") + closing;
@@ -95,8 +108,12 @@ void tst_ReportPages::listLaidOutInBlocksBreaksLikeOneDocument()
     QVERIFY(expected.size() > 3);
     QCOMPARE(blocks.pageCount(), whole.pageCount());
     QCOMPARE(printed.size(), expected.size());
-    for (int page = 0; page < expected.size(); ++page)
+    for (int page = 0; page < expected.size(); ++page) {
         QCOMPARE(printed.at(page), expected.at(page));
+        // Drawn alike too: the same column widths and row places on every page.
+        QVERIFY2(blocks.pageImage(page, 48) == whole.pageImage(page, 48),
+                 qPrintable(QStringLiteral("page %1").arg(page + 1)));
+    }
 }
 
 QTEST_MAIN(tst_ReportPages)
