@@ -1,4 +1,4 @@
-// Printing a list of 2,000 menu items to PDF (the inventory), step by step next to the bare SQL
+// Printing a list of 5,000 menu items to PDF (the inventory), step by step next to the bare SQL
 // or Qt class doing the same step: writing the print records, reading them back, laying the
 // body out and printing it; then the whole printout.
 
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int Lines = 2000;
+constexpr int Lines = 5000;
 
 QString g_pdf;
 
@@ -224,17 +224,17 @@ int main(int argc, char **argv)
 
     // Each group: the bare SQL or Qt class first, then the report layer doing the same.
     const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("write/bare SQL writing 2,000 print records",
+    benchmark::RegisterBenchmark("write/bare SQL writing 5,000 print records",
                                  BM_BareWritePrintRecords)
         ->Unit(ms);
-    benchmark::RegisterBenchmark("write/fnStoreVoce writing 2,000 print records",
+    benchmark::RegisterBenchmark("write/fnStoreVoce writing 5,000 print records",
                                  BM_WritePrintRecords)
         ->Unit(ms);
     writeInventory();
-    benchmark::RegisterBenchmark("read/bare SQL reading the header and 2,000 print records",
+    benchmark::RegisterBenchmark("read/bare SQL reading the header and 5,000 print records",
                                  BM_BareReadPrintRecords)
         ->Unit(ms);
-    benchmark::RegisterBenchmark("read/report job reading the header and 2,000 records",
+    benchmark::RegisterBenchmark("read/report job reading the header and 5,000 records",
                                  BM_ReportReadsPrintRecords)
         ->Unit(ms);
     benchmark::RegisterBenchmark("pdf/bare QTextDocument printing the body", BM_BareDocumentToPdf)
@@ -244,7 +244,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("pdf/report pages with header and footer on every page",
                                  BM_ReportPagesWithHeadersToPdf)
         ->Unit(ms);
-    benchmark::RegisterBenchmark("whole/2,000-line list from the print database to PDF",
+    benchmark::RegisterBenchmark("whole/5,000-line list from the print database to PDF",
                                  BM_PrintListToPdf)
         ->Unit(ms);
     benchmark::Initialize(&argc, argv);

@@ -15,6 +15,8 @@ namespace {
 const QString HeaderTable = QStringLiteral("tblAzienda");
 const QString HeaderPrefix = QStringLiteral("INT");
 const QString DefaultDocumentPrefix = QStringLiteral("DOC");
+// Stands for the rendered lines in the rendered body; no template or value writes it.
+const QString LinesMark = QStringLiteral("\u0001lines\u0001");
 
 const TableDef *printTable(const QString &name)
 {
@@ -144,30 +146,42 @@ QList<const ReportScope *> ReportJob::outerScopes() const
 ReportJob::Status ReportJob::build(const Progress &progress)
 {
     defineVariables();
-    QString lines;
+    QStringList lines;
     if (m_template.hasPart(ReportTemplate::Part::Line)) {
         QList<const ReportScope *> scopes = outerScopes();
         const int count = int(m_lines.size());
+        lines.reserve(count);
         for (int i = 0; i < count; ++i) {
             ReportScope line;
             line.addRecord(m_lines.at(i));
             line.setText(QStringLiteral("Riga"), QString::number(i + 1));
             line.setFlag(QStringLiteral("RigaPari"), (i + 1) % 2 == 0);
             scopes << &line;
-            lines += m_template.render(ReportTemplate::Part::Line, scopes);
+            lines << m_template.render(ReportTemplate::Part::Line, scopes);
             scopes.removeLast();
             if (progress && !progress((i + 1) * 100 / count))
                 return Status::Cancelled;
         }
     }
-    const QString body = m_template.render(ReportTemplate::Part::Body, outerScopes(), lines);
+    // The body is rendered around a mark where the lines go, so that the pages can lay the
+    // lines out a few at a time instead of as one long text.
+    const QString body = m_template.render(ReportTemplate::Part::Body, outerScopes(), LinesMark);
+    ReportPages::Body parts;
+    const qsizetype mark = body.indexOf(LinesMark);
+    if (mark < 0) {
+        parts.before = body;
+    } else {
+        parts.before = body.left(mark);
+        parts.lines = lines;
+        parts.after = body.mid(mark + LinesMark.size());
+    }
     const auto pagePart = [this](ReportTemplate::Part part) -> ReportPages::PagePart {
         if (!m_template.hasPart(part))
             return ReportPages::PagePart();
         return [this, part](int page, int pages) { return renderPagePart(part, page, pages); };
     };
     m_pages = std::make_unique<ReportPages>(m_template.styleSheet(),
-                                            pagePart(ReportTemplate::Part::Header), body,
+                                            pagePart(ReportTemplate::Part::Header), parts,
                                             pagePart(ReportTemplate::Part::Footer));
     return Status::Done;
 }

@@ -1,12 +1,17 @@
 #include "reportpages.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTextTable>
+
+#include <optional>
 
 namespace {
 
@@ -18,18 +23,87 @@ constexpr double MinimumBodyShare = 0.25;
 // The smallest letter spacing Qt keeps (1/64 of a unit).
 constexpr double NoLigatureSpacing = 1.0 / 64;
 
+// The lines of the first block; later blocks take about as many as made a page before.
+constexpr int FirstBlockLines = 64;
+
+constexpr auto HtmlOptions =
+    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
+
 QString wrapped(const QString &html)
 {
     return QStringLiteral("<html><body>") + html + QStringLiteral("</body></html>");
+}
+
+// The table whose rows are the lines: its opening (with its column headings) that starts every
+// block after the first, and its closing that ends every block but the last.
+struct ListTable
+{
+    QString opening;
+    QString closing;
+    // Its place among the tables of the body, in the order they open.
+    int index = 0;
+};
+
+// The list's table when the body opens it just before the lines (nothing but its column
+// headings between) and closes it just after them, and every line is a row; nothing otherwise.
+std::optional<ListTable> listTableOf(const ReportPages::Body &body)
+{
+    if (body.lines.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression tableTag(QStringLiteral("<table\\b"), HtmlOptions);
+    static const QRegularExpression headed(
+        QStringLiteral("^<table\\b[^>]*>\\s*(<thead\\b.*</thead>\\s*)?(<tbody\\b[^>]*>\\s*)?$"),
+        HtmlOptions);
+    static const QRegularExpression closed(QStringLiteral("^\\s*(</tbody>\\s*)?</table>"),
+                                           HtmlOptions);
+    static const QRegularExpression row(QStringLiteral("^\\s*<tr\\b"), HtmlOptions);
+    const qsizetype start = body.before.lastIndexOf(tableTag);
+    if (start < 0)
+        return std::nullopt;
+    ListTable table;
+    table.opening = body.before.mid(start);
+    if (!headed.match(table.opening).hasMatch())
+        return std::nullopt;
+    const QRegularExpressionMatch closing = closed.match(body.after);
+    if (!closing.hasMatch())
+        return std::nullopt;
+    table.closing = closing.captured(0);
+    for (const QString &line : body.lines) {
+        if (!row.match(line).hasMatch())
+            return std::nullopt;
+    }
+    table.index = int(body.before.left(start).count(tableTag));
+    return table;
+}
+
+void collectTables(QTextFrame *frame, QList<QTextTable *> *tables)
+{
+    for (QTextFrame *child : frame->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(child))
+            *tables << table;
+        collectTables(child, tables);
+    }
+}
+
+QTextTable *tableAt(const QTextDocument &document, int index)
+{
+    QList<QTextTable *> tables;
+    collectTables(document.rootFrame(), &tables);
+    return tables.value(index);
 }
 
 } // namespace
 
 ReportPages::ReportPages(const QString &styleSheet, const PagePart &header, const QString &bodyHtml,
                          const PagePart &footer)
+    : ReportPages(styleSheet, header, Body{bodyHtml, {}, {}}, footer)
+{}
+
+ReportPages::ReportPages(const QString &styleSheet, const PagePart &header, const Body &body,
+                         const PagePart &footer)
     : m_styleSheet(styleSheet)
     , m_header(header)
-    , m_bodyHtml(bodyHtml)
+    , m_body(body)
     , m_footer(footer)
     , m_layout(fnDefaultLayout())
 {}
@@ -75,6 +149,11 @@ std::unique_ptr<QTextDocument> ReportPages::newDocument(const QString &html, dou
     return document;
 }
 
+QString ReportPages::bodyHtml() const
+{
+    return m_body.before + m_body.lines.join(QString()) + m_body.after;
+}
+
 QSizeF ReportPages::contentSize() const
 {
     return m_layout.paintRect(QPageLayout::Point).size() * (fnUnitsPerInch() / PointsPerInch);
@@ -94,28 +173,142 @@ int ReportPages::layOut(const QPageLayout &layout)
     m_footerHeight = partHeight(m_footer);
     m_bodyHeight = std::max(content.height() - m_headerHeight - m_footerHeight,
                             content.height() * MinimumBodyShare);
-    m_body = newDocument(m_bodyHtml, content.width(), m_bodyHeight);
-    m_pageCount = std::max(1, m_body->pageCount());
+    m_documents.clear();
+    m_slices.clear();
+    m_headerCache = PartCache();
+    m_footerCache = PartCache();
+    if (!layOutInBlocks(content.width()))
+        layOutWhole(content.width());
+    m_pageCount = int(m_slices.size());
     return m_pageCount;
+}
+
+void ReportPages::keepPages(std::unique_ptr<QTextDocument> document, int count)
+{
+    for (int page = 0; page < count; ++page)
+        m_slices << Slice{document.get(), page};
+    m_documents.push_back(std::move(document));
+}
+
+void ReportPages::layOutWhole(double width)
+{
+    auto document = newDocument(bodyHtml(), width, m_bodyHeight);
+    const int pages = std::max(1, document->pageCount());
+    keepPages(std::move(document), pages);
+}
+
+// Lays the lines out block by block. A block's pages before the page of its last line are
+// final; the lines of that page begin the next block, on a new page under the column headings,
+// as the whole table would have them. False (nothing kept) when the body is not a list of rows
+// this can follow.
+bool ReportPages::layOutInBlocks(double width)
+{
+    const std::optional<ListTable> table = listTableOf(m_body);
+    if (!table)
+        return false;
+    const auto giveUp = [this] {
+        m_documents.clear();
+        m_slices.clear();
+        return false;
+    };
+    const int count = int(m_body.lines.size());
+    int first = 0;
+    int blockLines = FirstBlockLines;
+    QList<double> columnPlaces;
+    while (true) {
+        const int lines = std::min(blockLines, count - first);
+        const bool lastBlock = first + lines == count;
+        const QString html = (first == 0 ? m_body.before : table->opening) +
+                             m_body.lines.mid(first, lines).join(QString()) +
+                             (lastBlock ? m_body.after : table->closing);
+        auto document = newDocument(html, width, m_bodyHeight);
+        if (lastBlock && first == 0) {
+            // One block: the whole body.
+            keepPages(std::move(document), std::max(1, document->pageCount()));
+            return true;
+        }
+        const QTextTable *rows = tableAt(*document, first == 0 ? table->index : 0);
+        const int headings = rows ? rows->format().headerRowCount() : 0;
+        if (!rows || rows->rows() != headings + lines)
+            return giveUp();
+        const QAbstractTextDocumentLayout *layout = document->documentLayout();
+        const auto cellRect = [&](int row, int column) {
+            return layout->blockBoundingRect(
+                rows->cellAt(row, column).firstCursorPosition().block());
+        };
+        // The columns' widths come from the rows a table holds: when a block's differ from the
+        // first block's, the whole table's would differ from both.
+        QList<double> places;
+        for (int column = 0; column < rows->columns(); ++column) {
+            const QRectF cell = cellRect(headings, column);
+            places << cell.left() << cell.width();
+        }
+        if (columnPlaces.isEmpty())
+            columnPlaces = places;
+        else if (places != columnPlaces)
+            return giveUp();
+        if (lastBlock) {
+            keepPages(std::move(document), std::max(1, document->pageCount()));
+            return true;
+        }
+        const auto pageOf = [&](int line) {
+            return int(cellRect(headings + line, 0).top() / m_bodyHeight);
+        };
+        const int lastPage = pageOf(lines - 1);
+        if (lastPage == 0) {
+            // The block does not fill its first page: a bigger one.
+            blockLines *= 2;
+            continue;
+        }
+        // The first line on the last line's page (the pages of the lines only grow).
+        int low = 0;
+        int high = lines - 1;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (pageOf(middle) >= lastPage)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        if (low == 0)
+            return giveUp();
+        keepPages(std::move(document), lastPage);
+        first += low;
+        // About two pages of lines and a few more: most of a block is kept, and a block stays
+        // small enough to lay out quickly.
+        const int perPage = low / lastPage;
+        blockLines = std::max(2, perPage * 17 / 8 + 2);
+    }
+}
+
+QTextDocument *ReportPages::partDocument(PartCache &cache, const QString &html) const
+{
+    if (!cache.document || cache.html != html) {
+        cache.document = newDocument(html, contentSize().width());
+        cache.html = html;
+    }
+    return cache.document.get();
 }
 
 void ReportPages::paintPage(QPainter *painter, int page) const
 {
-    if (!m_body)
+    if (page < 0 || page >= m_slices.size())
         return;
+    const Slice slice = m_slices.at(page);
     const QSizeF content = contentSize();
     const int pageNumber = page + 1;
     painter->save();
     if (m_headerHeight > 0)
-        newDocument(m_header(pageNumber, m_pageCount), content.width())->drawContents(painter);
+        partDocument(m_headerCache, m_header(pageNumber, m_pageCount))->drawContents(painter);
 
     painter->save();
-    painter->translate(0, m_headerHeight - page * m_bodyHeight);
-    m_body->drawContents(painter, QRectF(0, page * m_bodyHeight, content.width(), m_bodyHeight));
+    painter->translate(0, m_headerHeight - slice.page * m_bodyHeight);
+    slice.document->drawContents(
+        painter, QRectF(0, slice.page * m_bodyHeight, content.width(), m_bodyHeight));
     painter->restore();
 
     if (m_footerHeight > 0) {
-        auto footer = newDocument(m_footer(pageNumber, m_pageCount), content.width());
+        QTextDocument *footer = partDocument(m_footerCache, m_footer(pageNumber, m_pageCount));
         painter->translate(0, content.height() - footer->size().height());
         footer->drawContents(painter);
     }
@@ -124,7 +317,7 @@ void ReportPages::paintPage(QPainter *painter, int page) const
 
 bool ReportPages::print(QPrinter *printer)
 {
-    if (!m_body || !printer->pageLayout().isEquivalentTo(m_layout) ||
+    if (m_slices.isEmpty() || !printer->pageLayout().isEquivalentTo(m_layout) ||
         printer->pageLayout().orientation() != m_layout.orientation())
         layOut(printer->pageLayout());
     QPainter painter;
