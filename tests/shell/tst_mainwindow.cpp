@@ -74,7 +74,8 @@ const QStringList &builtCommands()
                                       QStringLiteral("mnuSTStatistiche"),
                                       QStringLiteral("mnuARVociDiMenu"),
                                       QStringLiteral("mnuMGMovimentazione"),
-                                      QStringLiteral("mnuMGSituazioneScorte")};
+                                      QStringLiteral("mnuMGSituazioneScorte"),
+                                      QStringLiteral("mnuCSMovimentiCassa")};
     return tools;
 }
 
