@@ -7,6 +7,7 @@
 #include "printing/mdlprint.h"
 #include "settings/ckeyvalidator.h"
 #include "settings/imagebutton.h"
+#include "settings/itemdata.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
@@ -149,7 +150,7 @@ private:
         query.addBindValue(id);
         QString text;
         if (query.exec() && query.next())
-            text = (query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString())
+            text = QString(query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString())
                        .trimmed();
         cache.insert(id, text);
         return text;

@@ -251,7 +251,8 @@ void tst_MovimentiCassa::saveChecks()
     const QVariant stored = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiCassa"));
     if (!message.isEmpty()) {
         QVERIFY(!presenter.boxes.isEmpty());
-        QCOMPARE(presenter.boxes.first().title, title);
+        QCOMPARE(presenter.boxes.first().title,
+                 QStringLiteral("[ ") + title + QStringLiteral(" ]"));
         QVERIFY2(presenter.boxes.first().text.contains(mdlLanguage::fnMessage(message).left(12),
                                                        Qt::CaseInsensitive),
                  qPrintable(presenter.boxes.first().text));
