@@ -47,6 +47,9 @@ struct EditorField
     // Lookup: the records offered (a blank entry, key 0, comes first) and the fields each shows.
     RecordQuery lookup = {};
     QStringList lookupText = {};
+    // A lookup that can hold every person or every item: a model with type-ahead that reads
+    // only the rows it shows, instead of a list filled entry by entry.
+    bool typeAhead = false;
     // Lookup over fixed texts instead of records: the chosen text itself is stored.
     QStringList entries = {};
     // A format rule beyond the kind's own (a non-empty text it refuses shows "Formato Dati").

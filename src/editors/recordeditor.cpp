@@ -20,6 +20,7 @@
 #include "settings/screentexts.h"
 #include "settings/textlimit.h"
 #include "settings/titleband.h"
+#include "widgets/lookupcombobox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -366,7 +367,7 @@ QWidget *RecordEditor::buildField(const EditorField &field)
         break;
     }
     case Kind::Lookup: {
-        auto *combo = new QComboBox(this);
+        auto *combo = field.typeAhead ? new LookupComboBox(this) : new QComboBox(this);
         combo->setMaximumWidth(420);
         buildLookup(combo, field);
         box = combo;
@@ -480,12 +481,16 @@ void RecordEditor::buildLookup(QComboBox *combo, const EditorField &field)
         });
         return;
     }
-    auto *entries = new RecordSource(combo);
-    if (!mdlDatabase::fnOpenRecordSource(*entries, field.lookup))
-        return;
-    mdlDatabase::fnFillList(combo, *entries, entries->keyField(),
-                            field.lookupText.join(QLatin1Char('&')), 0, QString(), QString(),
-                            QVariant(), true);
+    if (auto *large = qobject_cast<LookupComboBox *>(combo)) {
+        large->setLookup(field.lookup, field.lookupText, true);
+    } else {
+        auto *entries = new RecordSource(combo);
+        if (!mdlDatabase::fnOpenRecordSource(*entries, field.lookup))
+            return;
+        mdlDatabase::fnFillList(combo, *entries, entries->keyField(),
+                                field.lookupText.join(QLatin1Char('&')), 0, QString(), QString(),
+                                QVariant(), true);
+    }
     // What the user picks goes into the record; showing a record only selects.
     connect(combo, &QComboBox::activated, this, [this, combo, name = field.field] {
         if (m_source->editMode() != EditState::Idle)
@@ -516,7 +521,10 @@ void RecordEditor::showBox(const EditorField &field)
             break;
         }
         const qint64 key = m_source->value(field.field).toLongLong();
-        combo->setCurrentIndex(mdlIDE::fnFindItemData(combo, key));
+        if (auto *large = qobject_cast<LookupComboBox *>(combo))
+            large->selectKey(key);
+        else
+            combo->setCurrentIndex(mdlIDE::fnFindItemData(combo, key));
         break;
     }
     case EditorField::Kind::Computed:

@@ -515,6 +515,7 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Totale Dare"), QStringLiteral("Totale Dare")},
              {QStringLiteral("Totale Avere"), QStringLiteral("Totale Avere")},
              {QStringLiteral("Situazione"), QStringLiteral("Situazione")},
+             {QStringLiteral("Cameriere"), QStringLiteral("Cameriere")},
          }},
         {QStringLiteral("frmOccupa"),
          {

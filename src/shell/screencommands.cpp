@@ -1,5 +1,6 @@
 #include "screencommands.h"
 
+#include "billing/frmmovimenticassa.h"
 #include "catalogue/frmmenu.h"
 #include "catalogue/frmvocimenu.h"
 #include "data/fixedrows.h"
@@ -85,6 +86,8 @@ void fnRegisterScreenCommands(mdiMain &window)
                                         frmMovimentazione::ScreenName);
     addDialogCommand<frmSottoScorta>(window, QStringLiteral("mnuMGSituazioneScorte"),
                                      frmSottoScorta::ScreenName);
+    addChildCommand<frmMovimentiCassa>(window, QStringLiteral("mnuCSMovimentiCassa"),
+                                       frmMovimentiCassa::ScreenName);
     addChildCommand<frmAliquoteIVA>(window, QStringLiteral("mnuARAliquoteIVA"),
                                     QStringLiteral("frmAliquoteIVA"));
     addChildCommand<frmTitoliAnagrafici>(window, QStringLiteral("mnuARTitoliAnagrafici"),

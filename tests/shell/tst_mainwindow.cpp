@@ -64,7 +64,8 @@ const QStringList &builtCommands()
         QStringLiteral("mnuPFSala"),           QStringLiteral("mnuSTAgenda"),
         QStringLiteral("mnuSTPromemoria"),     QStringLiteral("mnuSTStatistiche"),
         QStringLiteral("mnuARVociDiMenu"),     QStringLiteral("mnuARMenu"),
-        QStringLiteral("mnuMGMovimentazione"), QStringLiteral("mnuMGSituazioneScorte")};
+        QStringLiteral("mnuMGMovimentazione"), QStringLiteral("mnuMGSituazioneScorte"),
+        QStringLiteral("mnuCSMovimentiCassa")};
     return tools;
 }
 

@@ -1,0 +1,308 @@
+#include "billing/frmmovimenticassa.h"
+#include "data/recordsource.h"
+#include "printing/mdlreport.h"
+#include "settings/mdllanguage.h"
+#include "settings/money.h"
+#include "support/recordingpresenter.h"
+#include "support/testdatabase.h"
+#include "widgets/lookupcombobox.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+// The cash book: which movements a period and a payment type select, their exact totals, the
+// checks of a save, and the printout of the selection.
+class tst_MovimentiCassa : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void selectsPeriodAndPaymentType_data();
+    void selectsPeriodAndPaymentType();
+    void totalsAreExactInCents();
+    void saveChecks_data();
+    void saveChecks();
+    void showsPersonThroughTypeAheadList();
+    void printsSelectionWithTotals();
+
+private:
+    frmMovimentiCassa *open();
+    void addMovement(int id, const QString &date, const QString &description, int paymentType,
+                     const QVariant &dare, const QVariant &avere, int person = 0) const
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblMovimentiCassa (IDMovimentoCassa, "
+                                          "dtData, sDescrizione, IDTipoPagamento, dDare, dAvere, "
+                                          "IDAnagrafica) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                           {id, date, description, paymentType, dare, avere, person}));
+    }
+    // A month of March 2024 around its ends, in two payment types.
+    void addMarch() const
+    {
+        addMovement(1, QStringLiteral("2024-02-29"), QStringLiteral("Febbraio"), 1, 0, 1000);
+        addMovement(2, QStringLiteral("2024-03-01"), QStringLiteral("Incasso"), 1, 0, 120.5);
+        addMovement(3, QStringLiteral("2024-03-15"), QStringLiteral("Fornitore"), 2, 80.25, 0);
+        addMovement(4, QStringLiteral("2024-03-31"), QStringLiteral("Chiusura"), 1, 10, 0.75);
+        addMovement(5, QStringLiteral("2024-04-01"), QStringLiteral("Aprile"), 2, 500, 0);
+    }
+    QString text(const char *name) const
+    {
+        return m_screen->findChild<QLineEdit *>(QString::fromLatin1(name))->text();
+    }
+    int shownRows() const
+    {
+        return m_screen->findChild<QTableView *>(QStringLiteral("grdMain"))->model()->rowCount();
+    }
+    static void type(QWidget *box, const QString &text)
+    {
+        auto *line = qobject_cast<QLineEdit *>(box);
+        QVERIFY(line);
+        line->setText(text);
+        emit line->textEdited(text);
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<frmMovimentiCassa> m_screen;
+};
+
+void tst_MovimentiCassa::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+}
+
+void tst_MovimentiCassa::cleanup()
+{
+    m_screen.reset();
+    m_db.reset();
+    mdlReport::fnSetPdfOutput(QString());
+}
+
+frmMovimentiCassa *tst_MovimentiCassa::open()
+{
+    m_screen = std::make_unique<frmMovimentiCassa>();
+    m_screen->fnInit();
+    m_screen->show();
+    return m_screen.get();
+}
+
+void tst_MovimentiCassa::selectsPeriodAndPaymentType_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("paymentType");
+    QTest::addColumn<QStringList>("descriptions"); // in the grid's order
+    QTest::addColumn<QString>("dare");
+    QTest::addColumn<QString>("avere");
+    QTest::addColumn<QString>("balance");
+    const QDate first(2024, 3, 1);
+    const QDate last(2024, 3, 31);
+    QTest::newRow("the month, both ends included")
+        << first << last << 0
+        << QStringList{QStringLiteral("Incasso"), QStringLiteral("Fornitore"),
+                       QStringLiteral("Chiusura")}
+        << "90,25"
+        << "121,25"
+        << "31,00";
+    QTest::newRow("one payment type")
+        << first << last << 1 << QStringList{QStringLiteral("Incasso"), QStringLiteral("Chiusura")}
+        << "10,00"
+        << "121,25"
+        << "111,25";
+    QTest::newRow("the last day alone")
+        << last << last << 0 << QStringList{QStringLiteral("Chiusura")} << "10,00"
+        << "0,75"
+        << "-9,25";
+    QTest::newRow("from after to is empty") << last << first << 0 << QStringList{} << "0,00"
+                                            << "0,00"
+                                            << "0,00";
+    QTest::newRow("a type without movements") << first << last << 6 << QStringList{} << "0,00"
+                                              << "0,00"
+                                              << "0,00";
+}
+
+void tst_MovimentiCassa::selectsPeriodAndPaymentType()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, paymentType);
+    QFETCH(QStringList, descriptions);
+    QFETCH(QString, dare);
+    QFETCH(QString, avere);
+    QFETCH(QString, balance);
+    addMarch();
+    RecordingPresenter presenter;
+    open();
+    QCOMPARE(shownRows(), 0); // today: none of these
+    m_screen->fnSelectPaymentType(paymentType);
+    m_screen->fnSetPeriod(from, to);
+    QStringList shown;
+    auto *model = m_screen->findChild<QTableView *>(QStringLiteral("grdMain"))->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, 1).data().toString();
+    QCOMPARE(shown, descriptions);
+    QCOMPARE(text("txtTotaleDare"), dare);
+    QCOMPARE(text("txtTotaleAvere"), avere);
+    QCOMPARE(text("txtSituazione"), balance);
+    QCOMPARE(text("txtDal"), from.toString(QStringLiteral("dd/MM/yyyy")));
+    // The blank payment type shows every type again.
+    m_screen->fnSelectPaymentType(0);
+    m_screen->fnSetPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    QCOMPARE(shownRows(), 3);
+    QVERIFY(presenter.boxes.isEmpty());
+}
+
+void tst_MovimentiCassa::totalsAreExactInCents()
+{
+    // A thousand times 0,10 and 0,20 make 300,00 exactly; summed as doubles they would not
+    // (and 0,005 steps would round differently on the way).
+    QVERIFY(m_db->db().transaction());
+    for (int id = 1; id <= 1000; ++id)
+        addMovement(id, QStringLiteral("2024-05-10"), QStringLiteral("Caffè"), 1, 0.1, 0.2);
+    QVERIFY(m_db->db().commit());
+    const frmMovimentiCassa::Totals totals = frmMovimentiCassa::fnTotals(
+        frmMovimentiCassa::fnSelection(QDate(2024, 5, 1), QDate(2024, 5, 31), 0));
+    QCOMPARE(totals.dare.cents(), 10000);
+    QCOMPARE(totals.avere.cents(), 20000);
+    QCOMPARE(totals.balance().cents(), 10000);
+}
+
+void tst_MovimentiCassa::saveChecks_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("date"); // "today": as a new movement starts
+    QTest::addColumn<QString>("paymentType");
+    QTest::addColumn<QString>("dare");
+    QTest::addColumn<QString>("avere");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::addColumn<QString>("title");
+    const QString today = QStringLiteral("today");
+    const QString cash = QStringLiteral("Contanti");
+    QTest::newRow("saved, dated today") << "Mance" << today << cash << ""
+                                        << "12,5"
+                                        << ""
+                                        << "";
+    QTest::newRow("no description") << "  " << today << cash << ""
+                                    << "1"
+                                    << "Campo Omesso"
+                                    << "Descrizione";
+    QTest::newRow("empty date refused") << "Mance"
+                                        << "" << cash << ""
+                                        << "1"
+                                        << "Campo Omesso"
+                                        << "Data";
+    QTest::newRow("impossible date") << "Mance"
+                                     << "31/02/2024" << cash << ""
+                                     << "1"
+                                     << "Formato Dati"
+                                     << "Data";
+    QTest::newRow("no payment type") << "Mance" << today << ""
+                                     << ""
+                                     << "1"
+                                     << "Campo Omesso"
+                                     << "Tipo Pagamento";
+    QTest::newRow("dare not a number") << "Mance" << today << cash << "1x"
+                                       << ""
+                                       << "Formato Dati"
+                                       << "Dare";
+    QTest::newRow("negative dare refused") << "Mance" << today << cash << "-5"
+                                           << ""
+                                           << "Formato Dati"
+                                           << "Dare";
+    QTest::newRow("negative avere refused") << "Mance" << today << cash << ""
+                                            << "-0,01"
+                                            << "Formato Dati"
+                                            << "Avere";
+}
+
+void tst_MovimentiCassa::saveChecks()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, date);
+    QFETCH(QString, paymentType);
+    QFETCH(QString, dare);
+    QFETCH(QString, avere);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    RecordingPresenter presenter;
+    open();
+    m_screen->onNuovo();
+    const QString todayText = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(text("txtData"), todayText);
+    type(m_screen->box(QStringLiteral("txtDescrizione")), description);
+    if (date != QStringLiteral("today"))
+        type(m_screen->box(QStringLiteral("txtData")), date);
+    if (!paymentType.isEmpty()) {
+        auto *combo = qobject_cast<QComboBox *>(m_screen->box(QStringLiteral("cmbTipoPagamento")));
+        const int index = combo->findText(paymentType);
+        QVERIFY(index > 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    type(m_screen->box(QStringLiteral("txtDare")), dare);
+    type(m_screen->box(QStringLiteral("txtAvere")), avere);
+    m_screen->onSalva();
+    const QVariant stored = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiCassa"));
+    if (!message.isEmpty()) {
+        QVERIFY(!presenter.boxes.isEmpty());
+        QCOMPARE(presenter.boxes.first().title,
+                 QStringLiteral("[ ") + title + QStringLiteral(" ]"));
+        QVERIFY2(presenter.boxes.first().text.contains(mdlLanguage::fnMessage(message).left(12),
+                                                       Qt::CaseInsensitive),
+                 qPrintable(presenter.boxes.first().text));
+        QCOMPARE(stored.toInt(), 0);
+        QCOMPARE(m_screen->Operation(), EditState::Adding); // what was typed stays
+        return;
+    }
+    // Saved (after the confirmation), dated today, within today's selection and its totals.
+    QCOMPARE(stored.toInt(), 1);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT dtData FROM tblMovimentiCassa")).toString(),
+             QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(shownRows(), 1);
+    QCOMPARE(text("txtTotaleAvere"), QStringLiteral("12,50"));
+    QCOMPARE(text("txtSituazione"), QStringLiteral("12,50"));
+}
+
+void tst_MovimentiCassa::showsPersonThroughTypeAheadList()
+{
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblAnagrafiche (IDAnagrafica, sCognomeRS, "
+                                      "sNome) VALUES (7, 'Rossi', 'Mario')")));
+    addMovement(1, QDate::currentDate().toString(Qt::ISODate), QStringLiteral("Acconto"), 1, 0, 50,
+                7);
+    RecordingPresenter presenter;
+    open();
+    auto *person = qobject_cast<LookupComboBox *>(m_screen->box(QStringLiteral("cmbNominativo")));
+    QVERIFY(person);
+    QCOMPARE(person->currentKey(), qint64(7));
+    QCOMPARE(person->currentText(), QStringLiteral("Rossi Mario"));
+}
+
+void tst_MovimentiCassa::printsSelectionWithTotals()
+{
+    addMarch();
+    RecordingPresenter presenter;
+    open();
+    m_screen->fnSetPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    const QString pdf = m_db->filePath(QStringLiteral("cassa.pdf"));
+    mdlReport::fnSetPdfOutput(pdf);
+    m_screen->onStampa(Qt::NoModifier);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *expected : {"Incasso", "Fornitore", "Chiusura", "01/03/2024", "31/03/2024",
+                                 "90,25", "121,25", "31,00"})
+        QVERIFY2(content.contains(QString::fromUtf8(expected)), expected);
+    QVERIFY2(!content.contains(QStringLiteral("Febbraio")), qPrintable(content));
+    QVERIFY(!content.contains(QStringLiteral("Aprile")));
+}
+
+QTEST_MAIN(tst_MovimentiCassa)
+#include "tst_movimenticassa.moc"
