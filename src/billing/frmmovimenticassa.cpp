@@ -278,10 +278,7 @@ void frmMovimentiCassa::buildSummary()
     auto *grid = new QGridLayout(band);
     const auto place = [this, grid](int row, int column, const QString &key, QWidget *box,
                                     QWidget *button = nullptr) {
-        auto *label = new QLabel(this);
-        label->setObjectName(QStringLiteral("lbl") + QString(key).remove(QLatin1Char(' ')));
-        label->setProperty("textKey", key);
-        label->setBuddy(box);
+        QLabel *label = ScreenTexts::fnKeyedLabel(this, key, box);
         grid->addWidget(label, row, column, Qt::AlignRight);
         auto *pair = new QHBoxLayout;
         pair->setSpacing(2);
@@ -315,11 +312,7 @@ void frmMovimentiCassa::buildSummary()
 void frmMovimentiCassa::applySummaryTexts()
 {
     const ScreenTexts texts(ScreenName);
-    for (QLabel *label : findChildren<QLabel *>()) {
-        const QString key = label->property("textKey").toString();
-        if (!key.isEmpty())
-            label->setText(texts.text(key));
-    }
+    texts.fnApplyToLabels(this);
     if (auto *band = findChild<QGroupBox *>(QStringLiteral("fraRiepilogo")))
         band->setTitle(texts.text(QStringLiteral("Sub Riepilogo")));
     for (ImageButton *button : {imgBtnDal, imgBtnAl})

@@ -115,10 +115,7 @@ void frmRiga::buildLayout()
     auto *grid = new QGridLayout;
     const auto place = [this, grid](int row, int column, const QString &key, QWidget *box,
                                     int span = 1) {
-        auto *label = new QLabel(this);
-        label->setObjectName(QStringLiteral("lbl") + QString(key).remove(QLatin1Char(' ')));
-        label->setProperty("textKey", key);
-        label->setBuddy(box);
+        QLabel *label = ScreenTexts::fnKeyedLabel(this, key, box);
         grid->addWidget(label, row, column, Qt::AlignRight);
         grid->addWidget(box, row, column + 1, 1, span);
         return label;
@@ -197,11 +194,7 @@ void frmRiga::applyLanguage()
 {
     const ScreenTexts texts(ScreenName);
     m_frame.fnApplyTexts(texts.title());
-    for (QLabel *label : findChildren<QLabel *>()) {
-        const QString key = label->property("textKey").toString();
-        if (!key.isEmpty())
-            label->setText(texts.text(key));
-    }
+    texts.fnApplyToLabels(this);
     m_listBand->setText(texts.text(QStringLiteral("Sub Lista")));
     cmdSlega->setText(mdlLanguage::fnButton(QStringLiteral("Slega")));
     m_listModel->setColumns(
