@@ -3,11 +3,7 @@
 
 #include "benchdata.h"
 #include "billing/frmmovimenticassa.h"
-#include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
-#include "settings/appstate.h"
-#include "settings/mdllanguage.h"
-#include "settings/mdlpreferences.h"
 #include "settings/money.h"
 
 #include <QApplication>
@@ -144,12 +140,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    mdlPreferences::fnLoadPreferences(folder.path());
-    mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
-    QString error;
-    const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false, &error))
-        qFatal("%s", qPrintable(error));
+    BenchData::fnOpenProgramFolder(folder.path());
     fillMovements();
 
     const auto ms = benchmark::kMillisecond;

@@ -3,12 +3,9 @@
 // column filled.
 
 #include "benchdata.h"
-#include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "data/recordsourcemodel.h"
-#include "settings/appstate.h"
-#include "settings/mdlpreferences.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -288,13 +285,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    mdlPreferences::fnLoadPreferences(folder.path());
-    QString error;
-    const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false,
-                                               &error)) {
-        qFatal("%s", qPrintable(error));
-    }
+    BenchData::fnOpenProgramFolder(folder.path());
     fillRestaurant();
 
     // Each group: the bare SQL or Qt class first, then the program doing the same.

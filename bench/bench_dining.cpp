@@ -4,14 +4,10 @@
 // update under 20 ms each.
 
 #include "benchdata.h"
-#include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "dining/frmleft.h"
 #include "dining/frmsala.h"
-#include "settings/appstate.h"
-#include "settings/mdllanguage.h"
-#include "settings/mdlpreferences.h"
 
 #include <QApplication>
 #include <QDir>
@@ -249,14 +245,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir folder;
     copyTree(QStringLiteral(ORMELLA_ASSETS_DIR), folder.path());
-    mdlPreferences::fnLoadPreferences(folder.path());
-    mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
-    QString error;
-    const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false,
-                                               &error)) {
-        qFatal("%s", qPrintable(error));
-    }
+    BenchData::fnOpenProgramFolder(folder.path());
     fillDiningRoom();
 
     // Each group: the bare SQL the action causes first, then the program doing the same.

@@ -2,13 +2,9 @@
 // The titles screen stands for every archive screen: they share the record editor.
 
 #include "benchdata.h"
-#include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "editors/frmtitolianagrafici.h"
-#include "settings/appstate.h"
-#include "settings/mdllanguage.h"
-#include "settings/mdlpreferences.h"
 #include "settings/messagepresenter.h"
 
 #include <QApplication>
@@ -201,12 +197,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    mdlPreferences::fnLoadPreferences(folder.path());
-    mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
-    QString error;
-    const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false, &error))
-        qFatal("%s", qPrintable(error));
+    BenchData::fnOpenProgramFolder(folder.path());
     fillTitles();
     YesPresenter yes;
     MessagePresenter::install(&yes);

@@ -7,15 +7,11 @@
 // use before it).
 
 #include "benchdata.h"
-#include "data/databasebuilder.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "dining/frmoccupa.h"
 #include "editors/frminserisci.h"
-#include "settings/appstate.h"
-#include "settings/mdllanguage.h"
-#include "settings/mdlpreferences.h"
 #include "widgets/lookupcombobox.h"
 #include "widgets/lookupmodel.h"
 
@@ -369,14 +365,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir folder;
     copyTree(QStringLiteral(ORMELLA_ASSETS_DIR), folder.path());
-    mdlPreferences::fnLoadPreferences(folder.path());
-    mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
-    QString error;
-    const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false,
-                                               &error)) {
-        qFatal("%s", qPrintable(error));
-    }
+    BenchData::fnOpenProgramFolder(folder.path());
     fillRegistry();
 
     const auto add = [](const char *name, void (*function)(benchmark::State &)) {

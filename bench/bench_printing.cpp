@@ -3,15 +3,11 @@
 // body out and printing it; then the whole printout.
 
 #include "benchdata.h"
-#include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "printing/mdlprint.h"
 #include "printing/mdlreport.h"
 #include "printing/reportjob.h"
 #include "printing/reportpages.h"
-#include "settings/appstate.h"
-#include "settings/mdllanguage.h"
-#include "settings/mdlpreferences.h"
 
 #include <QApplication>
 #include <QDir>
@@ -212,14 +208,7 @@ int main(int argc, char **argv)
     for (const QString &file : QDir(reports).entryList(QDir::Files))
         QFile::copy(reports + QLatin1Char('/') + file,
                     folder.filePath(QStringLiteral("REPORT/")) + file);
-    mdlPreferences::fnLoadPreferences(folder.path());
-    mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
-    QString error;
-    const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false,
-                                               &error)) {
-        qFatal("%s", qPrintable(error));
-    }
+    BenchData::fnOpenProgramFolder(folder.path());
     g_pdf = folder.filePath(QStringLiteral("inventario.pdf"));
 
     // Each group: the bare SQL or Qt class first, then the report layer doing the same.

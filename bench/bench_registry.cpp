@@ -2,13 +2,9 @@
 // SQL each action causes: opening sorted by surname and name, a move, a surname search, a save.
 
 #include "benchdata.h"
-#include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "editors/frmanagrafiche.h"
-#include "settings/appstate.h"
-#include "settings/mdllanguage.h"
-#include "settings/mdlpreferences.h"
 #include "settings/messagepresenter.h"
 
 #include <QApplication>
@@ -181,12 +177,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    mdlPreferences::fnLoadPreferences(folder.path());
-    mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
-    QString error;
-    const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false, &error))
-        qFatal("%s", qPrintable(error));
+    BenchData::fnOpenProgramFolder(folder.path());
     fillRegistry();
     YesPresenter yes;
     MessagePresenter::install(&yes);

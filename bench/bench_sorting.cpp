@@ -2,11 +2,8 @@
 // to the bare SQL that does the same work: 100,000 persons with every column filled.
 
 #include "benchdata.h"
-#include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
-#include "settings/appstate.h"
-#include "settings/mdlpreferences.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -135,13 +132,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
-    mdlPreferences::fnLoadPreferences(folder.path());
-    QString error;
-    const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false,
-                                               &error)) {
-        qFatal("%s", qPrintable(error));
-    }
+    BenchData::fnOpenProgramFolder(folder.path());
     fillRegistry();
 
     benchmark::RegisterBenchmark("sort/registry opens sorted by surname and name",

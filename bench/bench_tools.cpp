@@ -2,11 +2,7 @@
 // deadlines, each measured next to the bare SQL it stands for.
 
 #include "benchdata.h"
-#include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
-#include "settings/appstate.h"
-#include "settings/mdllanguage.h"
-#include "settings/mdlpreferences.h"
 #include "tools/frmpromemoria.h"
 #include "tools/frmstatistiche.h"
 #include "tools/mdlstatistiche.h"
@@ -156,12 +152,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    mdlPreferences::fnLoadPreferences(folder.path());
-    mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
-    QString error;
-    const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false, &error))
-        qFatal("%s", qPrintable(error));
+    BenchData::fnOpenProgramFolder(folder.path());
     fillMovements();
     fillDeadlines();
 

@@ -5,13 +5,9 @@
 #include "benchdata.h"
 #include "catalogue/frmvocimenu.h"
 #include "catalogue/mdlmagazzino.h"
-#include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "printing/mdlreport.h"
-#include "settings/appstate.h"
-#include "settings/mdllanguage.h"
-#include "settings/mdlpreferences.h"
 #include "settings/money.h"
 #include "warehouse/frmsottoscorta.h"
 
@@ -216,14 +212,7 @@ int main(int argc, char **argv)
     for (const QString &file : QDir(reports).entryList(QDir::Files))
         QFile::copy(reports + QLatin1Char('/') + file,
                     folder.filePath(QStringLiteral("REPORT/")) + file);
-    mdlPreferences::fnLoadPreferences(folder.path());
-    mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
-    QString error;
-    const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false,
-                                               &error)) {
-        qFatal("%s", qPrintable(error));
-    }
+    BenchData::fnOpenProgramFolder(folder.path());
     fillWarehouse();
     mdlReport::fnSetPdfOutput(folder.filePath(QStringLiteral("inventario.pdf")));
 

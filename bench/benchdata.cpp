@@ -1,6 +1,10 @@
 #include "benchdata.h"
 
+#include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
+#include "settings/appstate.h"
+#include "settings/mdllanguage.h"
+#include "settings/mdlpreferences.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -9,6 +13,16 @@
 #include <QStringList>
 
 namespace BenchData {
+
+void fnOpenProgramFolder(const QString &folder)
+{
+    mdlPreferences::fnLoadPreferences(folder);
+    mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
+    QString error;
+    const AppState &state = AppState::instance();
+    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false, &error))
+        qFatal("%s", qPrintable(error));
+}
 
 namespace {
 

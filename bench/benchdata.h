@@ -12,6 +12,10 @@
 // The generated restaurant the benchmarks measure on.
 namespace BenchData {
 
+// Makes folder the program folder: its settings and language texts loaded, its databases
+// created empty. Stops the program when they cannot be created.
+void fnOpenProgramFolder(const QString &folder);
+
 // The value of one field in the row numbered row (from 1).
 using FieldValue = std::function<QVariant(int row)>;
 
