@@ -169,6 +169,10 @@ QList<TableDef> buildMainTables()
         fields << rowFields();
         fields << f("dPrezzo") << f("dQuantita") << f("dQuantitaEvasa") << f("bEvaso")
                << f("dTotale") << f("IDUnitaDiMisura") << f("IDAliquotaIVA") << f("sNote");
+        // What the last kitchen ticket said of the row.
+        FieldDef sent = f("dQuantitaInviata");
+        sent.since = 5;
+        fields << sent;
         t << table("tblOrdinazioni", fields, {"IDTavolo"});
     }
 
@@ -545,6 +549,13 @@ QStringList fnUpgradeStatements(int from)
             statements << listIndexStatements(table);
         else if (from == 3 && table.hasKey)
             statements << fnKeyBlockCountStatements(table);
+        // Fields of a later layout are added to the tables of an older one.
+        for (const FieldDef &field : table.fields) {
+            if (field.since == from + 1 && from >= 1)
+                statements << QStringLiteral("ALTER TABLE ") + table.name +
+                                  QStringLiteral(" ADD COLUMN ") + field.name + QLatin1Char(' ') +
+                                  columnDefinition(field);
+        }
     }
     return statements;
 }
@@ -552,8 +563,10 @@ QStringList fnUpgradeStatements(int from)
 QStringList fnFieldsAtVersion(const TableDef &table, int version)
 {
     QStringList fields;
-    for (const FieldDef &field : table.fields)
-        fields << field.name;
+    for (const FieldDef &field : table.fields) {
+        if (field.since <= version)
+            fields << field.name;
+    }
     if (version >= 2) {
         for (const QString &field : table.sortedFields)
             fields << field + SortSuffix;

@@ -20,7 +20,8 @@ struct FieldDef
 {
     QString name;
     FieldType type = FieldType::Text;
-    int size = 0; // entry limit of text fields the screens enforce; 0 when none is given
+    int size = 0;  // entry limit of text fields the screens enforce; 0 when none is given
+    int since = 1; // the layout version that added the field
 };
 
 struct TableDef
@@ -48,8 +49,9 @@ namespace mdlSchema {
 // The version of the main database's layout this program writes, kept in the database's
 // "PRAGMA user_version". 0 is a database made before versions were recorded, laid out as 1.
 // 1: the tables as first shipped. 2: the sort columns of the sorted fields. 3: the indexes of
-// the narrowed lists. 4: the counts of used keys per block (fnKeyBlockStatements).
-constexpr int CurrentVersion = 4;
+// the narrowed lists. 4: the counts of used keys per block (fnKeyBlockStatements). 5: the
+// quantity of each order row already sent to the kitchen.
+constexpr int CurrentVersion = 5;
 
 // The 24 tables of the main database.
 const QList<TableDef> &fnMainTables();

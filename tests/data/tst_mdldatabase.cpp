@@ -539,6 +539,10 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
 {
     TestDatabase db;
     addPerson(db, 7, QStringLiteral("Èrcoli"), QStringLiteral("Anna"), 1);
+    // A table's open order, which must come through with nothing sent to the kitchen yet.
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, "
+                                   "sDescrizione, dQuantita, dQuantitaEvasa) VALUES "
+                                   "(3, 2, 'Acqua', 2, 1)")));
     const QString path = AppState::instance().databasePath;
     fnCloseMainDatabase();
     // The layout as first shipped: no sort columns, no version recorded.
@@ -548,6 +552,10 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
             for (const char *trigger : {"keyin", "keyout", "keymove"})
                 back << QStringLiteral("DROP TRIGGER trg_%1_%2")
                             .arg(table.name, QString::fromLatin1(trigger));
+        }
+        for (const FieldDef &field : table.fields) {
+            if (field.since > 1)
+                back << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, field.name);
         }
         for (const QString &filter : table.listFilters)
             back << QStringLiteral("DROP INDEX ") + mdlSchema::fnListIndexName(table, filter);
@@ -581,6 +589,11 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
                        QStringLiteral(" WHERE sTabella = 'tblAnagrafiche' AND lBlocco = 0"))
                  .toInt(),
              db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAnagrafiche")).toInt());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT sDescrizione || '/' || dQuantita || '/' || "
+                                      "dQuantitaEvasa || '/' || dQuantitaInviata FROM "
+                                      "tblOrdinazioni WHERE IDTavolo = 2"))
+                 .toString(),
+             QStringLiteral("Acqua/2.0/1.0/0.0"));
     // A second start finds nothing more to do.
     QVERIFY(fnCheckDatabase());
     QVERIFY(presenter.boxes.isEmpty());

@@ -152,6 +152,11 @@ void tst_Startup::upgradeKilledHalfwayLeavesOneLayout()
                 firstLayout << QStringLiteral("DROP TRIGGER trg_%1_%2")
                                    .arg(table.name, QString::fromLatin1(trigger));
         }
+        for (const FieldDef &field : table.fields) {
+            if (field.since > 1)
+                firstLayout
+                    << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, field.name);
+        }
         for (const QString &filter : table.listFilters)
             firstLayout << QStringLiteral("DROP INDEX ") +
                                mdlSchema::fnListIndexName(table, filter);
