@@ -1,5 +1,6 @@
 #pragma once
 
+#include "customerpicker.h"
 #include "data/recordsource.h"
 #include "tabledialog.h"
 
@@ -25,7 +26,10 @@ public:
     // Selects the customer: the first person whose field equals value (exact) or begins with
     // it. field is "IDAnagrafica" or "sCodiceInterno". An empty value, or nobody found, clears
     // the customer.
-    void fnFindAnagrafica(const QString &field, const QString &value, bool exact);
+    void fnFindAnagrafica(const QString &field, const QString &value, bool exact)
+    {
+        m_customer->fnFindAnagrafica(field, value, exact);
+    }
 
 protected:
     // Lays out every box; the derived dialog calls it from its constructor, as the layout asks
@@ -45,18 +49,11 @@ protected:
     static qint64 numberOf(const QLineEdit *box);
 
     RecordSource dcMain;
-    RecordSource dcAnagrafiche;
     QLineEdit *txtID = nullptr;
     QLineEdit *txtNumero = nullptr;
     QLineEdit *txtCoperti = nullptr;
     QLineEdit *txtIDCameriere = nullptr;
-    QLineEdit *txtCodice = nullptr;
-    QLineEdit *txtCodiceInterno = nullptr;
     LookupComboBox *cmbCameriere = nullptr;
-    LookupComboBox *cmbCliente = nullptr;
-    ImageButton *imgBtnCliente = nullptr;
-
-private:
-    void clearCustomer();
-    void newCustomer();
+    CustomerPicker *m_customer = nullptr;
+    QLineEdit *txtCodice = nullptr; // the picker's code box
 };
