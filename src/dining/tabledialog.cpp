@@ -38,20 +38,19 @@ const QString DialogStyle = QStringLiteral(
 
 } // namespace
 
-TableDialog::TableDialog(const QString &name, QWidget *parent)
+TableDialog::TableDialog(const QString &name, QWidget *parent, const QString &icon)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(name);
     setStyleSheet(
         QString(DialogStyle)
             .replace(QStringLiteral("%1"), QLatin1Char('#') + name + QStringLiteral(" > ")));
-    buildFrame();
+    buildFrame(icon);
 }
 
-void TableDialog::buildFrame()
+void TableDialog::buildFrame(const QString &icon)
 {
-    m_frame = DialogFrame::fnBuild(this, QStringLiteral("gifAnagrafiche.gif"),
-                                   QStringLiteral("sala.html"));
+    m_frame = DialogFrame::fnBuild(this, icon, QStringLiteral("sala.html"));
     QVBoxLayout *outer = m_frame.content;
 
     auto *line = new QFrame(this);

@@ -23,7 +23,8 @@ class TableDialog : public QDialog, public Screen, public TableScreen
     Q_OBJECT
 
 public:
-    TableDialog(const QString &name, QWidget *parent);
+    TableDialog(const QString &name, QWidget *parent,
+                const QString &icon = QStringLiteral("gifAnagrafiche.gif"));
 
     void setPrForm(TableHost *host) override { m_prForm = host; }
     TableHost *prForm() const override { return m_prForm; }
@@ -71,7 +72,7 @@ protected:
     QPushButton *m_delete = nullptr;
 
 private:
-    void buildFrame();
+    void buildFrame(const QString &icon);
 
     TableHost *m_prForm = nullptr;
     qint64 m_tavolo = 0;

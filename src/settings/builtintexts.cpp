@@ -548,6 +548,13 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Unita di Misura"), QStringLiteral("Unità di Misura")},
              {QStringLiteral("Coperti Occupati"), QStringLiteral("Coperti")},
              {QStringLiteral("Cliente"), QStringLiteral("Cliente")},
+             {QStringLiteral("Comanda"), QStringLiteral("Comanda")},
+             {QStringLiteral("Tavolo"), QStringLiteral("Tavolo")},
+             {QStringLiteral("Sala"), QStringLiteral("Sala")},
+             {QStringLiteral("Cameriere"), QStringLiteral("Cameriere")},
+             {QStringLiteral("Annullato"), QStringLiteral("ANNULLATO")},
+             {QStringLiteral("Varie"), QStringLiteral("Varie")},
+             {QStringLiteral("Comanda Non Stampata"), QStringLiteral("La comanda per la cucina non è stata stampata: sarà ripetuta al prossimo OK.")},
          }},
         {QStringLiteral("frmPrenota"),
          {

@@ -6,6 +6,7 @@
 #include "data/fixedrows.h"
 #include "dining/dininghooks.h"
 #include "dining/frmleft.h"
+#include "dining/frmordinazioni.h"
 #include "dining/frmsala.h"
 #include "editors/frmaliquoteiva.h"
 #include "editors/frmanagrafiche.h"
@@ -70,6 +71,14 @@ void setNewCustomerHook()
     };
 }
 
+// The floor plan's "Ordinazioni": the orders dialog of the selected table.
+void setOrdersHook()
+{
+    DiningHooks::instance().ordinazioni = [](QWidget *parent) {
+        return new frmOrdinazioni(parent);
+    };
+}
+
 } // namespace
 
 void fnRegisterScreenCommands(mdiMain &window)
@@ -77,6 +86,7 @@ void fnRegisterScreenCommands(mdiMain &window)
     addChildCommand<frmAnagrafiche>(window, QStringLiteral("mnuARAnagrafiche"),
                                     QStringLiteral("frmAnagrafiche"));
     setNewCustomerHook();
+    setOrdersHook();
     addChildCommand<frmClassiVoci>(window, QStringLiteral("mnuARClassiVoci"),
                                    QStringLiteral("frmClassiVoci"));
     addChildCommand<frmVociMenu>(window, QStringLiteral("mnuARVociDiMenu"),

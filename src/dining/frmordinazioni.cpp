@@ -1,0 +1,405 @@
+#include "frmordinazioni.h"
+
+#include "catalogue/frmriga.h"
+#include "customerpicker.h"
+#include "data/fixedrows.h"
+#include "kitchenticket.h"
+#include "mdlordinazioni.h"
+#include "mdltavoli.h"
+#include "printing/mdlprint.h"
+#include "printing/mdlreport.h"
+#include "settings/dialogrunner.h"
+#include "settings/imagebutton.h"
+#include "settings/mdlgraphic.h"
+#include "settings/mdllanguage.h"
+#include "settings/mdllistview.h"
+#include "settings/mdlnumber.h"
+#include "settings/screentexts.h"
+#include "widgets/lookupcombobox.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTreeWidget>
+
+namespace {
+
+// The list's columns: language key and width in pixels (0 hides it). The waiter sees what was
+// ordered and served; prices and totals belong to the bill.
+struct ListColumn
+{
+    const char *key;
+    int width;
+    bool right;
+};
+constexpr ListColumn ListColumns[frmOrdinazioni::ColumnCount] = {
+    {"Codice", 0, false},         {"Codice Interno", 90, false},  {"Descrizione", 260, false},
+    {"Prezzo Unitario", 0, true}, {"Quantita", 70, true},         {"Totale Riga", 0, true},
+    {"Codice a Barre", 0, false}, {"Unita di Misura", 0, false},  {"Aliquota IVA", 0, false},
+    {"Note", 0, false},           {"Quantita Servita", 80, true}, {"Servito", 60, false},
+};
+
+QString quantityText(double value)
+{
+    return mdlNumber::fnLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+frmOrdinazioni::frmOrdinazioni(QWidget *parent)
+    : TableDialog(ScreenName, parent, QStringLiteral("gifVociDiMenu.gif"))
+{
+    buildLayout();
+}
+
+void frmOrdinazioni::buildLayout()
+{
+    // The row buttons across the top, the table's number on its badge at the right.
+    auto *strip = new QHBoxLayout;
+    strip->setSpacing(4);
+    imgBtnNuovo = new ImageButton(QStringLiteral("Nuovo"), this);
+    imgBtnModifica = new ImageButton(QStringLiteral("Modifica"), this);
+    imgBtnElimina = new ImageButton(QStringLiteral("Elimina"), this);
+    imgBtnMenu = new ImageButton(QStringLiteral("Menu"), this);
+    imgBtnStampa = new ImageButton(QStringLiteral("Stampa"), this);
+    for (ImageButton *button :
+         {imgBtnNuovo, imgBtnModifica, imgBtnElimina, imgBtnMenu, imgBtnStampa})
+        strip->addWidget(button);
+    strip->addStretch(1);
+    lblFldTavolo = new QLabel(this);
+    lblFldTavolo->setObjectName(QStringLiteral("lblFldTavolo"));
+    lblFldTavolo->setAlignment(Qt::AlignCenter);
+    lblFldTavolo->setMinimumSize(64, 44);
+    lblFldTavolo->setStyleSheet(
+        QStringLiteral("QLabel#lblFldTavolo { background: #7d7d7d; color: white; font-size: 20pt;"
+                       " font-weight: bold; border-radius: 10px; padding: 2px 10px; }"));
+    strip->addWidget(lblFldTavolo);
+    fields()->addLayout(strip, 0, 0, 1, 4);
+
+    txtCopertiOccupati =
+        addTextBox(QStringLiteral("CopertiOccupati"), QStringLiteral("Integer"), 2);
+    txtCopertiOccupati->setFixedWidth(56);
+    m_customer = new CustomerPicker(this);
+    const auto place = [this](int row, int column, const QString &captionName, QWidget *box) {
+        QLabel *caption = addCaption(captionName);
+        caption->setBuddy(box);
+        fields()->addWidget(caption, row, column);
+        fields()->addWidget(box, row, column + 1);
+    };
+    place(1, 0, QStringLiteral("CopertiOccupati"), txtCopertiOccupati);
+    place(2, 0, QStringLiteral("Codice"), m_customer->txtCodice);
+    place(2, 2, QStringLiteral("CodiceInterno"), m_customer->txtCodiceInterno);
+    auto *customer = new QHBoxLayout;
+    customer->setSpacing(4);
+    customer->addWidget(m_customer->cmbCliente, 1);
+    customer->addWidget(m_customer->imgBtnCliente);
+    QLabel *caption = addCaption(QStringLiteral("Cliente"));
+    caption->setBuddy(m_customer->cmbCliente);
+    fields()->addWidget(caption, 3, 0);
+    fields()->addLayout(customer, 3, 1, 1, 3);
+    fields()->setColumnStretch(3, 1);
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("lvwMain"));
+    m_list->setColumnCount(ColumnCount);
+    m_list->setRootIsDecorated(false);
+    m_list->setAlternatingRowColors(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setMinimumSize(600, 280);
+    m_list->header()->setStretchLastSection(false);
+    fields()->addWidget(m_list, 4, 0, 1, 4);
+
+    connect(imgBtnNuovo, &ImageButton::clicked, this, &frmOrdinazioni::fnNuovo);
+    connect(imgBtnModifica, &ImageButton::clicked, this, &frmOrdinazioni::fnModifica);
+    connect(imgBtnElimina, &ImageButton::clicked, this, &frmOrdinazioni::fnElimina);
+    connect(imgBtnMenu, &ImageButton::clicked, this, &frmOrdinazioni::fnMenu);
+    connect(imgBtnStampa, &ImageButton::clicked, this,
+            [this] { fnStampa(QApplication::keyboardModifiers()); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &frmOrdinazioni::fnModifica);
+    // Ctrl+Shift and the button's letter, only while the button is enabled.
+    const struct
+    {
+        Qt::Key key;
+        ImageButton *button;
+    } shortcuts[] = {{Qt::Key_N, imgBtnNuovo},
+                     {Qt::Key_M, imgBtnModifica},
+                     {Qt::Key_E, imgBtnElimina},
+                     {Qt::Key_U, imgBtnMenu},
+                     {Qt::Key_P, imgBtnStampa}};
+    for (const auto &shortcut : shortcuts) {
+        auto *keys = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | shortcut.key), this);
+        ImageButton *button = shortcut.button;
+        connect(keys, &QShortcut::activated, this, [button] {
+            if (button->isButtonEnabled())
+                emit button->clicked();
+        });
+    }
+}
+
+void frmOrdinazioni::applyLanguage()
+{
+    const ScreenTexts texts(ScreenName);
+    applyFrameTexts(texts.title());
+    m_coversCaption = texts.text(QStringLiteral("Coperti Occupati"));
+    m_yes = texts.text(QStringLiteral("Si"));
+    m_no = texts.text(QStringLiteral("No"));
+    findChild<QLabel *>(QStringLiteral("lblCopertiOccupati"))->setText(m_coversCaption);
+    findChild<QLabel *>(QStringLiteral("lblCodice"))->setText(texts.text(QStringLiteral("Codice")));
+    findChild<QLabel *>(QStringLiteral("lblCodiceInterno"))
+        ->setText(texts.text(QStringLiteral("Codice Interno")));
+    findChild<QLabel *>(QStringLiteral("lblCliente"))
+        ->setText(texts.text(QStringLiteral("Cliente")));
+    QStringList headings;
+    for (const ListColumn &column : ListColumns)
+        headings << texts.text(QString::fromLatin1(column.key));
+    m_list->setHeaderLabels(headings);
+    for (int c = 0; c < ColumnCount; ++c) {
+        m_list->setColumnHidden(c, ListColumns[c].width == 0);
+        m_list->setColumnWidth(c, ListColumns[c].width);
+        if (ListColumns[c].right)
+            m_list->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_list->header()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
+    for (ImageButton *button :
+         {imgBtnNuovo, imgBtnModifica, imgBtnElimina, imgBtnMenu, imgBtnStampa})
+        button->setToolTip(mdlLanguage::fnButton(button->name()));
+    m_customer->fnInit(texts.text(QStringLiteral("Cliente")));
+}
+
+void frmOrdinazioni::fnInit(const QVariant &)
+{
+    applyLanguage();
+    loadFrameGraphics();
+    mdlGraphic::fnSetPointers(this);
+    imgBtnNuovo->setButtonEnabled(true);
+    imgBtnMenu->setButtonEnabled(true);
+    fnListItems(tavolo());
+    RecordSource table;
+    if (mdlTavoli::fnOpenTable(table, tavolo())) {
+        const int covers = table.value(QStringLiteral("iCopertiOccupato")).toInt();
+        txtCopertiOccupati->setText(covers == 0 ? QString() : QString::number(covers));
+        const qint64 customer = table.value(QStringLiteral("IDOccupato")).toLongLong();
+        if (customer != 0)
+            fnFindAnagrafica(QStringLiteral("IDAnagrafica"), QString::number(customer), true);
+    }
+    fitToContents();
+}
+
+void frmOrdinazioni::fnFindAnagrafica(const QString &field, const QString &value, bool exact)
+{
+    m_customer->fnFindAnagrafica(field, value, exact);
+}
+
+void frmOrdinazioni::fnListItems(qint64 idTavolo)
+{
+    const std::optional<OrderList> orders = mdlOrdinazioni::fnReadOrders(idTavolo);
+    if (!orders)
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")));
+    m_orders = orders.value_or(OrderList());
+    showRows();
+    RecordSource table;
+    lblFldTavolo->setText(mdlTavoli::fnOpenTable(table, idTavolo)
+                              ? table.value(QStringLiteral("iNumero")).toString()
+                              : QString());
+}
+
+void frmOrdinazioni::showRow(QTreeWidgetItem *line, const OrderRow &row)
+{
+    mdlListView::fnSetItemKey(line, row.key);
+    line->setText(ItemColumn, QString::number(row.item));
+    line->setText(InternalCodeColumn, row.internalCode);
+    line->setText(DescriptionColumn, row.description);
+    line->setText(PriceColumn, row.price.text());
+    line->setText(QuantityColumn, quantityText(row.quantity));
+    line->setText(TotalColumn, row.total().text());
+    line->setText(BarcodeColumn, row.barcode);
+    line->setText(UnitColumn, QString::number(row.unit));
+    line->setText(VatColumn, QString::number(row.vat));
+    line->setText(NoteColumn, row.note);
+    line->setText(ServedQuantityColumn, quantityText(row.served));
+    line->setText(ServedColumn, row.isServed() ? m_yes : m_no);
+    for (int c : {PriceColumn, QuantityColumn, TotalColumn, ServedQuantityColumn})
+        line->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void frmOrdinazioni::showRows()
+{
+    m_list->clear();
+    for (const OrderRow &row : m_orders.rows())
+        showRow(new QTreeWidgetItem(m_list), row);
+    fnRefreshButtons();
+}
+
+void frmOrdinazioni::fnRefreshButtons()
+{
+    const bool hasRows = !m_orders.isEmpty();
+    for (ImageButton *button : {imgBtnModifica, imgBtnElimina, imgBtnStampa})
+        button->setButtonEnabled(hasRows);
+}
+
+int frmOrdinazioni::selectedRow() const
+{
+    QTreeWidgetItem *line = m_list->currentItem();
+    return line && line->isSelected() ? m_list->indexOfTopLevelItem(line) : -1;
+}
+
+bool frmOrdinazioni::fnAddItem(const QVariantList &row)
+{
+    const auto slot = [&row](int index) { return row.value(index); };
+    OrderRow entry;
+    entry.item = slot(frmRiga::Item).toLongLong();
+    entry.internalCode = slot(frmRiga::InternalCode).toString();
+    entry.barcode = slot(frmRiga::Barcode).toString();
+    entry.description = slot(frmRiga::Description).toString();
+    entry.price = Money::fromStored(slot(frmRiga::Price));
+    entry.quantity = mdlNumber::fnToDouble(slot(frmRiga::Quantity).toString());
+    entry.unit = slot(frmRiga::Unit).toLongLong();
+    entry.vat = slot(frmRiga::Vat).toLongLong();
+    entry.served = mdlNumber::fnToDouble(slot(frmRiga::Own).toString());
+    if (entry.quantity <= 0)
+        return false;
+    int index = -1;
+    if (!m_orders.add(entry, slot(frmRiga::Key).toString(), &index))
+        return false;
+    showRows();
+    if (QTreeWidgetItem *line = m_list->topLevelItem(index))
+        m_list->setCurrentItem(line);
+    return true;
+}
+
+void frmOrdinazioni::openRowDialog(const QVariantList &row)
+{
+    frmRiga dialog(this);
+    dialog.prForm = this;
+    dialog.prQtaServita = true;
+    dialog.fnLetRiga(row);
+    dialog.fnInit();
+    DialogRunner::fnRun(&dialog);
+}
+
+void frmOrdinazioni::fnNuovo()
+{
+    QVariantList row;
+    for (int slot = 0; slot <= frmRiga::Own; ++slot)
+        row << QString();
+    openRowDialog(row);
+}
+
+void frmOrdinazioni::fnModifica()
+{
+    const int index = selectedRow();
+    if (index < 0)
+        return;
+    const OrderRow &row = m_orders.rows().at(index);
+    openRowDialog({row.key, row.item, row.internalCode, row.barcode, row.description,
+                   row.price.toStored(), row.quantity, QString::number(row.unit),
+                   row.total().text(), QString::number(row.vat), row.note, row.served});
+}
+
+void frmOrdinazioni::fnElimina()
+{
+    const int index = selectedRow();
+    if (index < 0)
+        return;
+    m_orders.remove(index);
+    showRows();
+    // The cursor stays where it was, on the row that took the removed one's place.
+    if (QTreeWidgetItem *line = m_list->topLevelItem(qMin(index, m_orders.size() - 1)))
+        m_list->setCurrentItem(line);
+}
+
+void frmOrdinazioni::fnMenu()
+{
+    // Filled in when the set-menu picker is merged.
+}
+
+void frmOrdinazioni::fnStampa(Qt::KeyboardModifiers modifiers)
+{
+    if (m_orders.isEmpty())
+        return;
+    mdlPrint::PrintHeader header;
+    header.numbers[0] = lblFldTavolo->text().toDouble();
+    header.numbers[1] = txtCopertiOccupati->text().trimmed().toDouble();
+    header.numbers[2] = double(m_customer->customer());
+    header.texts[0] = m_customer->cmbCliente->currentText();
+    header.texts[1] = m_customer->txtCodiceInterno->text();
+    if (!mdlPrint::fnStoreAzienda(true, header)) {
+        mdlReport::fnShowError(mdlReport::ErrorPrintDatabase, QStringLiteral("Errore Database"));
+        return;
+    }
+    bool first = true;
+    for (const OrderRow &row : m_orders.rows()) {
+        QVariantList values = mdlPrint::fnDocumentLineSlots({.itemId = row.item,
+                                                             .internalCode = row.internalCode,
+                                                             .barcode = row.barcode,
+                                                             .description = row.description,
+                                                             .unitId = row.unit,
+                                                             .vatId = row.vat,
+                                                             .price = row.price.toStored(),
+                                                             .quantity = row.quantity,
+                                                             .total = row.total().toStored()});
+        // The last two slots of a line: its note and the quantity served.
+        values[values.size() - 2] = row.note;
+        values[values.size() - 1] = row.served;
+        if (!mdlPrint::fnStoreVoce(first, values)) {
+            mdlReport::fnShowError(mdlReport::ErrorPrintDatabase,
+                                   QStringLiteral("Errore Database"));
+            return;
+        }
+        first = false;
+    }
+    mdlReport::Printout report;
+    report.reportFile = QStringLiteral("pedidos.lst");
+    report.listTable = QStringLiteral("tblVociDiMenu");
+    report.listPrefix = QStringLiteral("RIG");
+    report.title = ScreenTexts(ScreenName).title();
+    mdlReport::fnRunPrintout(report, this, modifiers);
+}
+
+bool frmOrdinazioni::fnValidate()
+{
+    for (QLineEdit *box : findChildren<QLineEdit *>())
+        box->setText(box->text().trimmed());
+    const QString covers = txtCopertiOccupati->text();
+    if (!covers.isEmpty() && !mdlTavoli::fnIsCount(covers)) {
+        fieldError(QStringLiteral("Formato Dati"), m_coversCaption, txtCopertiOccupati);
+        return false;
+    }
+    return true;
+}
+
+bool frmOrdinazioni::sendKitchenTicket(const OrderList &orders)
+{
+    const KitchenTicket ticket(tavolo(), orders.kitchenChanges(), QDateTime::currentDateTime());
+    return ticket.fnPrint(KitchenTicket::fnDestination(), &m_lastTicket);
+}
+
+void frmOrdinazioni::onOk()
+{
+    if (!fnValidate())
+        return;
+    const qint64 customer = m_customer->customer();
+    const int covers = txtCopertiOccupati->text().toInt();
+    // The kitchen hears of what changed once the orders are safely written; the rows count as
+    // told in the same write, and are put back as untold when the ticket cannot be printed, so
+    // that the next "OK" repeats it.
+    const bool ticket =
+        !KitchenTicket::fnDestination().isEmpty() && !m_orders.kitchenChanges().isEmpty();
+    OrderList written = m_orders;
+    if (ticket)
+        written.markSent();
+    if (!mdlOrdinazioni::fnWriteOrders(tavolo(), written, customer, covers)) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")));
+        return;
+    }
+    if (ticket && !sendKitchenTicket(m_orders)) {
+        mdlOrdinazioni::fnWriteOrders(tavolo(), m_orders, customer, covers);
+        mdlLanguage::fnShowMessage(
+            ScreenTexts(ScreenName).text(QStringLiteral("Comanda Non Stampata")));
+    }
+    refreshAndClose();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "catalogue/rowreceiver.h"
+#include "orderlist.h"
+#include "tabledialog.h"
+
+#include <QVariantList>
+
+class CustomerPicker;
+class ImageButton;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The orders of one table: what was ordered and how much of it has been served, with the covers
+// and the customer. Rows come from the row dialog or a set menu and are held in memory; "OK"
+// writes them all with the table's situation in one transaction, sends the kitchen a ticket of
+// what changed, and has the floor plan draw the table again.
+class frmOrdinazioni : public TableDialog, public RowReceiver
+{
+    Q_OBJECT
+
+public:
+    static inline const QString ScreenName = QStringLiteral("frmOrdinazioni");
+    // The list's columns.
+    enum Column {
+        ItemColumn = 0,
+        InternalCodeColumn,
+        DescriptionColumn,
+        PriceColumn,
+        QuantityColumn,
+        TotalColumn,
+        BarcodeColumn,
+        UnitColumn,
+        VatColumn,
+        NoteColumn,
+        ServedQuantityColumn,
+        ServedColumn,
+        ColumnCount
+    };
+
+    explicit frmOrdinazioni(QWidget *parent = nullptr);
+
+    void fnInit(const QVariant &argument = QVariant()) override;
+
+    // Loads the table's orders into the list.
+    void fnListItems(qint64 idTavolo);
+    bool fnAddItem(const QVariantList &row) override;
+    void fnFindAnagrafica(const QString &field, const QString &value, bool exact);
+
+    // The row buttons.
+    void fnNuovo();
+    void fnModifica();
+    void fnElimina();
+    void fnMenu();
+    void fnStampa(Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    bool fnValidate();
+
+    const OrderList &orders() const { return m_orders; }
+    QTreeWidget *lvwMain() const { return m_list; }
+    // The PDF of the last kitchen ticket written by this dialog, if any.
+    QString lastTicketFile() const { return m_lastTicket; }
+
+protected:
+    void onOk() override;
+
+private:
+    void buildLayout();
+    void applyLanguage();
+    void showRows();
+    void showRow(QTreeWidgetItem *line, const OrderRow &row);
+    void fnRefreshButtons();
+    void openRowDialog(const QVariantList &row);
+    bool sendKitchenTicket(const OrderList &orders);
+    int selectedRow() const;
+
+    OrderList m_orders;
+    CustomerPicker *m_customer = nullptr;
+    QLabel *lblFldTavolo = nullptr;
+    QLineEdit *txtCopertiOccupati = nullptr;
+    QTreeWidget *m_list = nullptr;
+    ImageButton *imgBtnNuovo = nullptr;
+    ImageButton *imgBtnModifica = nullptr;
+    ImageButton *imgBtnElimina = nullptr;
+    ImageButton *imgBtnMenu = nullptr;
+    ImageButton *imgBtnStampa = nullptr;
+    QString m_coversCaption;
+    QString m_yes;
+    QString m_no;
+    QString m_lastTicket;
+};

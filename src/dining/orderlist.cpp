@@ -1,0 +1,142 @@
+#include "orderlist.h"
+
+#include "data/fixedrows.h"
+
+#include <QtMath>
+
+bool OrderList::sameQuantity(double a, double b)
+{
+    // Quantities are typed with up to three decimals.
+    return qRound64(a * 1000) == qRound64(b * 1000);
+}
+
+bool OrderRow::isServed() const
+{
+    return OrderList::sameQuantity(served, quantity);
+}
+
+int OrderList::indexOf(const QString &key) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).key == key)
+            return i;
+    }
+    return -1;
+}
+
+QString OrderList::newKey(qint64 item)
+{
+    return QStringLiteral("ITM01-%1-%2").arg(item).arg(++m_lastKey);
+}
+
+void OrderList::append(OrderRow row)
+{
+    if (row.key.isEmpty())
+        row.key = newKey(row.item);
+    m_rows << row;
+}
+
+bool OrderList::add(const OrderRow &entry, const QString &editedKey, int *index)
+{
+    int at = -1;
+    if (!editedKey.isEmpty()) {
+        at = indexOf(editedKey);
+        if (at < 0)
+            return false;
+        OrderRow &row = m_rows[at];
+        const QString key = row.key;
+        const double sent = row.sent;
+        row = entry;
+        row.key = key;
+        row.sent = sent;
+        row.note.clear();
+    } else {
+        // Only a menu item at the same price joins a row: a set menu's dish keeps its price,
+        // and "Pane" never lands on "Acqua".
+        for (int i = 0; entry.item != 0 && i < m_rows.size(); ++i) {
+            if (m_rows.at(i).item == entry.item && m_rows.at(i).price == entry.price) {
+                at = i;
+                break;
+            }
+        }
+        if (at >= 0) {
+            OrderRow &row = m_rows[at];
+            row.internalCode = entry.internalCode;
+            row.description = entry.description;
+            row.barcode = entry.barcode;
+            row.unit = entry.unit;
+            row.vat = entry.vat;
+            row.quantity += entry.quantity;
+            row.served += entry.served;
+            row.note.clear();
+        } else {
+            OrderRow row = entry;
+            row.key = newKey(entry.item);
+            row.sent = 0;
+            row.note.clear();
+            m_rows << row;
+            at = int(m_rows.size()) - 1;
+        }
+    }
+    if (index)
+        *index = at;
+    return true;
+}
+
+void OrderList::remove(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    if (!sameQuantity(m_rows.at(index).sent, 0))
+        m_removed << m_rows.at(index);
+    m_rows.removeAt(index);
+}
+
+int OrderList::situation() const
+{
+    if (m_rows.isEmpty())
+        return mdlFixedRows::SituazioneOccupato;
+    return servedSoFar().constLast() ? mdlFixedRows::SituazioneServito
+                                     : mdlFixedRows::SituazioneInServizio;
+}
+
+QList<bool> OrderList::servedSoFar() const
+{
+    QList<bool> flags;
+    bool all = true;
+    for (const OrderRow &row : m_rows) {
+        all = all && row.isServed() && !sameQuantity(row.served, 0);
+        flags << all;
+    }
+    return flags;
+}
+
+QList<KitchenChange> OrderList::kitchenChanges() const
+{
+    QList<KitchenChange> changes;
+    const auto note = [&changes](const OrderRow &row, double quantity) {
+        for (KitchenChange &change : changes) {
+            const bool same = row.item != 0
+                                  ? change.item == row.item
+                                  : change.item == 0 && change.description == row.description;
+            if (same) {
+                change.quantity += quantity;
+                return;
+            }
+        }
+        changes << KitchenChange{row.item, row.description, quantity};
+    };
+    for (const OrderRow &row : m_rows)
+        note(row, row.quantity - row.sent);
+    for (const OrderRow &row : m_removed)
+        note(row, -row.sent);
+    changes.removeIf([](const KitchenChange &change) { return sameQuantity(change.quantity, 0); });
+    return changes;
+}
+
+void OrderList::markSent()
+{
+    for (OrderRow &row : m_rows)
+        row.sent = row.quantity;
+    m_removed.clear();
+}
