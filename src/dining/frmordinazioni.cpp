@@ -398,8 +398,8 @@ void frmOrdinazioni::onOk()
     }
     if (ticket && !sendKitchenTicket(m_orders)) {
         mdlOrdinazioni::fnWriteOrders(tavolo(), m_orders, customer, covers);
-        mdlLanguage::fnShowMessage(
-            ScreenTexts(ScreenName).text(QStringLiteral("Comanda Non Stampata")));
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
+                                   ScreenTexts(ScreenName).text(QStringLiteral("Comanda")));
     }
     refreshAndClose();
 }

@@ -554,7 +554,6 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Cameriere"), QStringLiteral("Cameriere")},
              {QStringLiteral("Annullato"), QStringLiteral("ANNULLATO")},
              {QStringLiteral("Varie"), QStringLiteral("Varie")},
-             {QStringLiteral("Comanda Non Stampata"), QStringLiteral("La comanda per la cucina non è stata stampata: sarà ripetuta al prossimo OK.")},
          }},
         {QStringLiteral("frmPrenota"),
          {

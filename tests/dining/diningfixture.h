@@ -28,12 +28,12 @@ struct Table
     qint64 waiter = 0;
     qint64 occupant = 0;
     int covers = 0;
-    QString since;
+    QString since = {};
     qint64 reservedFor = 0;
     int reservedCovers = 0;
-    QDate reservedDate;
-    QString reservedFrom;
-    QString reservedTo;
+    QDate reservedDate = {};
+    QString reservedFrom = {};
+    QString reservedTo = {};
 };
 
 inline void insertTable(const TestDatabase &db, const Table &t)
