@@ -1,0 +1,75 @@
+#include "data/fixedrows.h"
+#include "data/mdldatabase.h"
+#include "diningfixture.h"
+#include "settings/appstate.h"
+
+#include <QProcess>
+#include <QTest>
+
+// A program killed (SIGKILL) while it writes a table's orders: afterwards the table has either
+// all its old orders or all its new ones, with the situation and covers that go with them.
+class tst_OrdersCrash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ordersAreWholeAfterAKill_data();
+    void ordersAreWholeAfterAKill();
+};
+
+void tst_OrdersCrash::ordersAreWholeAfterAKill_data()
+{
+    QTest::addColumn<int>("afterMs");
+    for (int ms : {0, 10, 25, 60, 130, 300})
+        QTest::newRow(qPrintable(QString::number(ms) + QStringLiteral(" ms"))) << ms;
+}
+
+void tst_OrdersCrash::ordersAreWholeAfterAKill()
+{
+    QFETCH(int, afterMs);
+    TestDatabase db;
+    diningFixture::insertTable(db, {.id = 1, .situation = 1});
+    // Another table's orders, which no write may touch.
+    diningFixture::insertTable(db, {.id = 2, .number = 2, .situation = 2});
+    diningFixture::insertOrder(db, 5, 2);
+    const QString path = AppState::instance().databasePath;
+    mdlDatabase::fnCloseMainDatabase();
+
+    QProcess writer;
+    writer.start(QStringLiteral(ORDERWRITER), {path});
+    QVERIFY(writer.waitForStarted());
+    QVERIFY(writer.waitForReadyRead(20000));
+    QVERIFY(writer.readAllStandardOutput().startsWith("writing"));
+    QTest::qWait(afterMs);
+    writer.kill(); // SIGKILL: no chance to finish or roll back
+    QVERIFY(writer.waitForFinished());
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    const int rows = diningFixture::orderCount(db, 1);
+    const QString kinds = db.scalar(QStringLiteral("SELECT group_concat(DISTINCT substr("
+                                                   "sDescrizione, 1, 5)) FROM tblOrdinazioni "
+                                                   "WHERE IDTavolo = 1"))
+                              .toString();
+    const int situation = diningFixture::field(db, 1, QStringLiteral("IDSituazione")).toInt();
+    const int covers = diningFixture::field(db, 1, QStringLiteral("iCopertiOccupato")).toInt();
+    if (rows == 3) {
+        QCOMPARE(kinds, QStringLiteral("Breve"));
+        QCOMPARE(situation, int(mdlFixedRows::SituazioneInServizio));
+        QCOMPARE(covers, 2);
+    } else {
+        QCOMPARE(rows, 40);
+        QCOMPARE(kinds, QStringLiteral("Lunga"));
+        QCOMPARE(situation, int(mdlFixedRows::SituazioneServito));
+        QCOMPARE(covers, 4);
+    }
+    QCOMPARE(diningFixture::orderCount(db, 2), 1);
+    // The counts of used keys agree with the keys.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT SUM(lChiavi) FROM tblBlocchiChiavi WHERE sTabella = "
+                                      "'tblOrdinazioni'"))
+                 .toInt(),
+             db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni")).toInt());
+}
+
+QTEST_MAIN(tst_OrdersCrash)
+#include "tst_orderscrash.moc"
