@@ -1,5 +1,6 @@
 #include "frmprfsala.h"
 
+#include "dining/kitchenticket.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 #include "settings/mdlpreferences.h"
@@ -36,6 +37,11 @@ QList<PreferenceDialog::Row> frmPrfSala::fnRows()
                     .value = mdlPreferences::fnRoomPicture(floorPlanWord(), room),
                     .fileFilter = filter,
                     .tag = QStringLiteral("Dir")};
+    // Where the kitchen tickets go: a printer's name, "PDF", or nothing for no tickets.
+    rows << Row{.label = text(QStringLiteral("Stampante Comande")),
+                .box = QStringLiteral("txtStampanteComande"),
+                .value = KitchenTicket::fnDestination(),
+                .tag = QStringLiteral("Standard")};
     return rows;
 }
 
@@ -46,4 +52,6 @@ void frmPrfSala::fnWrite()
         mdlAPI::fnWriteINI(QStringLiteral("PERCORSI"),
                            mdlPreferences::fnRoomPictureKey(floorPlanWord(), room),
                            box(room)->text(), ini);
+    mdlAPI::fnWriteINI(KitchenTicket::SettingsSection, KitchenTicket::SettingsKey,
+                       box(Rooms)->text(), ini);
 }

@@ -601,6 +601,7 @@ const QList<BuiltinSection> &fnBuiltinSections()
          {
              {QStringLiteral("Titolo Finestra"), QStringLiteral("Preferenze Sala")},
              {QStringLiteral("Sala"), QStringLiteral("Sala")},
+             {QStringLiteral("Stampante Comande"), QStringLiteral("Comande (stampante o PDF)")},
              {QStringLiteral("Percorso Lungo"),
               QStringLiteral("Il percorso è troppo lungo per il file delle impostazioni (al "
                              "massimo 254 caratteri):")},

@@ -222,8 +222,13 @@ void tst_PreferenceDialogs::roomDialogWritesTheFloorPlanKeys()
     const QString picture = makeFile(db, QStringLiteral("Sfondi/giardino.jpg"));
     frmPrfSala dialog;
     dialog.fnInit();
+    // The kitchen tickets go to PDF files until a printer is named.
+    QCOMPARE(dialog.box(4)->text(), QStringLiteral("PDF"));
+    dialog.box(4)->setText(QStringLiteral("Cucina"));
     dialog.box(1)->setText(picture);
     dialog.onOk();
+    QCOMPARE(setting(QStringLiteral("SALA"), QStringLiteral("Stampante Comande")),
+             QStringLiteral("Cucina"));
     QCOMPARE(setting(QStringLiteral("PERCORSI"), QStringLiteral("B Sala")), picture);
     QCOMPARE(setting(QStringLiteral("PERCORSI"), QStringLiteral("Sala B")),
              QStringLiteral("<none>"));
