@@ -51,7 +51,8 @@ QString quantityText(double value)
 } // namespace
 
 frmOrdinazioni::frmOrdinazioni(QWidget *parent)
-    : TableDialog(ScreenName, parent, QStringLiteral("gifVociDiMenu.gif"))
+    : TableDialog(ScreenName, parent, QStringLiteral("gifVociDiMenu.gif"),
+                  QStringLiteral("ordinazioni.html"))
 {
     buildLayout();
 }

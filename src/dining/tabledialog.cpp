@@ -38,19 +38,20 @@ const QString DialogStyle = QStringLiteral(
 
 } // namespace
 
-TableDialog::TableDialog(const QString &name, QWidget *parent, const QString &icon)
+TableDialog::TableDialog(const QString &name, QWidget *parent, const QString &icon,
+                         const QString &helpPage)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(name);
     setStyleSheet(
         QString(DialogStyle)
             .replace(QStringLiteral("%1"), QLatin1Char('#') + name + QStringLiteral(" > ")));
-    buildFrame(icon);
+    buildFrame(icon, helpPage);
 }
 
-void TableDialog::buildFrame(const QString &icon)
+void TableDialog::buildFrame(const QString &icon, const QString &helpPage)
 {
-    m_frame = DialogFrame::fnBuild(this, icon, QStringLiteral("sala.html"));
+    m_frame = DialogFrame::fnBuild(this, icon, helpPage);
     QVBoxLayout *outer = m_frame.content;
 
     auto *line = new QFrame(this);

@@ -24,7 +24,8 @@ class TableDialog : public QDialog, public Screen, public TableScreen
 
 public:
     TableDialog(const QString &name, QWidget *parent,
-                const QString &icon = QStringLiteral("gifAnagrafiche.gif"));
+                const QString &icon = QStringLiteral("gifAnagrafiche.gif"),
+                const QString &helpPage = QStringLiteral("sala.html"));
 
     void setPrForm(TableHost *host) override { m_prForm = host; }
     TableHost *prForm() const override { return m_prForm; }
@@ -72,7 +73,7 @@ protected:
     QPushButton *m_delete = nullptr;
 
 private:
-    void buildFrame(const QString &icon);
+    void buildFrame(const QString &icon, const QString &helpPage);
 
     TableHost *m_prForm = nullptr;
     qint64 m_tavolo = 0;
