@@ -1,6 +1,7 @@
 #include "frmordinazioni.h"
 
 #include "catalogue/frmriga.h"
+#include "catalogue/frmselezionemenu.h"
 #include "customerpicker.h"
 #include "data/fixedrows.h"
 #include "kitchenticket.h"
@@ -315,7 +316,10 @@ void frmOrdinazioni::fnElimina()
 
 void frmOrdinazioni::fnMenu()
 {
-    // Filled in when the set-menu picker is merged.
+    frmSelezioneMenu dialog(this);
+    dialog.setPrForm(this);
+    dialog.fnInit();
+    DialogRunner::fnRun(&dialog);
 }
 
 void frmOrdinazioni::fnStampa(Qt::KeyboardModifiers modifiers)

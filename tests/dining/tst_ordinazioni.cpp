@@ -1,3 +1,4 @@
+#include "catalogue/frmselezionemenu.h"
 #include "data/fixedrows.h"
 #include "dining/frmordinazioni.h"
 #include "dining/kitchenticket.h"
@@ -5,6 +6,7 @@
 #include "dining/tablescreen.h"
 #include "diningfixture.h"
 #include "settings/appstate.h"
+#include "settings/dialogrunner.h"
 #include "settings/mdlapi.h"
 #include "support/recordingpresenter.h"
 
@@ -119,6 +121,7 @@ private slots:
     void coversAreChecked_data();
     void coversAreChecked();
     void removedRowGoesOnlyAtOk();
+    void setMenuPortionsKeepTheirPrices();
     void failedWriteKeepsTheList();
     void ticketHoldsOnlyTheChanges();
     void ticketGroupsByCourse();
@@ -387,6 +390,36 @@ void tst_Ordinazioni::removedRowGoesOnlyAtOk()
     dialog->lvwMain()->clearSelection();
     dialog->fnElimina();
     QCOMPARE(dialog->orders().size(), 1);
+}
+
+void tst_Ordinazioni::setMenuPortionsKeepTheirPrices()
+{
+    TestDatabase db;
+    setTicketDestination(QString());
+    insertTable(db, {.id = 2, .situation = 1});
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblMenu (IDMenu, sDescrizione, dPrezzo) VALUES "
+                                   "(1, 'Menu Pizza', 7)")));
+    QVERIFY(db.exec(QStringLiteral(
+        "INSERT INTO tblVociAssociate (IDVoceAssociata, IDMenu, IDVoceDiMenu, sDescrizione, "
+        "dPrezzo, dQuantita, dTotale) VALUES (1, 1, 5, 'Pizza', 5, 1, 5), "
+        "(2, 1, 6, 'Bibita', 2, 1, 2)")));
+    FakeHost host;
+    auto dialog = open(2, host);
+    QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Pizza"), 8, 1)));
+    DialogRunner::fnInstall([](QDialog *shown) {
+        auto *picker = qobject_cast<frmSelezioneMenu *>(shown);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->fnFindMenu(frmSelezioneMenu::MenuKey, QStringLiteral("1"), true);
+        picker->findChild<QLineEdit *>(QStringLiteral("txtQuantita"))->setText(QStringLiteral("2"));
+        picker->fnOK();
+        return picker->result();
+    });
+    dialog->fnMenu();
+    DialogRunner::fnInstall({});
+    // The set menu's pizza keeps its price on its own row; each item comes once per portion.
+    QCOMPARE(rowsText(dialog->orders()),
+             QStringLiteral("Pizza 1x8,00=8,00 0; Pizza 2x5,00=10,00 0; Bibita 2x2,00=4,00 0"));
 }
 
 void tst_Ordinazioni::failedWriteKeepsTheList()
