@@ -1,0 +1,159 @@
+// The orders of a table with 60 rows, in a restaurant with 100,000 persons and 12,000 open order
+// rows over 200 tables, each figure beside the bare SQL doing the same work: the orders dialog
+// opened (goal: under 100 ms), "OK" writing the rows with the table (goal: under 50 ms), and the
+// kitchen ticket of the 60 rows written to PDF.
+
+#include "benchdata.h"
+#include "data/mdldatabase.h"
+#include "dining/frmordinazioni.h"
+#include "dining/kitchenticket.h"
+#include "dining/mdlordinazioni.h"
+#include "settings/appstate.h"
+#include "settings/mdlapi.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Persons = 100000;
+constexpr int Tables = 200;
+constexpr int RowsPerTable = 60;
+constexpr qint64 Table = 1;
+
+void fillRestaurant()
+{
+    BenchData::fnFillTable(QStringLiteral("tblAnagrafiche"), Persons,
+                           {{QStringLiteral("IDCategoria"), [](int i) { return 1 + i % 4; }}});
+    BenchData::fnFillTable(QStringLiteral("tblVociDiMenu"), 5000);
+    BenchData::fnFillTable(
+        QStringLiteral("tblTavoli"), Tables,
+        {{QStringLiteral("iSala"), [](int i) { return i % 4; }},
+         {QStringLiteral("iNumero"), [](int i) { return i; }},
+         {QStringLiteral("IDSituazione"), [](int) { return 2; }},
+         {QStringLiteral("IDOccupato"), [](int i) { return 1 + (i * 37) % Persons; }}});
+    BenchData::fnFillTable(
+        QStringLiteral("tblOrdinazioni"), Tables * RowsPerTable,
+        {{QStringLiteral("IDTavolo"), [](int i) { return 1 + (i - 1) % Tables; }},
+         {QStringLiteral("IDVoceDiMenu"), [](int i) { return 1 + i % 5000; }},
+         {QStringLiteral("dQuantita"), [](int i) { return 1 + i % 3; }},
+         {QStringLiteral("dQuantitaEvasa"), [](int i) { return i % 2; }}});
+}
+
+OrderList tableOrders()
+{
+    return mdlOrdinazioni::fnReadOrders(Table).value_or(OrderList());
+}
+
+// The floor of opening: the table's rows read once.
+void BM_BareRead(benchmark::State &state)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral("SELECT * FROM tblOrdinazioni WHERE IDTavolo = ?"));
+    for (auto _ : state) {
+        query.addBindValue(Table);
+        query.exec();
+        benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
+    }
+}
+
+// The dialog opened on the table: its rows, its customer and the list of customers.
+void BM_DialogOpened(benchmark::State &state)
+{
+    for (auto _ : state) {
+        frmOrdinazioni dialog;
+        dialog.setTavolo(Table);
+        dialog.fnInit();
+        if (dialog.orders().size() != RowsPerTable)
+            state.SkipWithError("wrong rows");
+    }
+}
+
+// The floor of "OK": the same rows deleted and inserted again with the table, in one
+// transaction, with the keys they had.
+void BM_BareWrite(benchmark::State &state)
+{
+    QSqlDatabase db = mdlDatabase::fnMainDatabase();
+    QList<QVariantList> rows;
+    {
+        QSqlQuery read(db);
+        read.exec(QStringLiteral("SELECT * FROM tblOrdinazioni WHERE IDTavolo = 1"));
+        while (read.next()) {
+            QVariantList values;
+            for (int c = 0; c < read.record().count(); ++c)
+                values << read.value(c);
+            rows << values;
+        }
+    }
+    const QString marks =
+        QStringLiteral("?, ").repeated(int(rows.first().size()) - 1) + QStringLiteral("?");
+    for (auto _ : state) {
+        mdlDatabase::fnInTransaction(db, [&] {
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("UPDATE tblTavoli SET IDSituazione = 2 WHERE IDTavolo = 1"));
+            query.exec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = 1"));
+            query.prepare(QStringLiteral("INSERT INTO tblOrdinazioni VALUES (") + marks +
+                          QLatin1Char(')'));
+            for (const QVariantList &row : std::as_const(rows)) {
+                for (const QVariant &value : row)
+                    query.addBindValue(value);
+                query.exec();
+            }
+            return true;
+        });
+    }
+}
+
+// "OK": the rows written through the dialog's writer (lowest free keys, the served flags, the
+// table's situation), no ticket.
+void BM_OkWrite(benchmark::State &state)
+{
+    const OrderList orders = tableOrders();
+    for (auto _ : state) {
+        if (!mdlOrdinazioni::fnWriteOrders(Table, orders, 5, 4))
+            state.SkipWithError("write failed");
+    }
+}
+
+// The kitchen ticket of all 60 rows, as a PDF file.
+void BM_TicketToPdf(benchmark::State &state)
+{
+    const QList<KitchenChange> changes = tableOrders().kitchenChanges();
+    for (auto _ : state) {
+        const KitchenTicket ticket(Table, changes, QDateTime::currentDateTime());
+        if (!ticket.fnPrint(KitchenTicket::PdfDestination))
+            state.SkipWithError("ticket failed");
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    BenchData::fnOpenProgramFolder(folder.path());
+    fillRestaurant();
+
+    const auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("open/bare read of the table's 60 rows", BM_BareRead)->Unit(ms);
+    benchmark::RegisterBenchmark("open/frmOrdinazioni on 60 rows (goal < 100 ms)", BM_DialogOpened)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("ok/bare delete and insert of 60 rows with the table",
+                                 BM_BareWrite)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("ok/orders written with the table (goal < 50 ms)", BM_OkWrite)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("ticket/60 rows to PDF", BM_TicketToPdf)->Unit(ms);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    mdlDatabase::fnCloseMainDatabase();
+    return 0;
+}
