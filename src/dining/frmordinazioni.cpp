@@ -86,23 +86,30 @@ void frmOrdinazioni::buildLayout()
         addTextBox(QStringLiteral("CopertiOccupati"), QStringLiteral("Integer"), 2);
     txtCopertiOccupati->setFixedWidth(56);
     m_customer = new CustomerPicker(this);
-    const auto place = [this](int row, int column, const QString &captionName, QWidget *box) {
+    // The covers and the customer in a grid of their own, so that their captions sit close to
+    // the boxes whatever the width of the buttons above.
+    auto *boxes = new QGridLayout;
+    boxes->setHorizontalSpacing(8);
+    const auto place = [this, boxes](int row, int column, const QString &captionName,
+                                     QWidget *box) {
         QLabel *caption = addCaption(captionName);
         caption->setBuddy(box);
-        fields()->addWidget(caption, row, column);
-        fields()->addWidget(box, row, column + 1);
+        boxes->addWidget(caption, row, column);
+        boxes->addWidget(box, row, column + 1);
     };
-    place(1, 0, QStringLiteral("CopertiOccupati"), txtCopertiOccupati);
-    place(2, 0, QStringLiteral("Codice"), m_customer->txtCodice);
-    place(2, 2, QStringLiteral("CodiceInterno"), m_customer->txtCodiceInterno);
+    place(0, 0, QStringLiteral("CopertiOccupati"), txtCopertiOccupati);
+    place(1, 0, QStringLiteral("Codice"), m_customer->txtCodice);
+    place(1, 2, QStringLiteral("CodiceInterno"), m_customer->txtCodiceInterno);
     auto *customer = new QHBoxLayout;
     customer->setSpacing(4);
     customer->addWidget(m_customer->cmbCliente, 1);
     customer->addWidget(m_customer->imgBtnCliente);
     QLabel *caption = addCaption(QStringLiteral("Cliente"));
     caption->setBuddy(m_customer->cmbCliente);
-    fields()->addWidget(caption, 3, 0);
-    fields()->addLayout(customer, 3, 1, 1, 3);
+    boxes->addWidget(caption, 2, 0);
+    boxes->addLayout(customer, 2, 1, 1, 3);
+    boxes->setColumnStretch(4, 1);
+    fields()->addLayout(boxes, 1, 0, 1, 4);
     fields()->setColumnStretch(3, 1);
 
     m_list = new QTreeWidget(this);
@@ -113,7 +120,7 @@ void frmOrdinazioni::buildLayout()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setMinimumSize(600, 280);
     m_list->header()->setStretchLastSection(false);
-    fields()->addWidget(m_list, 4, 0, 1, 4);
+    fields()->addWidget(m_list, 2, 0, 1, 4);
 
     connect(imgBtnNuovo, &ImageButton::clicked, this, &frmOrdinazioni::fnNuovo);
     connect(imgBtnModifica, &ImageButton::clicked, this, &frmOrdinazioni::fnModifica);

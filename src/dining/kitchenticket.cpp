@@ -9,10 +9,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMap>
 #include <QPageSize>
-#include <QPdfWriter>
 #include <QPrinter>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTextDocument>
 
@@ -27,10 +28,22 @@ QString quantityText(double value)
     return mdlNumber::fnLocale().toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
-// Receipt paper: 80 mm wide, long enough for a busy table.
-QPageSize ticketPage()
+// Receipt paper: 80 mm wide, as long as the ticket.
+constexpr double TicketWidthMm = 80;
+constexpr double TicketMarginMm = 4;
+
+QPageSize ticketPage(QTextDocument &document)
 {
-    return QPageSize(QSizeF(80, 200), QPageSize::Millimeter, QStringLiteral("Comanda"));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
+    const double mmPerPixel = 25.4 / dpi;
+    // The whole ticket is one page of the document, which the printer scales onto the paper.
+    const double width = (TicketWidthMm - 2 * TicketMarginMm) / mmPerPixel;
+    document.setTextWidth(width);
+    const double height = document.size().height() + 2;
+    document.setPageSize(QSizeF(width, height));
+    return QPageSize(QSizeF(TicketWidthMm, height * mmPerPixel + 2 * TicketMarginMm),
+                     QPageSize::Millimeter, QStringLiteral("Comanda"));
 }
 
 } // namespace
@@ -134,31 +147,35 @@ bool KitchenTicket::fnPrint(const QString &destination, QString *written) const
 {
     QTextDocument document;
     document.setHtml(html());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(ScreenTexts(Section).text(QStringLiteral("Comanda")));
+    printer.setPageSize(ticketPage(document));
+    printer.setPageMargins(
+        QMarginsF(TicketMarginMm, TicketMarginMm, TicketMarginMm, TicketMarginMm),
+        QPageLayout::Millimeter);
+    QString file;
     if (destination.compare(PdfDestination, Qt::CaseInsensitive) == 0) {
         if (!QDir().mkpath(fnPdfFolder()))
             return false;
         // One file per ticket; the milliseconds keep two quick tickets apart.
-        const QString file =
-            fnPdfFolder() + QStringLiteral("Tavolo%1_%2.pdf")
-                                .arg(m_number)
-                                .arg(m_time.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
-        QPdfWriter pdf(file);
-        pdf.setPageSize(ticketPage());
-        pdf.setPageMargins(QMarginsF(4, 4, 4, 4), QPageLayout::Millimeter);
-        pdf.setTitle(ScreenTexts(Section).text(QStringLiteral("Comanda")));
-        document.setPageSize(pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
-        document.print(&pdf);
+        file = fnPdfFolder() + QStringLiteral("Tavolo%1_%2.pdf")
+                                   .arg(m_number)
+                                   .arg(m_time.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    } else {
+        printer.setPrinterName(destination);
+        if (!printer.isValid() || printer.printerName() != destination)
+            return false;
+    }
+    document.print(&printer);
+    if (printer.printerState() == QPrinter::Error)
+        return false;
+    if (!file.isEmpty()) {
         if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
             return false;
         if (written)
             *written = file;
-        return true;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(destination);
-    if (!printer.isValid() || printer.printerName() != destination)
-        return false;
-    printer.setDocName(ScreenTexts(Section).text(QStringLiteral("Comanda")));
-    document.print(&printer);
-    return printer.printerState() != QPrinter::Error;
+    return true;
 }

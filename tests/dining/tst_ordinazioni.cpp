@@ -5,6 +5,7 @@
 #include "dining/orderlist.h"
 #include "dining/tablescreen.h"
 #include "diningfixture.h"
+#include "printing/mdlreport.h"
 #include "settings/appstate.h"
 #include "settings/dialogrunner.h"
 #include "settings/mdlapi.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -126,6 +128,7 @@ private slots:
     void ticketHoldsOnlyTheChanges();
     void ticketGroupsByCourse();
     void unprintedTicketIsRepeated();
+    void printoutListsTheOrders();
 
 private:
     std::unique_ptr<frmOrdinazioni> open(qint64 table, FakeHost &host)
@@ -529,6 +532,28 @@ void tst_Ordinazioni::unprintedTicketIsRepeated()
     QCOMPARE(db.scalar(QStringLiteral("SELECT dQuantitaInviata FROM tblOrdinazioni")).toInt(), 0);
     auto again = open(2, host);
     QCOMPARE(changesText(again->orders().kitchenChanges()), QStringLiteral("2 Pizza"));
+}
+
+void tst_Ordinazioni::printoutListsTheOrders()
+{
+    TestDatabase db;
+    insertTable(db, {.id = 3, .number = 12, .situation = 2, .occupant = 9, .covers = 3});
+    insertPerson(db, 9, mdlFixedRows::CategoriaClienti, QStringLiteral("Rossi"),
+                 QStringLiteral("Anna"), QStringLiteral("R9"));
+    FakeHost host;
+    auto dialog = open(3, host);
+    QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Tagliatelle"), 12, 3, 2)));
+    QVERIFY(dialog->fnAddItem(entry(0, QStringLiteral("Pane"), 1, 1)));
+    const QString pdf = db.filePath(QStringLiteral("ordini.pdf"));
+    mdlReport::fnSetPdfOutput(pdf);
+    dialog->fnStampa();
+    mdlReport::fnSetPdfOutput(QString());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *expected : {"Tavolo 12", "Rossi Anna", "R9", "Tagliatelle", "Pane", "36,00"})
+        QVERIFY2(printed.contains(QString::fromUtf8(expected)), expected);
 }
 
 QTEST_MAIN(tst_Ordinazioni)
