@@ -261,6 +261,7 @@ void frmRiga::fnInit(const QVariant &)
             txtCodiceABarre->setEnabled(true);
             txtDescrizione->setEnabled(false);
             cmdSlega->setEnabled(true); // for a row that is in no archive
+            txtCodice->setFocus(); // ready for a code typed or scanned
         }
         updateTotal();
     }
