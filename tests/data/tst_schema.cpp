@@ -180,7 +180,7 @@ void tst_Schema::mainTables_data()
     row("tblOrdinazioni",
         "IDOrdinazione IDTavolo IDOccupato IDVoceDiMenu IDMenu sCodiceInterno sDescrizione "
         "sCodiceABarre dPrezzo dQuantita dQuantitaEvasa bEvaso dTotale IDUnitaDiMisura "
-        "IDAliquotaIVA sNote");
+        "IDAliquotaIVA sNote dQuantitaInviata");
     row("tblRighe",
         "IDRiga IDDocumentoFiscale sCodiceInterno sDescrizione sCodiceABarre dPrezzo dQuantita "
         "dTotale IDUnitaDiMisura IDAliquotaIVA");
