@@ -46,9 +46,7 @@ frmCercaDocumenti::frmCercaDocumenti(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(ScreenName);
-    m_source = new RecordSource(this);
-    m_source->setObjectName(QStringLiteral("dcMain"));
-    m_model = new DocumentListModel(m_source, this);
+    m_model = new DocumentListModel(this);
     buildLayout();
 }
 
@@ -202,7 +200,7 @@ void frmCercaDocumenti::fnSearch()
     const RecordQuery query =
         fnQuery(mdlIDE::fnGetItemData(cmbTipoDocumento), txtNumero->text(), txtAnno->text());
     // A database that cannot be read leaves the list empty.
-    mdlDatabase::fnOpenRecordSource(*m_source, query);
+    m_model->fnSelect(query);
     // The first document is chosen, so that a search that finds one opens it at once.
     if (m_model->rowCount() > 0)
         lvwMain->setCurrentIndex(m_model->index(0, DocumentListModel::ColumnType));
