@@ -103,7 +103,7 @@ void frmCercaDocumenti::buildLayout()
     lvwMain->header()->setStretchLastSection(false);
     lvwMain->header()->setSectionResizeMode(QHeaderView::Fixed);
     lvwMain->setColumnHidden(DocumentListModel::ColumnKey, true);
-    lvwMain->setColumnWidth(DocumentListModel::ColumnType, 240);
+    lvwMain->header()->setSectionResizeMode(DocumentListModel::ColumnType, QHeaderView::Stretch);
     lvwMain->setColumnWidth(DocumentListModel::ColumnNumber, 100);
     lvwMain->setColumnWidth(DocumentListModel::ColumnDate, 110);
     m_frame.content->addWidget(lvwMain, 1);
