@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -31,14 +30,6 @@ const QString Types = QStringLiteral("tblTipiDocumento");
 
 constexpr int NumberLength = 6;
 constexpr int YearLength = 4;
-
-// The value of the digits a box starts with ("12a" is 12); 0 when it starts with none.
-qint64 leadingNumber(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\d+"));
-    const QRegularExpressionMatch match = digits.match(text.trimmed());
-    return match.hasMatch() ? match.captured(0).toLongLong() : 0;
-}
 
 } // namespace
 
@@ -179,12 +170,12 @@ RecordQuery frmCercaDocumenti::fnQuery(qint64 documentType, const QString &numbe
     }
     if (!number.trimmed().isEmpty()) {
         conditions << QStringLiteral("lNumero = ?");
-        values << leadingNumber(number);
+        values << mdlProgressivi::fnTypedNumber(number);
     }
     if (!year.trimmed().isEmpty()) {
         // The year as a range of stored dates, which the index on the date reads.
-        const mdlProgressivi::YearRange range =
-            mdlProgressivi::fnYearRange(int(qMin<qint64>(leadingNumber(year), 9999)));
+        const mdlProgressivi::YearRange range = mdlProgressivi::fnYearRange(
+            int(qMin<qint64>(mdlProgressivi::fnTypedNumber(year), 9999)));
         conditions << QStringLiteral("dtData >= ? AND dtData <= ?");
         values << range.first << range.last;
     }

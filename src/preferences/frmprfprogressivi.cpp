@@ -22,12 +22,12 @@ void frmPrfProgressivi::fnInit(const QVariant &argument)
     PreferenceDialog::fnInit(argument);
     // Each description shown whole, the number boxes as wide as six digits: the dialog is only
     // as wide as that.
+    const QList<QLineEdit *> descriptions =
+        findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^txtDocumento\\d$")));
     int widest = 0;
-    for (auto *description :
-         findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^txtDocumento"))))
+    for (const QLineEdit *description : descriptions)
         widest = qMax(widest, description->fontMetrics().horizontalAdvance(description->text()));
-    for (auto *description :
-         findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^txtDocumento")))) {
+    for (QLineEdit *description : descriptions) {
         description->setMinimumWidth(widest + 16);
         description->setCursorPosition(0);
     }
@@ -44,9 +44,7 @@ void frmPrfProgressivi::fnInit(const QVariant &argument)
 
 QString frmPrfProgressivi::fnNumberText(const QString &typed)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\d+"));
-    const QRegularExpressionMatch match = digits.match(typed.trimmed());
-    return QString::number(match.hasMatch() ? match.captured(0).toLongLong() : 0);
+    return QString::number(mdlProgressivi::fnTypedNumber(typed));
 }
 
 QStringList frmPrfProgressivi::fnHeadings() const
