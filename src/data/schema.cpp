@@ -135,11 +135,17 @@ QList<TableDef> buildMainTables()
     t << table("tblDestinatari", {f("IDDestinatario"), f("IDEMail"), f("IDAnagrafica")},
                {"IDEMail"});
 
-    t << table("tblDocumentiFiscali",
-               {f("IDDocumentoFiscale"), f("IDTipoDocumento"), f("lNumero"), f("dtData"),
-                f("IDIntestatario"), f("IDTipoPagamento"), f("dTotaleRighe"), f("dTotaleIVA"),
-                f("dSconto"), f("dImportoDovuto"), f("bDefinitivo"), f("sNote", NotesSize)},
-               {"lNumero", "dtData"});
+    TableDef documents =
+        table("tblDocumentiFiscali",
+              {f("IDDocumentoFiscale"), f("IDTipoDocumento"), f("lNumero"), f("dtData"),
+               f("IDIntestatario"), f("IDTipoPagamento"), f("dTotaleRighe"), f("dTotaleIVA"),
+               f("dSconto"), f("dImportoDovuto"), f("bDefinitivo"), f("sNote", NotesSize)},
+              {"lNumero", "dtData"});
+    // The highest number of a type in a year, a type's documents of a year and every document,
+    // by date and number, are read from these indexes without sorting.
+    documents.compoundIndexes = {names({"IDTipoDocumento", "dtData", "lNumero"}),
+                                 names({"dtData", "lNumero"})};
+    t << documents;
 
     t << table("tblEMail",
                {f("IDEMail"), f("dtData"), f("sOggetto", 255), f("sCorpo"), f("sAllegato", 255)},
@@ -413,9 +419,26 @@ QStringList listIndexStatements(const TableDef &table)
     return statements;
 }
 
+// IF NOT EXISTS: the upgrade that adds them may meet a database that already has them.
+QStringList compoundIndexStatements(const TableDef &table)
+{
+    QStringList statements;
+    for (const QStringList &fields : table.compoundIndexes)
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
+                          mdlSchema::fnCompoundIndexName(table, fields) + QStringLiteral(" ON ") +
+                          table.name + QStringLiteral(" (") + fields.join(QStringLiteral(", ")) +
+                          QLatin1Char(')');
+    return statements;
+}
+
 } // namespace
 
 namespace mdlSchema {
+
+QString fnCompoundIndexName(const TableDef &table, const QStringList &fields)
+{
+    return QStringLiteral("idx_") + table.name + QLatin1Char('_') + fields.join(QLatin1Char('_'));
+}
 
 QString fnListIndexName(const TableDef &table, const QString &filter)
 {
@@ -491,6 +514,7 @@ QStringList fnCreateStatements(const TableDef &table)
         statements << indexStatement(table, indexed);
     statements << sortColumnStatements(table, false);
     statements << listIndexStatements(table);
+    statements << compoundIndexStatements(table);
     return statements;
 }
 
@@ -549,6 +573,8 @@ QStringList fnUpgradeStatements(int from)
             statements << listIndexStatements(table);
         else if (from == 3 && table.hasKey)
             statements << fnKeyBlockCountStatements(table);
+        else if (from == 5)
+            statements << compoundIndexStatements(table);
         // Fields of a later layout are added to the tables of an older one.
         for (const FieldDef &field : table.fields) {
             if (field.since == from + 1 && from >= 1)
