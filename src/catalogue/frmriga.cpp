@@ -261,7 +261,7 @@ void frmRiga::fnInit(const QVariant &)
             txtCodiceABarre->setEnabled(true);
             txtDescrizione->setEnabled(false);
             cmdSlega->setEnabled(true); // for a row that is in no archive
-            txtCodice->setFocus(); // ready for a code typed or scanned
+            txtCodice->setFocus();      // ready for a code typed or scanned
         }
         updateTotal();
     }
@@ -381,20 +381,10 @@ void frmRiga::fnFindVoce(const QString &field, const QString &value, bool exact)
         updateTotal();
         return;
     }
-    // Field names come from this code; what was typed is only ever bound. A key that is not a
-    // whole number finds nothing.
-    mdlDatabase::Condition match;
-    bool searchable = true;
-    if (field == KeyField) {
-        bool whole = false;
-        const qint64 key = typed.toLongLong(&whole);
-        searchable = whole;
-        match = {KeyField + QStringLiteral(" = ?"), {key}};
-    } else if (exact) {
-        match = mdlDatabase::fnTextEquals(Items, field, typed);
-    } else {
-        match = mdlDatabase::fnTextBeginsWith(Items, field, typed);
-    }
+    const std::optional<mdlDatabase::Condition> condition =
+        mdlDatabase::fnCodeCondition(Items, KeyField, field, typed, exact);
+    const bool searchable = condition.has_value();
+    const mdlDatabase::Condition match = condition.value_or(mdlDatabase::Condition());
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     bool found = false;
     if (searchable) {

@@ -196,20 +196,10 @@ void frmSelezioneMenu::fnFindMenu(const QString &field, const QString &value, bo
         showMenu(0, QString(), QString(), QVariant());
         return;
     }
-    // Field names come from this code; what was typed is only ever bound. A key that is not a
-    // whole number finds nothing.
-    mdlDatabase::Condition match;
-    bool searchable = true;
-    if (field == MenuKey) {
-        bool whole = false;
-        const qint64 key = typed.toLongLong(&whole);
-        searchable = whole;
-        match = {MenuKey + QStringLiteral(" = ?"), {key}};
-    } else if (exact) {
-        match = mdlDatabase::fnTextEquals(Menus, field, typed);
-    } else {
-        match = mdlDatabase::fnTextBeginsWith(Menus, field, typed);
-    }
+    const std::optional<mdlDatabase::Condition> condition =
+        mdlDatabase::fnCodeCondition(Menus, MenuKey, field, typed, exact);
+    const bool searchable = condition.has_value();
+    const mdlDatabase::Condition match = condition.value_or(mdlDatabase::Condition());
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     bool found = false;
     if (searchable) {

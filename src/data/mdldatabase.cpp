@@ -136,6 +136,19 @@ Condition fnTextBeginsWith(const QString &table, const QString &field, const QSt
             {key, rangeEnd(key)}};
 }
 
+std::optional<Condition> fnCodeCondition(const QString &table, const QString &keyField,
+                                         const QString &field, const QString &typed, bool exact)
+{
+    if (field == keyField) {
+        bool whole = false;
+        const qint64 key = typed.toLongLong(&whole);
+        if (!whole)
+            return std::nullopt;
+        return Condition{keyField + QStringLiteral(" = ?"), {key}};
+    }
+    return exact ? fnTextEquals(table, field, typed) : fnTextBeginsWith(table, field, typed);
+}
+
 QString fnOrderBy(const QString &table, const QStringList &fields)
 {
     const TableDef *def = mdlSchema::fnFindTable(table);

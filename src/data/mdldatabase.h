@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class RecordSource;
@@ -42,6 +43,13 @@ struct Condition
 // the same key row by row. A typed % or _ is an ordinary character.
 Condition fnTextEquals(const QString &table, const QString &field, const QString &text);
 Condition fnTextBeginsWith(const QString &table, const QString &field, const QString &text);
+
+// A record found by what was typed in one of its code boxes: the key field exactly, as a whole
+// number, or a text field equal to (exact) or beginning with the text. Field names come from
+// the caller's code, what was typed only ever as a bound value. nullopt for a key that is not a
+// whole number: it finds nothing.
+std::optional<Condition> fnCodeCondition(const QString &table, const QString &keyField,
+                                         const QString &field, const QString &typed, bool exact);
 
 // An ORDER BY list for fields of a table: text fields in the order people read them (their
 // sort column, or the program's collation), other fields as they are.
