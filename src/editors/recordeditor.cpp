@@ -770,6 +770,10 @@ void RecordEditor::fnLockFields()
             continue; // never typed
         if (field.onlyNew) {
             const bool closed = locked || m_operation == EditState::Modifying;
+            if (auto *combo = qobject_cast<QComboBox *>(box)) {
+                combo->setEnabled(!closed); // a list chosen once, like a typed code
+                continue;
+            }
             static_cast<QLineEdit *>(box)->setReadOnly(closed);
             // Grey, in the button face's tone, while an existing record is modified.
             box->setStyleSheet(m_operation == EditState::Modifying
@@ -981,8 +985,8 @@ void RecordEditor::onStampa(Qt::KeyboardModifiers modifiers)
 
 void RecordEditor::fnPrint(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers)
 {
-    if (m_operation != EditState::Idle || !hasCurrent() || printout.reportFile.isEmpty() ||
-        !printout.writer)
+    if (m_operation != EditState::Idle || !hasCurrent() ||
+        (printout.reportFile.isEmpty() && !printout.reportFileOf) || !printout.writer)
         return;
     if (printout.scope == EditorPrintout::Scope::CurrentRecord)
         printCurrentRecord(printout, modifiers);
@@ -1032,7 +1036,7 @@ void RecordEditor::printCurrentRecord(const EditorPrintout &printout,
 void RecordEditor::runPrintout(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers)
 {
     mdlReport::Printout report;
-    report.reportFile = printout.reportFile;
+    report.reportFile = printout.reportFileOf ? printout.reportFileOf(*this) : printout.reportFile;
     report.listTable = printout.printTable;
     report.listPrefix = printout.prefix;
     report.linesAsFields = printout.linesAsFields;

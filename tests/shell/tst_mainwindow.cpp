@@ -65,7 +65,7 @@ const QStringList &builtCommands()
         QStringLiteral("mnuSTPromemoria"),     QStringLiteral("mnuSTStatistiche"),
         QStringLiteral("mnuARVociDiMenu"),     QStringLiteral("mnuARMenu"),
         QStringLiteral("mnuMGMovimentazione"), QStringLiteral("mnuMGSituazioneScorte"),
-        QStringLiteral("mnuCSMovimentiCassa")};
+        QStringLiteral("mnuCSMovimentiCassa"), QStringLiteral("mnuCSDocumentiFiscali")};
     return tools;
 }
 
