@@ -1,5 +1,6 @@
 #include "frmdocumentifiscali.h"
 
+#include "billing/frmcercadocumenti.h"
 #include "billing/mdlprogressivi.h"
 #include "catalogue/frmriga.h"
 #include "data/fixedrows.h"
@@ -632,9 +633,13 @@ void frmDocumentiFiscali::fnCercaNumero()
 {
     if (Operation() != EditState::Idle)
         return;
-    // The document search dialog is not part of this screen yet: the number's button shows
-    // the search by key, which lists every document.
-    onCerca();
+    // The search by type, number and year; the document picked comes back through
+    // fnCallFindRecord.
+    mdlIDE::fnShowForm(frmCercaDocumenti::ScreenName, mdlIDE::ModeModal, [this](QWidget *parent) {
+        auto *search = new frmCercaDocumenti(parent);
+        search->SourceForm = this;
+        return search;
+    });
 }
 
 void frmDocumentiFiscali::onNuovo()

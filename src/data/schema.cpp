@@ -135,11 +135,16 @@ QList<TableDef> buildMainTables()
     t << table("tblDestinatari", {f("IDDestinatario"), f("IDEMail"), f("IDAnagrafica")},
                {"IDEMail"});
 
-    t << table("tblDocumentiFiscali",
-               {f("IDDocumentoFiscale"), f("IDTipoDocumento"), f("lNumero"), f("dtData"),
-                f("IDIntestatario"), f("IDTipoPagamento"), f("dTotaleRighe"), f("dTotaleIVA"),
-                f("dSconto"), f("dImportoDovuto"), f("bDefinitivo"), f("sNote", NotesSize)},
-               {"lNumero", "dtData"});
+    TableDef documents =
+        table("tblDocumentiFiscali",
+              {f("IDDocumentoFiscale"), f("IDTipoDocumento"), f("lNumero"), f("dtData"),
+               f("IDIntestatario"), f("IDTipoPagamento"), f("dTotaleRighe"), f("dTotaleIVA"),
+               f("dSconto"), f("dImportoDovuto"), f("bDefinitivo"), f("sNote", NotesSize)},
+              {"lNumero", "dtData"});
+    // The highest number of a type in a year, and a type's documents of a year by date and
+    // number, are read from this index alone.
+    documents.compoundIndexes = {names({"IDTipoDocumento", "dtData", "lNumero"})};
+    t << documents;
 
     t << table("tblEMail",
                {f("IDEMail"), f("dtData"), f("sOggetto", 255), f("sCorpo"), f("sAllegato", 255)},
@@ -409,9 +414,26 @@ QStringList listIndexStatements(const TableDef &table)
     return statements;
 }
 
+// IF NOT EXISTS: the upgrade that adds them may meet a database that already has them.
+QStringList compoundIndexStatements(const TableDef &table)
+{
+    QStringList statements;
+    for (const QStringList &fields : table.compoundIndexes)
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
+                          mdlSchema::fnCompoundIndexName(table, fields) + QStringLiteral(" ON ") +
+                          table.name + QStringLiteral(" (") + fields.join(QStringLiteral(", ")) +
+                          QLatin1Char(')');
+    return statements;
+}
+
 } // namespace
 
 namespace mdlSchema {
+
+QString fnCompoundIndexName(const TableDef &table, const QStringList &fields)
+{
+    return QStringLiteral("idx_") + table.name + QLatin1Char('_') + fields.join(QLatin1Char('_'));
+}
 
 QString fnListIndexName(const TableDef &table, const QString &filter)
 {
@@ -487,6 +509,7 @@ QStringList fnCreateStatements(const TableDef &table)
         statements << indexStatement(table, indexed);
     statements << sortColumnStatements(table, false);
     statements << listIndexStatements(table);
+    statements << compoundIndexStatements(table);
     return statements;
 }
 
@@ -545,6 +568,8 @@ QStringList fnUpgradeStatements(int from)
             statements << listIndexStatements(table);
         else if (from == 3 && table.hasKey)
             statements << fnKeyBlockCountStatements(table);
+        else if (from == 5)
+            statements << compoundIndexStatements(table);
     }
     return statements;
 }

@@ -37,6 +37,9 @@ struct TableDef
     // Fields a list of the table is narrowed by (the persons of one category): each has an index
     // with the list order's sort columns after it, so a narrowed list is read in order too.
     QStringList listFilters;
+    // Fields read together (a type's documents of a year, newest first): one index over each
+    // list, in the order given.
+    QList<QStringList> compoundIndexes;
     bool hasKey = true; // print tables may have no key
 
     QString keyField() const { return hasKey ? fields.first().name : QString(); }
@@ -48,8 +51,9 @@ namespace mdlSchema {
 // The version of the main database's layout this program writes, kept in the database's
 // "PRAGMA user_version". 0 is a database made before versions were recorded, laid out as 1.
 // 1: the tables as first shipped. 2: the sort columns of the sorted fields. 3: the indexes of
-// the narrowed lists. 4: the counts of used keys per block (fnKeyBlockStatements).
-constexpr int CurrentVersion = 4;
+// the narrowed lists. 4: the counts of used keys per block (fnKeyBlockStatements). 6: the
+// compound indexes (TableDef::compoundIndexes).
+constexpr int CurrentVersion = 6;
 
 // The 24 tables of the main database.
 const QList<TableDef> &fnMainTables();
@@ -64,6 +68,9 @@ QString fnKeyIndexName(const TableDef &table);
 
 // The name of the index of a narrowed list ("idx_tblAnagrafiche_IDCategoria_list").
 QString fnListIndexName(const TableDef &table, const QString &filter);
+
+// The name of a compound index ("idx_tblDocumentiFiscali_IDTipoDocumento_dtData_lNumero").
+QString fnCompoundIndexName(const TableDef &table, const QStringList &fields);
 
 // The sort column of a sorted field ("sCognomeRS" -> "sCognomeRS_sort"); empty for any other.
 QString fnSortColumn(const TableDef &table, const QString &field);

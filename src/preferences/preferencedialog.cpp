@@ -1,5 +1,6 @@
 #include "preferencedialog.h"
 
+#include "settings/appstate.h"
 #include "settings/ckeyvalidator.h"
 #include "settings/imagebutton.h"
 #include "settings/mdlapi.h"
@@ -34,7 +35,8 @@ PreferenceDialog::PreferenceDialog(const QString &section, const QString &icon, 
     m_grid->setHorizontalSpacing(8);
     outer->addLayout(m_grid);
     const CommandRow buttons = CommandRow::fnBuild(this);
-    buttons.help->hide(); // there is no help of its own: the page covers every dialog
+    buttons.help->hide(); // unless the dialog has a page of its own (fnInit)
+    m_help = buttons.help;
     m_ok = buttons.ok;
     m_cancel = buttons.cancel;
     outer->addLayout(buttons.layout);
@@ -54,6 +56,16 @@ void PreferenceDialog::fnInit(const QVariant &)
     m_title->setText(texts.title());
     m_ok->setText(mdlLanguage::fnButton(QStringLiteral("OK")));
     m_cancel->setText(mdlLanguage::fnButton(QStringLiteral("Annulla")));
+    const QString helpPage = fnHelpPage();
+    if (!helpPage.isEmpty()) {
+        m_help->setText(mdlLanguage::fnButton(QStringLiteral("Aiuto")));
+        m_help->show();
+        connect(m_help, &QPushButton::clicked, this, [this, helpPage] {
+            mdlAPI::fnShellOpen(
+                this, AppState::instance().languageFolder + QStringLiteral("HELP/") + helpPage,
+                QString());
+        });
+    }
     mdlGraphic::fnLoadPicture(this, mdlGraphic::fnThemeFile(QStringLiteral("jpgToolbar.jpg")));
     mdlGraphic::fnLoadPicture(m_iconLabel, mdlGraphic::fnIconFile(m_icon));
     m_rows = fnRows();
@@ -63,10 +75,16 @@ void PreferenceDialog::fnInit(const QVariant &)
 
 void PreferenceDialog::buildRows()
 {
+    const QStringList headings = fnHeadings();
+    const int first = headings.isEmpty() ? 0 : 1;
+    for (int column = 0; column < headings.size(); ++column) {
+        auto *heading = new QLabel(headings.at(column), this);
+        heading->setObjectName(QStringLiteral("lblColonna") + QString::number(column));
+        m_grid->addWidget(heading, 0, column);
+    }
     for (int index = 0; index < m_rows.size(); ++index) {
         const Row &row = m_rows.at(index);
-        auto *label = new QLabel(row.label, this);
-        label->setObjectName(QStringLiteral("lbl") + row.box.mid(3));
+        const int line = first + index;
         auto *box = new QLineEdit(row.value, this);
         box->setObjectName(row.box);
         box->setProperty(cKeyValidator::TagProperty, row.tag);
@@ -75,17 +93,29 @@ void PreferenceDialog::buildRows()
             TextLimit::fnApply(box, row.maxLength);
         if (row.password)
             box->setEchoMode(QLineEdit::Password);
-        label->setBuddy(box);
         m_boxes << box;
-        m_grid->addWidget(label, index, 0, Qt::AlignRight);
-        m_grid->addWidget(box, index, 1);
+        if (row.labelBox.isEmpty()) {
+            auto *label = new QLabel(row.label, this);
+            label->setObjectName(QStringLiteral("lbl") + row.box.mid(3));
+            label->setBuddy(box);
+            m_grid->addWidget(label, line, 0, Qt::AlignRight);
+        } else {
+            auto *shown = new QLineEdit(row.label, this);
+            shown->setObjectName(row.labelBox);
+            shown->setReadOnly(true);
+            shown->setFocusPolicy(Qt::NoFocus);
+            // Grey, in the button face's tone, as the screens show a box that cannot change.
+            shown->setStyleSheet(QStringLiteral("QLineEdit { background: #e4ddd2; }"));
+            m_grid->addWidget(shown, line, 0);
+        }
+        m_grid->addWidget(box, line, 1);
         if (row.fileFilter.isEmpty())
             continue;
         auto *choose = new ImageButton(row.box.mid(3), this, QStringLiteral("Combo"));
         choose->setButtonEnabled(true);
         choose->setToolTip(mdlLanguage::fnButton(QStringLiteral("Seleziona")));
         connect(choose, &ImageButton::clicked, this, [this, index] { chooseFile(index); });
-        m_grid->addWidget(choose, index, 2);
+        m_grid->addWidget(choose, line, 2);
     }
     m_grid->setColumnStretch(1, 1);
 }

@@ -30,6 +30,9 @@ public:
         QString tag = {};        // the keystroke filter's kind
         int maxLength = 0;       // 0: as long as the settings file keeps
         bool password = false;
+        // When set, the label shows in a read-only box of this name instead of as plain text
+        // (a value the dialog names but does not edit).
+        QString labelBox = {};
     };
 
     PreferenceDialog(const QString &section, const QString &icon, QWidget *parent);
@@ -48,6 +51,10 @@ protected:
     virtual void fnWrite() = 0;
     // False when what was written takes effect at once (no restart message).
     virtual bool fnNeedsRestart() const { return true; }
+    // The headings over the column of labels and the column of boxes; none when empty.
+    virtual QStringList fnHeadings() const { return {}; }
+    // The dialog's own help page (language folder), opened by Aiuto; empty: Aiuto is hidden.
+    virtual QString fnHelpPage() const { return {}; }
     QString text(const QString &key) const;
     QString label(int index) const { return m_rows.value(index).label; }
     // The message box of a failed check on a row.
@@ -64,6 +71,7 @@ private:
     QLabel *m_iconLabel = nullptr;
     QLabel *m_title = nullptr;
     QGridLayout *m_grid = nullptr;
+    QPushButton *m_help = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "mdimain.h"
 #include "preferences/frmprfemail.h"
 #include "preferences/frmprfpercorsi.h"
+#include "preferences/frmprfprogressivi.h"
 #include "preferences/frmprfsala.h"
 #include "tools/frmagenda.h"
 #include "tools/frmemailer.h"
@@ -111,6 +112,8 @@ void fnRegisterScreenCommands(mdiMain &window)
                                      QStringLiteral("frmPrfPercorsi"));
     addDialogCommand<frmPrfEMail>(window, QStringLiteral("mnuPFInternet"),
                                   QStringLiteral("frmPrfEMail"));
+    addDialogCommand<frmPrfProgressivi>(window, QStringLiteral("mnuPFProgressivi"),
+                                        frmPrfProgressivi::ScreenName);
     // The floor plan reads its room pictures at once: no restart.
     addDialogCommand<frmPrfSala>(window, QStringLiteral("mnuPFSala"), QStringLiteral("frmPrfSala"),
                                  [&window] {

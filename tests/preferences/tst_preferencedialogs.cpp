@@ -1,10 +1,13 @@
+#include "billing/mdlprogressivi.h"
 #include "preferences/frmprfemail.h"
 #include "preferences/frmprfpercorsi.h"
+#include "preferences/frmprfprogressivi.h"
 #include "preferences/frmprfsala.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdlpreferences.h"
+#include "settings/textlimit.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
@@ -14,7 +17,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-// The three preference dialogs: what they show, the keys they write (those the rest of the
+// The preference dialogs: what they show, the keys they write (those the rest of the
 // program reads) and what they refuse.
 class tst_PreferenceDialogs : public QObject
 {
@@ -32,6 +35,11 @@ private slots:
     void roomDialogWritesTheFloorPlanKeys();
     void mailChecksAndKeepsNoPassword_data();
     void mailChecksAndKeepsNoPassword();
+    void countersShowAndWriteWhatWasChanged();
+    void countersWrittenOnlyOnYes();
+    void counterBoxTakesLeadingDigits_data();
+    void counterBoxTakesLeadingDigits();
+    void counterLinesOfOddTypes();
 
 private:
     static QString makeFile(const TestDatabase &db, const QString &relative);
@@ -298,6 +306,129 @@ void tst_PreferenceDialogs::mailChecksAndKeepsNoPassword()
     }
     // The restart message comes last.
     QVERIFY(presenter.boxes.last().text.contains(QStringLiteral("riavviare")));
+}
+
+void tst_PreferenceDialogs::countersShowAndWriteWhatWasChanged()
+{
+    TestDatabase db;
+    RecordingPresenter presenter;
+    db.writeSetting(mdlProgressivi::Section, QStringLiteral("Fattura"), QStringLiteral("41"));
+    db.writeSetting(mdlProgressivi::Section, QStringLiteral("Scontrino"), QStringLiteral("7"));
+    frmPrfProgressivi dialog;
+    dialog.fnInit();
+    const QStringList descriptions = {
+        QStringLiteral("Fattura"),          QStringLiteral("Preventivo"),
+        QStringLiteral("Scontrino"),        QStringLiteral("Documento di Trasporto"),
+        QStringLiteral("Fattura Proforma"), QStringLiteral("Fattura Acquisto")};
+    const QStringList numbers = {QStringLiteral("41"), QStringLiteral("0"), QStringLiteral("7"),
+                                 QStringLiteral("0"),  QStringLiteral("0"), QStringLiteral("0")};
+    for (int line = 0; line < frmPrfProgressivi::Lines; ++line) {
+        const QString index = QString::number(line);
+        auto *description = dialog.findChild<QLineEdit *>(QStringLiteral("txtDocumento") + index);
+        auto *number = dialog.findChild<QLineEdit *>(QStringLiteral("txtNumero") + index);
+        QVERIFY2(description && number, qPrintable(index));
+        QCOMPARE(description->text(), descriptions.at(line));
+        QVERIFY(description->isReadOnly());
+        QCOMPARE(number->text(), numbers.at(line));
+        QCOMPARE(TextLimit::fnLimitOf(number), frmPrfProgressivi::NumberLength);
+    }
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblColonna0"))->text(),
+             QStringLiteral("Documento"));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblColonna1"))->text(),
+             QStringLiteral("Numero"));
+
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtNumero0"))->setText(QStringLiteral(" 3 "));
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtNumero5"))->setText(QStringLiteral("123456"));
+    dialog.onOk();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(presenter.boxes.size(), 1); // Confermi, and no restart message
+    QCOMPARE(presenter.boxes.first().title, QStringLiteral("Salva"));
+    QCOMPARE(setting(mdlProgressivi::Section, QStringLiteral("Fattura")), QStringLiteral("3"));
+    QCOMPARE(setting(mdlProgressivi::Section, QStringLiteral("Fattura Acquisto")),
+             QStringLiteral("123456"));
+    QCOMPARE(setting(mdlProgressivi::Section, QStringLiteral("Scontrino")), QStringLiteral("7"));
+    QCOMPARE(setting(mdlProgressivi::Section, QStringLiteral("Preventivo")),
+             QStringLiteral("<none>"));
+    // A counter moved back is what the next document follows.
+    QCOMPARE(mdlProgressivi::fnProposedNumber(1, QDate(2025, 1, 1)), qint64(4));
+}
+
+void tst_PreferenceDialogs::countersWrittenOnlyOnYes()
+{
+    TestDatabase db;
+    RecordingPresenter presenter;
+    presenter.answer(7); // No
+    frmPrfProgressivi dialog;
+    dialog.fnInit();
+    dialog.box(1)->setText(QStringLiteral("9"));
+    dialog.onOk();
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected)); // still open
+    QVERIFY(!QFile::exists(AppState::instance().settingsFile) ||
+            setting(mdlProgressivi::Section, QStringLiteral("Preventivo")) ==
+                QStringLiteral("<none>"));
+    dialog.onOk(); // Yes this time
+    QCOMPARE(setting(mdlProgressivi::Section, QStringLiteral("Preventivo")), QStringLiteral("9"));
+}
+
+void tst_PreferenceDialogs::counterBoxTakesLeadingDigits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << ""
+                           << "0";
+    QTest::newRow("letters") << "abc"
+                             << "0";
+    QTest::newRow("digits then letters") << "12a"
+                                         << "12";
+    QTest::newRow("leading zeros") << "007"
+                                   << "7";
+    QTest::newRow("blanks around") << " 5 "
+                                   << "5";
+    QTest::newRow("six digits") << "999999"
+                                << "999999";
+    QTest::newRow("a sign is no digit") << "-4"
+                                        << "0";
+}
+
+void tst_PreferenceDialogs::counterBoxTakesLeadingDigits()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    TestDatabase db;
+    frmPrfProgressivi dialog;
+    dialog.fnInit();
+    QLineEdit *number = dialog.box(2);
+    number->setText(typed);
+    emit number->editingFinished(); // leaving the box
+    QCOMPARE(number->text(), shown);
+}
+
+void tst_PreferenceDialogs::counterLinesOfOddTypes()
+{
+    // A type without description has no key to keep a counter under: no line. A type beyond 6
+    // has no line either. Two types described alike share one counter; the line changed wins.
+    TestDatabase db;
+    RecordingPresenter presenter;
+    QVERIFY(db.exec(QStringLiteral("UPDATE tblTipiDocumento SET sDescrizione = '' "
+                                   "WHERE IDTipoDocumento = 4")));
+    QVERIFY(db.exec(QStringLiteral("UPDATE tblTipiDocumento SET sDescrizione = 'Fattura' "
+                                   "WHERE IDTipoDocumento = 5")));
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblTipiDocumento (IDTipoDocumento, sDescrizione) "
+                                   "VALUES (7, 'Nota di Credito')")));
+    frmPrfProgressivi dialog;
+    dialog.fnInit();
+    QVERIFY(!dialog.findChild<QLineEdit *>(QStringLiteral("txtNumero3")));
+    QVERIFY(!dialog.findChild<QLineEdit *>(QStringLiteral("txtDocumento3")));
+    QVERIFY(!dialog.findChild<QLineEdit *>(QStringLiteral("txtNumero6")));
+    QCOMPARE(dialog.typeOfRow(3), qint64(5));
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtNumero4"))->setText(QStringLiteral("15"));
+    dialog.onOk();
+    QCOMPARE(setting(mdlProgressivi::Section, QStringLiteral("Fattura")), QStringLiteral("15"));
+    QCOMPARE(setting(mdlProgressivi::Section, QString()), QStringLiteral("<none>"));
+    QFile file(AppState::instance().settingsFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("\n="));
 }
 
 QTEST_MAIN(tst_PreferenceDialogs)

@@ -1,0 +1,84 @@
+#include "frmprfprogressivi.h"
+
+#include "billing/mdlprogressivi.h"
+#include "data/mdldatabase.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+frmPrfProgressivi::frmPrfProgressivi(QWidget *parent)
+    : PreferenceDialog(ScreenName, QStringLiteral("gifProgressivi.gif"), parent)
+{}
+
+void frmPrfProgressivi::fnInit(const QVariant &argument)
+{
+    PreferenceDialog::fnInit(argument);
+    for (int row = 0; row < m_types.size(); ++row) {
+        QLineEdit *number = box(row);
+        connect(number, &QLineEdit::editingFinished, this,
+                [number] { number->setText(fnNumberText(number->text())); });
+    }
+}
+
+QString frmPrfProgressivi::fnNumberText(const QString &typed)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d+"));
+    const QRegularExpressionMatch match = digits.match(typed.trimmed());
+    return QString::number(match.hasMatch() ? match.captured(0).toLongLong() : 0);
+}
+
+QStringList frmPrfProgressivi::fnHeadings() const
+{
+    return {text(QStringLiteral("Documento")), text(QStringLiteral("Numero"))};
+}
+
+QList<PreferenceDialog::Row> frmPrfProgressivi::fnRows()
+{
+    // A line for each type 1 to 6 that has a description: a type without one has no key to
+    // keep its counter under, and a type outside 1 to 6 has no line of its own.
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral("SELECT IDTipoDocumento, sDescrizione FROM tblTipiDocumento "
+                                 "WHERE IDTipoDocumento BETWEEN 1 AND ? "
+                                 "ORDER BY IDTipoDocumento"));
+    query.addBindValue(Lines);
+    QList<Row> rows;
+    m_types.clear();
+    m_shown.clear();
+    if (!query.exec())
+        return rows;
+    while (query.next()) {
+        const qint64 type = query.value(0).toLongLong();
+        const QString description = query.value(1).toString().trimmed();
+        if (description.isEmpty())
+            continue;
+        const QString line = QString::number(type - 1);
+        const QString number = QString::number(mdlProgressivi::fnCounter(type));
+        rows << Row{.label = description,
+                    .box = QStringLiteral("txtNumero") + line,
+                    .value = number,
+                    .tag = QStringLiteral("Integer"),
+                    .maxLength = NumberLength,
+                    .labelBox = QStringLiteral("txtDocumento") + line};
+        m_types << type;
+        m_shown << number;
+    }
+    return rows;
+}
+
+bool frmPrfProgressivi::fnValidate()
+{
+    for (int row = 0; row < m_types.size(); ++row)
+        box(row)->setText(fnNumberText(box(row)->text()));
+    return true;
+}
+
+void frmPrfProgressivi::fnWrite()
+{
+    // Only the numbers changed: two types described alike share one counter, and the line left
+    // as it was must not write back over the one the user changed.
+    for (int row = 0; row < m_types.size(); ++row) {
+        if (box(row)->text() != m_shown.value(row))
+            mdlProgressivi::fnSetCounter(m_types.at(row), box(row)->text().toLongLong());
+    }
+}
