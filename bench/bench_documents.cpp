@@ -93,16 +93,16 @@ frmDocumentiFiscali &screen()
 
 QVariantList rowOf(int item)
 {
-    QVariantList slots;
+    QVariantList values;
     for (int slot = 0; slot <= frmRiga::Vat; ++slot)
-        slots << QString();
-    slots[frmRiga::Item] = item;
-    slots[frmRiga::Description] = QStringLiteral("Voce ") + QString::number(item);
-    slots[frmRiga::Price] = 3.5 + item % 7;
-    slots[frmRiga::Quantity] = 1 + item % 3;
-    slots[frmRiga::Unit] = QStringLiteral("1");
-    slots[frmRiga::Vat] = QString::number(1 + item % 3);
-    return slots;
+        values << QString();
+    values[frmRiga::Item] = item;
+    values[frmRiga::Description] = QString(QStringLiteral("Voce ") + QString::number(item));
+    values[frmRiga::Price] = 3.5 + item % 7;
+    values[frmRiga::Quantity] = 1 + item % 3;
+    values[frmRiga::Unit] = QStringLiteral("1");
+    values[frmRiga::Vat] = QString::number(1 + item % 3);
+    return values;
 }
 
 // A new definitive receipt of 50 rows on the screen, not yet saved.

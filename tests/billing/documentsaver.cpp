@@ -16,15 +16,15 @@ namespace {
 // A row of the row dialog: item, quantity 1 at 2,50 and 10 % VAT.
 QVariantList row(qint64 item)
 {
-    QVariantList slots;
+    QVariantList values;
     for (int slot = 0; slot <= frmRiga::Vat; ++slot)
-        slots << QString();
-    slots[frmRiga::Item] = item;
-    slots[frmRiga::Description] = QStringLiteral("Voce ") + QString::number(item);
-    slots[frmRiga::Price] = 2.5;
-    slots[frmRiga::Quantity] = 1;
-    slots[frmRiga::Vat] = QStringLiteral("2");
-    return slots;
+        values << QString();
+    values[frmRiga::Item] = item;
+    values[frmRiga::Description] = QString(QStringLiteral("Voce ") + QString::number(item));
+    values[frmRiga::Price] = 2.5;
+    values[frmRiga::Quantity] = 1;
+    values[frmRiga::Vat] = QStringLiteral("2");
+    return values;
 }
 
 } // namespace

@@ -40,7 +40,7 @@ void tst_DocumentCrash::documentsWholeOrAbsentAfterKills()
         QProcess saver;
         saver.start(QStringLiteral(DOCUMENTSAVER), {path, settings, QString::number(Items)});
         QVERIFY(saver.waitForStarted());
-        QVERIFY2(saver.waitForReadyRead(30000), qPrintable(saver.readAllStandardError()));
+        QVERIFY2(saver.waitForReadyRead(30000), saver.readAllStandardError().constData());
         QVERIFY(saver.readAllStandardOutput().startsWith("saving"));
         QTest::qWait(int(moments.bounded(250)));
         saver.kill(); // SIGKILL: no chance to finish or roll back
