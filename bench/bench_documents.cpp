@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -174,7 +175,7 @@ void BM_BareReceipt(benchmark::State &state)
             const int item = 1 + (i * 37) % Items;
             line.addBindValue(row++);
             line.addBindValue(document);
-            line.addBindValue(QStringLiteral("Voce ") + QString::number(item));
+            line.addBindValue(QString(QStringLiteral("Voce ") + QString::number(item)));
             line.exec();
             stock.addBindValue(2.0);
             stock.addBindValue(item);

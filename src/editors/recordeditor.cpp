@@ -939,7 +939,10 @@ void RecordEditor::onSalva()
         return;
     }
     m_source->acceptWritten();
-    m_source->refresh();
+    // A whole table in key order takes the new record in its place; any other selection is
+    // read again, to put the record in its order or leave it out.
+    if (!m_source->placeWrittenByKey())
+        m_source->refresh();
     m_operation = EditState::Idle;
     mdlDatabase::fnFindRecord(*m_source, m_definition.keyField, key);
     fnRefreshButtons();
