@@ -19,7 +19,6 @@
 #include "widgets/lookupcombobox.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -247,8 +246,7 @@ frmDocumentiFiscali::frmDocumentiFiscali(QWidget *parent)
     setObjectName(ScreenName);
     buildAddress();
     buildRowList();
-    // Deletion: refused for a definitive document, otherwise its rows go with it. Bound here,
-    // where the screen's texts are known.
+    // Each document shown brings its rows and its holder's address.
     connect(dcMain(), &RecordSource::currentChanged, this, [this] {
         if (Operation() != EditState::Idle)
             return; // an edit keeps the rows being composed

@@ -799,6 +799,16 @@ void tst_DocumentiFiscali::printsTheDocumentOfItsType()
     QCOMPARE(document.value(0).toString(), QStringLiteral("Scontrino"));
     QCOMPARE(document.value(1).toLongLong(), 1);
     QCOMPARE(document.value(2).toDouble(), 22.2);
+    // The VAT of every rate, lowest rate first, in the print header.
+    QSqlQuery rates(print);
+    QVERIFY(rates.exec(QStringLiteral(
+        "SELECT strField1, strField2, strField3, strField4, strField5 FROM tblAzienda")));
+    QVERIFY(rates.next());
+    QCOMPARE((QStringList{rates.value(0).toString(), rates.value(1).toString(),
+                          rates.value(2).toString(), rates.value(3).toString(),
+                          rates.value(4).toString()}),
+             (QStringList{QStringLiteral("10%"), QStringLiteral("9,09 / 0,91"),
+                          QStringLiteral("22%"), QStringLiteral("10,00 / 2,20"), QString()}));
     QSqlQuery lines(print);
     QVERIFY(lines.exec(QStringLiteral("SELECT COUNT(*) FROM tblVociDiMenu")));
     QVERIFY(lines.next());
