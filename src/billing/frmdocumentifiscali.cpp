@@ -84,7 +84,7 @@ QList<EditorField> fields()
     QList<EditorField> list;
     EditorField type =
         fnLookupField(QStringLiteral("IDTipoDocumento"), QStringLiteral("cmbTipoDocumento"),
-                      QStringLiteral("Tipo Documento"), QStringLiteral("tblTipiDocumento"), 0);
+                      QStringLiteral("Tipo Documento"), QStringLiteral("tblTipiDocumento"), 1);
     type.onlyNew = true; // type and number name the document: typed once
     list << type;
     list << EditorField{.field = QStringLiteral("lNumero"),
@@ -98,13 +98,13 @@ QList<EditorField> fields()
                                 static_cast<frmDocumentiFiscali &>(editor).fnCercaNumero();
                             },
                         .onlyNew = true,
-                        .row = 1};
+                        .row = 2};
     list << EditorField{.field = QStringLiteral("dtData"),
                         .box = QStringLiteral("txtData"),
                         .labelKey = QStringLiteral("Data"),
                         .kind = EditorField::Kind::Date,
                         .maxLength = 10,
-                        .row = 2};
+                        .row = 3};
     list << EditorField{.field = QStringLiteral("IDIntestatario"),
                         .box = QStringLiteral("cmbIntestatario"),
                         .labelKey = QStringLiteral("Intestatario"),
@@ -135,37 +135,37 @@ QList<EditorField> fields()
                                         return dialog;
                                     });
                             },
-                        .row = 3};
+                        .row = 4};
     // The address is a box of its own below the holder (buildAddress); this keeps its place.
     list << EditorField{.box = QStringLiteral("txtIndirizzoRiga"),
                         .labelKey = QStringLiteral("Indirizzo"),
                         .kind = EditorField::Kind::Computed,
-                        .row = 4};
+                        .row = 5};
     list << fnLookupField(QStringLiteral("IDTipoPagamento"), QStringLiteral("cmbTipoPagamento"),
-                          QStringLiteral("Tipo Pagamento"), QStringLiteral("tblTipiPagamento"), 5);
+                          QStringLiteral("Tipo Pagamento"), QStringLiteral("tblTipiPagamento"), 6);
     list << EditorField{.field = QStringLiteral("bDefinitivo"),
                         .box = QStringLiteral("chkDefinitivo"),
                         .labelKey = QStringLiteral("Definitivo"),
                         .kind = EditorField::Kind::Check,
-                        .row = 6};
-    list << totalBox("txtTotaleRighe", "Totale Righe", "dTotaleRighe", 0);
-    list << totalBox("txtTotaleIVA", "TotaleIVA", "dTotaleIVA", 1);
+                        .row = 7};
+    list << totalBox("txtTotaleRighe", "Totale Righe", "dTotaleRighe", 1);
+    list << totalBox("txtTotaleIVA", "TotaleIVA", "dTotaleIVA", 2);
     list << EditorField{.field = QStringLiteral("dSconto"),
                         .box = QStringLiteral("txtSconto"),
                         .labelKey = QStringLiteral("Sconto"),
                         .kind = EditorField::Kind::Money,
                         .tag = QStringLiteral("Currency"),
                         .maxLength = 10,
-                        .row = 2,
+                        .row = 3,
                         .column = 1};
-    list << totalBox("txtImportoDovuto", "Importo Dovuto", "dImportoDovuto", 3);
+    list << totalBox("txtImportoDovuto", "Importo Dovuto", "dImportoDovuto", 4);
     list << EditorField{.field = QStringLiteral("sNote"),
                         .box = QStringLiteral("txtNote"),
                         .labelKey = QStringLiteral("Note"),
                         .kind = EditorField::Kind::MultiLine,
                         .tag = QStringLiteral("Standard"),
                         .maxLength = 255,
-                        .row = 4,
+                        .row = 5,
                         .column = 1};
     return list;
 }

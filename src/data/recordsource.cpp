@@ -665,19 +665,23 @@ bool RecordSource::placeWrittenByKey()
             high = middle;
     }
     const int to = low;
-    if (to == from)
-        return true;
-    const QVariant movedKey = m_keys.at(from);
-    const QVariantList movedRow = m_rows.at(from);
-    emit aboutToRemoveRow(from);
-    m_keys.removeAt(from);
-    m_rows.removeAt(from);
-    emit rowRemoved(from);
-    emit aboutToInsertRow(to);
-    m_keys.insert(to, movedKey);
-    m_rows.insert(to, movedRow);
-    emit rowInserted(to);
-    m_position = to;
+    if (to != from) {
+        const QVariant movedKey = m_keys.at(from);
+        const QVariantList movedRow = m_rows.at(from);
+        emit aboutToRemoveRow(from);
+        m_keys.removeAt(from);
+        m_rows.removeAt(from);
+        emit rowRemoved(from);
+        emit aboutToInsertRow(to);
+        m_keys.insert(to, movedKey);
+        m_rows.insert(to, movedRow);
+        emit rowInserted(to);
+        m_position = to;
+    }
+    // As it is stored now: what the save wrote after the record (a password's hash) included,
+    // so that the next edit starts from it.
+    if (!rereadCurrent())
+        return false;
     emit currentChanged();
     return true;
 }

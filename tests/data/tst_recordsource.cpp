@@ -203,10 +203,14 @@ void tst_RecordSource::writtenRecordTakesItsKeysPlace()
     source.setValue(QStringLiteral("sDescrizione"), QStringLiteral("Ing."));
     QVERIFY(source.writeRecord());
     source.acceptWritten();
+    // What the same save writes into the record afterwards is shown too.
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblTitoli SET sNote = 'dopo' WHERE IDTitolo = ?"),
+                       {key}));
     QCOMPARE(source.placeWrittenByKey(), placed);
     if (!placed)
         return;
     QCOMPARE(source.value(QStringLiteral("IDTitolo")).toLongLong(), key);
+    QCOMPARE(source.value(QStringLiteral("sNote")).toString(), QStringLiteral("dopo"));
     QStringList shown;
     for (int row = 0; row < source.recordCount(); ++row)
         shown << source.valueAt(row, source.fieldIndex(QStringLiteral("IDTitolo"))).toString() +
