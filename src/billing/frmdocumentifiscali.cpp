@@ -182,7 +182,7 @@ QString reportFileOf(const RecordEditor &editor)
 }
 
 // What the print header carries: the VAT of every rate of the stored document, in the texts
-// "22%" and "10,00 / 2,20" (net / VAT), up to six rates.
+// "22%" and "10,00 / 2,20" (net / VAT), for the first three rates.
 mdlPrint::PrintHeader printHeader(const RecordEditor &editor)
 {
     mdlPrint::PrintHeader header;

@@ -39,7 +39,7 @@ struct Line
 };
 
 // The VAT of one rate of a document: the rows at that rate summed first, the net taken out of
-// that sum once (Money::netOf, with the program's one rounding rule).
+// that sum once by Money::netOf, rounded by the program's one rule written in settings/money.h.
 struct RateShare
 {
     double rate = 0;
