@@ -1,14 +1,65 @@
 #include "documentlistmodel.h"
 
-#include "data/recordsource.h"
+#include "data/mdldatabase.h"
 #include "settings/mdlnumber.h"
 
-DocumentListModel::DocumentListModel(RecordSource *source, QObject *parent)
+#include <QSqlQuery>
+
+DocumentListModel::DocumentListModel(QObject *parent)
     : QAbstractTableModel(parent)
-    , m_source(source)
+{}
+
+QString DocumentListModel::selection() const
 {
-    connect(source, &RecordSource::aboutToReset, this, &DocumentListModel::beginResetModel);
-    connect(source, &RecordSource::reset, this, &DocumentListModel::endResetModel);
+    // The table and the condition come from the code; every value typed is bound.
+    return QStringLiteral(" FROM ") + m_query.table +
+           (m_query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_query.where);
+}
+
+bool DocumentListModel::fnSelect(const RecordQuery &query)
+{
+    beginResetModel();
+    m_query = query;
+    m_pages.clear();
+    m_count = 0;
+    QSqlQuery count(mdlDatabase::fnMainDatabase());
+    count.setForwardOnly(true);
+    bool ok = count.prepare(QStringLiteral("SELECT COUNT(*)") + selection());
+    for (const QVariant &value : std::as_const(m_query.values))
+        count.addBindValue(value);
+    ok = ok && count.exec() && count.next();
+    if (ok)
+        m_count = count.value(0).toInt();
+    endResetModel();
+    return ok;
+}
+
+QVariantList DocumentListModel::rowAt(int row) const
+{
+    if (row < 0 || row >= m_count)
+        return {};
+    const int page = row / PageSize;
+    auto found = m_pages.constFind(page);
+    if (found == m_pages.cend()) {
+        QList<QVariantList> rows;
+        QSqlQuery query(mdlDatabase::fnMainDatabase());
+        query.setForwardOnly(true);
+        query.prepare(
+            QStringLiteral("SELECT IDDocumentoFiscale, IDTipoDocumento, lNumero, dtData") +
+            selection() + QStringLiteral(" ORDER BY ") + m_query.orderBy +
+            QStringLiteral(" LIMIT ? OFFSET ?"));
+        for (const QVariant &value : std::as_const(m_query.values))
+            query.addBindValue(value);
+        query.addBindValue(PageSize);
+        query.addBindValue(page * PageSize);
+        if (query.exec()) {
+            while (query.next())
+                rows << QVariantList{query.value(FieldKey), query.value(FieldType),
+                                     query.value(FieldNumber), query.value(FieldDate)};
+        }
+        found = m_pages.insert(page, rows);
+    }
+    return found->value(row % PageSize);
 }
 
 void DocumentListModel::setHeadings(const QStringList &headings)
@@ -19,14 +70,12 @@ void DocumentListModel::setHeadings(const QStringList &headings)
 
 qint64 DocumentListModel::documentOfRow(int row) const
 {
-    if (row < 0 || row >= m_source->recordCount())
-        return 0;
-    return m_source->keyOfRow(row).toLongLong();
+    return rowAt(row).value(FieldKey).toLongLong();
 }
 
 int DocumentListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_source->recordCount();
+    return parent.isValid() ? 0 : m_count;
 }
 
 int DocumentListModel::columnCount(const QModelIndex &parent) const
@@ -36,7 +85,7 @@ int DocumentListModel::columnCount(const QModelIndex &parent) const
 
 QVariant DocumentListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_source->recordCount())
+    if (!index.isValid())
         return QVariant();
     if (role == Qt::TextAlignmentRole) {
         return index.column() == ColumnNumber || index.column() == ColumnDate
@@ -45,18 +94,18 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
     }
     if (role != Qt::DisplayRole)
         return QVariant();
-    const auto field = [this, &index](const QString &name) {
-        return m_source->valueAt(index.row(), m_source->fieldIndex(name));
-    };
+    const QVariantList row = rowAt(index.row());
+    if (row.isEmpty())
+        return QVariant();
     switch (index.column()) {
     case ColumnKey:
-        return documentOfRow(index.row());
+        return row.at(FieldKey).toLongLong();
     case ColumnType:
-        return m_typeNames.value(field(QStringLiteral("IDTipoDocumento")).toLongLong());
+        return m_typeNames.value(row.at(FieldType).toLongLong());
     case ColumnNumber:
-        return field(QStringLiteral("lNumero")).toLongLong();
+        return row.at(FieldNumber).toLongLong();
     case ColumnDate:
-        return mdlNumber::fnDateText(mdlNumber::fnDateOf(field(QStringLiteral("dtData"))));
+        return mdlNumber::fnDateText(mdlNumber::fnDateOf(row.at(FieldDate)));
     default:
         return QVariant();
     }

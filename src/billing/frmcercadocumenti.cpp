@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -32,23 +31,13 @@ const QString Types = QStringLiteral("tblTipiDocumento");
 constexpr int NumberLength = 6;
 constexpr int YearLength = 4;
 
-// The value of the digits a box starts with ("12a" is 12); 0 when it starts with none.
-qint64 leadingNumber(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\d+"));
-    const QRegularExpressionMatch match = digits.match(text.trimmed());
-    return match.hasMatch() ? match.captured(0).toLongLong() : 0;
-}
-
 } // namespace
 
 frmCercaDocumenti::frmCercaDocumenti(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(ScreenName);
-    m_source = new RecordSource(this);
-    m_source->setObjectName(QStringLiteral("dcMain"));
-    m_model = new DocumentListModel(m_source, this);
+    m_model = new DocumentListModel(this);
     buildLayout();
 }
 
@@ -105,7 +94,7 @@ void frmCercaDocumenti::buildLayout()
     lvwMain->header()->setStretchLastSection(false);
     lvwMain->header()->setSectionResizeMode(QHeaderView::Fixed);
     lvwMain->setColumnHidden(DocumentListModel::ColumnKey, true);
-    lvwMain->setColumnWidth(DocumentListModel::ColumnType, 240);
+    lvwMain->header()->setSectionResizeMode(DocumentListModel::ColumnType, QHeaderView::Stretch);
     lvwMain->setColumnWidth(DocumentListModel::ColumnNumber, 100);
     lvwMain->setColumnWidth(DocumentListModel::ColumnDate, 110);
     m_frame.content->addWidget(lvwMain, 1);
@@ -181,12 +170,12 @@ RecordQuery frmCercaDocumenti::fnQuery(qint64 documentType, const QString &numbe
     }
     if (!number.trimmed().isEmpty()) {
         conditions << QStringLiteral("lNumero = ?");
-        values << leadingNumber(number);
+        values << mdlProgressivi::fnTypedNumber(number);
     }
     if (!year.trimmed().isEmpty()) {
         // The year as a range of stored dates, which the index on the date reads.
-        const mdlProgressivi::YearRange range =
-            mdlProgressivi::fnYearRange(int(qMin<qint64>(leadingNumber(year), 9999)));
+        const mdlProgressivi::YearRange range = mdlProgressivi::fnYearRange(
+            int(qMin<qint64>(mdlProgressivi::fnTypedNumber(year), 9999)));
         conditions << QStringLiteral("dtData >= ? AND dtData <= ?");
         values << range.first << range.last;
     }
@@ -202,7 +191,7 @@ void frmCercaDocumenti::fnSearch()
     const RecordQuery query =
         fnQuery(mdlIDE::fnGetItemData(cmbTipoDocumento), txtNumero->text(), txtAnno->text());
     // A database that cannot be read leaves the list empty.
-    mdlDatabase::fnOpenRecordSource(*m_source, query);
+    m_model->fnSelect(query);
     // The first document is chosen, so that a search that finds one opens it at once.
     if (m_model->rowCount() > 0)
         lvwMain->setCurrentIndex(m_model->index(0, DocumentListModel::ColumnType));

@@ -11,12 +11,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
-class RecordSource;
 struct RecordQuery;
 
 // Finds fiscal documents by type, number and year and hands the one chosen to the screen that
 // opened the dialog (its fnCallFindRecord). The caller sets SourceForm before fnInit. The list
-// shows the newest documents first: by date, then number, descending.
+// shows the newest documents first: by date, then number, descending; it is read a page at a
+// time as it is scrolled, so that even every document of many years lists at once.
 class frmCercaDocumenti : public QDialog, public Screen
 {
     Q_OBJECT
@@ -42,7 +42,6 @@ public:
     static RecordQuery fnQuery(qint64 documentType, const QString &number, const QString &year);
 
     DocumentListModel *results() const { return m_model; }
-    RecordSource *dcMain() const { return m_source; }
 
 private:
     void buildLayout();
@@ -50,7 +49,6 @@ private:
     void fillTypes();
     void refreshOpen();
 
-    RecordSource *m_source = nullptr;
     DocumentListModel *m_model = nullptr;
     DialogFrame m_frame;
     QLabel *lblTipoDocumento = nullptr;

@@ -5,6 +5,7 @@
 #include "settings/mdlapi.h"
 #include "settings/mdlnumber.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -93,6 +94,13 @@ bool fnNumberTaken(qint64 documentType, qint64 number, const QDate &date, qint64
         return true;
     }
     return query.next();
+}
+
+qint64 fnTypedNumber(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d+"));
+    const QRegularExpressionMatch match = digits.match(text.trimmed());
+    return match.hasMatch() ? match.captured(0).toLongLong() : 0;
 }
 
 YearRange fnYearRange(int year)

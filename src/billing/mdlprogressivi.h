@@ -34,6 +34,10 @@ qint64 fnProposedNumber(qint64 documentType, const QDate &date);
 bool fnNumberTaken(qint64 documentType, qint64 number, const QDate &date, qint64 excludingDocument,
                    bool *ok = nullptr);
 
+// A document number or year as typed into its box: the value of the digits it starts with
+// ("12a" is 12, " 7 " is 7); 0 when it starts with none ("", "abc", "-4").
+qint64 fnTypedNumber(const QString &text);
+
 // The first and last day of a calendar year as stored ("0003-01-01", "0003-12-31"), so that a
 // year is selected as a date range the index on the date reads, not by a function of the date.
 struct YearRange

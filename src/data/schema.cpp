@@ -141,9 +141,10 @@ QList<TableDef> buildMainTables()
                f("IDIntestatario"), f("IDTipoPagamento"), f("dTotaleRighe"), f("dTotaleIVA"),
                f("dSconto"), f("dImportoDovuto"), f("bDefinitivo"), f("sNote", NotesSize)},
               {"lNumero", "dtData"});
-    // The highest number of a type in a year, and a type's documents of a year by date and
-    // number, are read from this index alone.
-    documents.compoundIndexes = {names({"IDTipoDocumento", "dtData", "lNumero"})};
+    // The highest number of a type in a year, a type's documents of a year and every document,
+    // by date and number, are read from these indexes without sorting.
+    documents.compoundIndexes = {names({"IDTipoDocumento", "dtData", "lNumero"}),
+                                 names({"dtData", "lNumero"})};
     t << documents;
 
     t << table("tblEMail",

@@ -7,6 +7,12 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+namespace {
+
+constexpr int MinimumWidth = 420; // room for the three buttons side by side
+
+} // namespace
+
 frmPrfProgressivi::frmPrfProgressivi(QWidget *parent)
     : PreferenceDialog(ScreenName, QStringLiteral("gifProgressivi.gif"), parent)
 {}
@@ -14,18 +20,31 @@ frmPrfProgressivi::frmPrfProgressivi(QWidget *parent)
 void frmPrfProgressivi::fnInit(const QVariant &argument)
 {
     PreferenceDialog::fnInit(argument);
+    // Each description shown whole, the number boxes as wide as six digits: the dialog is only
+    // as wide as that.
+    const QList<QLineEdit *> descriptions =
+        findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^txtDocumento\\d$")));
+    int widest = 0;
+    for (const QLineEdit *description : descriptions)
+        widest = qMax(widest, description->fontMetrics().horizontalAdvance(description->text()));
+    for (QLineEdit *description : descriptions) {
+        description->setMinimumWidth(widest + 16);
+        description->setCursorPosition(0);
+    }
     for (int row = 0; row < m_types.size(); ++row) {
         QLineEdit *number = box(row);
+        number->setFixedWidth(number->fontMetrics().horizontalAdvance(QLatin1Char('0')) *
+                              (NumberLength + 4));
         connect(number, &QLineEdit::editingFinished, this,
                 [number] { number->setText(fnNumberText(number->text())); });
     }
+    setMinimumWidth(MinimumWidth);
+    adjustSize();
 }
 
 QString frmPrfProgressivi::fnNumberText(const QString &typed)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\d+"));
-    const QRegularExpressionMatch match = digits.match(typed.trimmed());
-    return QString::number(match.hasMatch() ? match.captured(0).toLongLong() : 0);
+    return QString::number(mdlProgressivi::fnTypedNumber(typed));
 }
 
 QStringList frmPrfProgressivi::fnHeadings() const

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeView>
 
@@ -38,6 +39,7 @@ private slots:
     void selects_data();
     void selects();
     void linesShowTypeNumberAndDate();
+    void longListReadPageByPage();
     void enterSearches();
     void opensTheSelectedDocument();
     void nothingToOpenWithoutASelection();
@@ -180,6 +182,33 @@ void tst_CercaDocumenti::linesShowTypeNumberAndDate()
     QCOMPARE(model->headerData(DocumentListModel::ColumnDate, Qt::Horizontal).toString(),
              QStringLiteral("Data"));
     QVERIFY(list()->isColumnHidden(DocumentListModel::ColumnKey));
+}
+
+void tst_CercaDocumenti::longListReadPageByPage()
+{
+    // Some 600 documents more, several a day, and two alike in date and number.
+    QVERIFY(m_db->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 699) "
+        "INSERT INTO tblDocumentiFiscali (IDDocumentoFiscale, IDTipoDocumento, lNumero, dtData) "
+        "SELECT i, 1 + i % 6, i % 250, date('2030-01-01', '+' || (i / 7) || ' days') FROM n")));
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblDocumentiFiscali SET lNumero = 5, dtData = "
+                                      "'2025-03-10' WHERE IDDocumentoFiscale = 300")));
+    QList<qint64> expected;
+    QSqlQuery query(m_db->db());
+    QVERIFY(query.exec(QStringLiteral("SELECT IDDocumentoFiscale FROM tblDocumentiFiscali ORDER "
+                                      "BY dtData DESC, lNumero DESC, IDDocumentoFiscale DESC")));
+    while (query.next())
+        expected << query.value(0).toLongLong();
+    QCOMPARE(expected.size(), 607);
+
+    search(0, QString(), QString());
+    QCOMPARE(m_dialog->results()->rowCount(), 607);
+    QVERIFY(m_dialog->results()->pagesRead() <= 1);
+    QCOMPARE(m_dialog->results()->documentOfRow(606), expected.last());
+    QVERIFY(m_dialog->results()->pagesRead() <= 2);
+    QCOMPARE(listed(), expected);
+    QCOMPARE(m_dialog->results()->pagesRead(), 3);
+    QCOMPARE(m_dialog->results()->documentOfRow(607), 0);
 }
 
 void tst_CercaDocumenti::enterSearches()

@@ -48,6 +48,7 @@ private slots:
     void foreignFilesAreRefusedUntouched_data();
     void foreignFilesAreRefusedUntouched();
     void olderLayoutIsUpgradedInPlace();
+    void compoundIndexesAreAddedInPlace();
     void lockedDatabaseIsReportedBusy();
 
 private:
@@ -584,6 +585,36 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
     // A second start finds nothing more to do.
     QVERIFY(fnCheckDatabase());
     QVERIFY(presenter.boxes.isEmpty());
+}
+
+void tst_MdlDatabase::compoundIndexesAreAddedInPlace()
+{
+    // A database of layout 4, as the program wrote it before the compound indexes.
+    TestDatabase db;
+    const QString path = AppState::instance().databasePath;
+    fnCloseMainDatabase();
+    QStringList back;
+    QStringList names;
+    for (const TableDef &table : mdlSchema::fnMainTables()) {
+        for (const QStringList &fields : table.compoundIndexes) {
+            names << mdlSchema::fnCompoundIndexName(table, fields);
+            back << QStringLiteral("DROP INDEX ") + names.last();
+        }
+    }
+    QVERIFY(!names.isEmpty());
+    back << QStringLiteral("PRAGMA user_version = 4");
+    writeSqliteFile(path, back);
+
+    RecordingPresenter presenter;
+    QVERIFY(fnCheckDatabase());
+    QVERIFY(presenter.boxes.isEmpty());
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), mdlSchema::CurrentVersion);
+    for (const QString &name : std::as_const(names))
+        QVERIFY2(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
+                                          "'index' AND name = ?"),
+                           {name})
+                         .toInt() == 1,
+                 qPrintable(name));
 }
 
 void tst_MdlDatabase::lockedDatabaseIsReportedBusy()
