@@ -1,3 +1,4 @@
+#include "billing/frmcercadocumenti.h"
 #include "billing/frmdocumentifiscali.h"
 #include "billing/mdldocumenti.h"
 #include "billing/mdlprogressivi.h"
@@ -56,6 +57,9 @@ private slots:
     void holderAddress_data();
     void holderAddress();
     void printsTheDocumentOfItsType();
+    void numberButtonOpensTheSearch();
+    void holderFoundByField_data();
+    void holderFoundByField();
 
 private:
     // A floor plan that records which tables it was asked to redraw.
@@ -813,6 +817,84 @@ void tst_DocumentiFiscali::printsTheDocumentOfItsType()
     QVERIFY(lines.exec(QStringLiteral("SELECT COUNT(*) FROM tblVociDiMenu")));
     QVERIFY(lines.next());
     QCOMPARE(lines.value(0).toInt(), 2);
+}
+
+// The button beside the number opens the document search on this screen; the document picked
+// there becomes the one shown, with its rows.
+void tst_DocumentiFiscali::numberButtonOpensTheSearch()
+{
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO tblDocumentiFiscali (IDDocumentoFiscale, IDTipoDocumento, lNumero, dtData, "
+        "IDTipoPagamento) VALUES (1, 3, 7, '2026-01-10', 1), (2, 1, 8, '2026-01-11', 1)")));
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblRighe (IDRiga, IDDocumentoFiscale, "
+                                      "sDescrizione, dTotale) VALUES (1, 2, 'Caffè', 1.2)")));
+    RecordingPresenter presenter;
+    open();
+    QCOMPARE(line("txtNumero")->text(), QStringLiteral("7"));
+    int opened = 0;
+    DialogRunner::fnInstall([&opened, this](QDialog *dialog) {
+        auto *search = qobject_cast<frmCercaDocumenti *>(dialog);
+        if (!search)
+            return int(QDialog::Rejected);
+        ++opened;
+        if (search->SourceForm != static_cast<Screen *>(m_screen.get()))
+            return int(QDialog::Rejected);
+        search->SourceForm->fnCallFindRecord(2);
+        return int(QDialog::Accepted);
+    });
+    ImageButton *number = m_screen->button(QStringLiteral("Numero"));
+    QVERIFY(number && number->isButtonEnabled());
+    emit number->clicked();
+    QCOMPARE(opened, 1);
+    QCOMPARE(line("txtNumero")->text(), QStringLiteral("8"));
+    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_screen->lvwMain()->topLevelItem(0)->text(frmDocumentiFiscali::DescriptionColumn),
+             QStringLiteral("Caffè"));
+    // While a document is edited the search stays shut.
+    m_screen->onNuovo();
+    m_screen->fnCercaNumero();
+    QCOMPARE(opened, 1);
+}
+
+void tst_DocumentiFiscali::holderFoundByField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<qint64>("holder");
+    QTest::newRow("by key") << "IDAnagrafica"
+                            << "7" << true << 7LL;
+    QTest::newRow("by a key that is nobody") << "IDAnagrafica"
+                                             << "99" << true << 0LL;
+    QTest::newRow("surname, exact, any case") << "sCognomeRS"
+                                              << "rossi" << true << 5LL;
+    QTest::newRow("surname, only its beginning, exact") << "sCognomeRS"
+                                                        << "Ros" << true << 0LL;
+    QTest::newRow("surname by its beginning") << "sCognomeRS"
+                                              << "Bian" << false << 7LL;
+    QTest::newRow("a quote is only a letter") << "sCognomeRS"
+                                              << "O'" << false << 0LL;
+    QTest::newRow("empty value clears") << "sCognomeRS"
+                                        << "" << false << 0LL;
+    QTest::newRow("a field of no person") << "sPassword"
+                                          << "x" << false << 0LL;
+}
+
+void tst_DocumentiFiscali::holderFoundByField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(bool, exact);
+    QFETCH(qint64, holder);
+    RecordingPresenter presenter;
+    open();
+    m_screen->onNuovo();
+    m_screen->fnFindAnagrafica(QStringLiteral("IDAnagrafica"), QStringLiteral("5"), true);
+    m_screen->fnFindAnagrafica(field, value, exact);
+    QCOMPARE(m_screen->dcMain()->value(QStringLiteral("IDIntestatario")).toLongLong(), holder);
+    const QString address =
+        m_screen->findChild<QPlainTextEdit *>(QStringLiteral("txtIndirizzo"))->toPlainText();
+    QCOMPARE(address.isEmpty(), holder != 5); // Bianchi has no address
 }
 
 QTEST_MAIN(tst_DocumentiFiscali)
