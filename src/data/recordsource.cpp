@@ -646,6 +646,46 @@ void RecordSource::acceptWritten()
     emit currentChanged();
 }
 
+bool RecordSource::placeWrittenByKey()
+{
+    if (!m_byKeys || m_query.table.isEmpty() || !m_query.where.isEmpty() ||
+        !m_query.orderBy.isEmpty() || m_editMode != EditState::Idle || !hasCurrent())
+        return false;
+    const int from = m_position;
+    const qint64 key = m_keys.at(from).toLongLong();
+    // The first place, among the other keys (in order), whose key is not smaller.
+    int low = 0;
+    int high = int(m_keys.size()) - 1;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        const int row = middle < from ? middle : middle + 1;
+        if (m_keys.at(row).toLongLong() < key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int to = low;
+    if (to != from) {
+        const QVariant movedKey = m_keys.at(from);
+        const QVariantList movedRow = m_rows.at(from);
+        emit aboutToRemoveRow(from);
+        m_keys.removeAt(from);
+        m_rows.removeAt(from);
+        emit rowRemoved(from);
+        emit aboutToInsertRow(to);
+        m_keys.insert(to, movedKey);
+        m_rows.insert(to, movedRow);
+        emit rowInserted(to);
+        m_position = to;
+    }
+    // As it is stored now: what the save wrote after the record (a password's hash) included,
+    // so that the next edit starts from it.
+    if (!rereadCurrent())
+        return false;
+    emit currentChanged();
+    return true;
+}
+
 void RecordSource::cancelUpdate()
 {
     if (m_editMode == EditState::Idle)

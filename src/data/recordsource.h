@@ -115,6 +115,12 @@ public:
     // goes on.
     bool writeRecord();
     void acceptWritten();
+    // After acceptWritten, in a source of a whole table in key order: moves the record written
+    // to its key's place, where reading the keys again would put it, without reading them (a
+    // table of 200,000 documents), and reads that record again as stored. False for a source
+    // with a condition or another order, or when the record cannot be read: it must be read
+    // again whole.
+    bool placeWrittenByKey();
     Conflict conflict() const { return m_conflict; }
     // True when the last failure was a database held locked by another program.
     bool lastErrorBusy() const { return m_lastErrorBusy; }

@@ -190,6 +190,8 @@ struct EditorPrintout
     std::function<bool(const RecordEditor &, qint64 key)> lines = {};
     // The report reads the lines' fields one by one instead of as a list.
     bool linesAsFields = false;
+    // The report file chosen by the record printed (a document's type), instead of reportFile.
+    std::function<QString(const RecordEditor &)> reportFileOf = {};
 };
 
 struct EditorDefinition

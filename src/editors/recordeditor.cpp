@@ -770,6 +770,10 @@ void RecordEditor::fnLockFields()
             continue; // never typed
         if (field.onlyNew) {
             const bool closed = locked || m_operation == EditState::Modifying;
+            if (auto *combo = qobject_cast<QComboBox *>(box)) {
+                combo->setEnabled(!closed); // a list chosen once, like a typed code
+                continue;
+            }
             static_cast<QLineEdit *>(box)->setReadOnly(closed);
             // Grey, in the button face's tone, while an existing record is modified.
             box->setStyleSheet(m_operation == EditState::Modifying
@@ -935,7 +939,10 @@ void RecordEditor::onSalva()
         return;
     }
     m_source->acceptWritten();
-    m_source->refresh();
+    // A whole table in key order takes the new record in its place; any other selection is
+    // read again, to put the record in its order or leave it out.
+    if (!m_source->placeWrittenByKey())
+        m_source->refresh();
     m_operation = EditState::Idle;
     mdlDatabase::fnFindRecord(*m_source, m_definition.keyField, key);
     fnRefreshButtons();
@@ -981,8 +988,8 @@ void RecordEditor::onStampa(Qt::KeyboardModifiers modifiers)
 
 void RecordEditor::fnPrint(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers)
 {
-    if (m_operation != EditState::Idle || !hasCurrent() || printout.reportFile.isEmpty() ||
-        !printout.writer)
+    if (m_operation != EditState::Idle || !hasCurrent() ||
+        (printout.reportFile.isEmpty() && !printout.reportFileOf) || !printout.writer)
         return;
     if (printout.scope == EditorPrintout::Scope::CurrentRecord)
         printCurrentRecord(printout, modifiers);
@@ -1032,7 +1039,7 @@ void RecordEditor::printCurrentRecord(const EditorPrintout &printout,
 void RecordEditor::runPrintout(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers)
 {
     mdlReport::Printout report;
-    report.reportFile = printout.reportFile;
+    report.reportFile = printout.reportFileOf ? printout.reportFileOf(*this) : printout.reportFile;
     report.listTable = printout.printTable;
     report.listPrefix = printout.prefix;
     report.linesAsFields = printout.linesAsFields;

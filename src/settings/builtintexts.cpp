@@ -407,6 +407,10 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Carico"), QStringLiteral("Carico")},
              {QStringLiteral("Scarico"), QStringLiteral("Scarico")},
              {QStringLiteral("Sub Righe"), QStringLiteral("Righe")},
+             {QStringLiteral("Definitivo"), QStringLiteral("Definitivo")},
+             {QStringLiteral("Documento Definitivo"),
+              QStringLiteral("Il documento è definitivo: il magazzino e la cassa sono già stati "
+                             "movimentati. Non può essere modificato né eliminato.")},
          }},
         {QStringLiteral("frmEMailer"),
          {

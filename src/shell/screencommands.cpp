@@ -1,5 +1,6 @@
 #include "screencommands.h"
 
+#include "billing/frmdocumentifiscali.h"
 #include "billing/frmmovimenticassa.h"
 #include "catalogue/frmmenu.h"
 #include "catalogue/frmvocimenu.h"
@@ -99,6 +100,12 @@ void fnRegisterScreenCommands(mdiMain &window)
                                      frmSottoScorta::ScreenName);
     addChildCommand<frmMovimentiCassa>(window, QStringLiteral("mnuCSMovimentiCassa"),
                                        frmMovimentiCassa::ScreenName);
+    addChildCommand<frmDocumentiFiscali>(window, QStringLiteral("mnuCSDocumentiFiscali"),
+                                         frmDocumentiFiscali::ScreenName);
+    // The floor plan's "Documenti Fiscali" opens the same screen to bill the selected table.
+    DiningHooks::instance().documentiFiscali = [](QWidget *parent) {
+        return new frmDocumentiFiscali(parent);
+    };
     addChildCommand<frmAliquoteIVA>(window, QStringLiteral("mnuARAliquoteIVA"),
                                     QStringLiteral("frmAliquoteIVA"));
     addChildCommand<frmTitoliAnagrafici>(window, QStringLiteral("mnuARTitoliAnagrafici"),

@@ -26,6 +26,8 @@ private slots:
     void badSourceFailsQuietly();
     void findLastRecord();
     void addNewWritesTheRecord();
+    void writtenRecordTakesItsKeysPlace_data();
+    void writtenRecordTakesItsKeysPlace();
     void editAndUpdate();
     void valuesAreStoredInTheFieldsType();
     void cancelUpdateRestoresTheRecord();
@@ -162,6 +164,67 @@ void tst_RecordSource::addNewWritesTheRecord()
     // Fields the screen did not write keep their defaults.
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT sNote FROM tblTitoli WHERE IDTitolo = 4")),
              QVariant(QString()));
+}
+
+void tst_RecordSource::writtenRecordTakesItsKeysPlace_data()
+{
+    QTest::addColumn<qint64>("key");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("orderBy");
+    QTest::addColumn<bool>("placed");
+    // Stored keys 1, 3, 10, 12.
+    QTest::newRow("lowest") << 2LL << QString() << QString() << true;
+    QTest::newRow("between") << 11LL << QString() << QString() << true;
+    QTest::newRow("first") << 0LL << QString() << QString() << true;
+    QTest::newRow("last") << 13LL << QString() << QString() << true;
+    QTest::newRow("with a condition: read again")
+        << 2LL << QStringLiteral("IDTitolo > 0") << QString() << false;
+    QTest::newRow("in another order: read again")
+        << 2LL << QString() << QStringLiteral("sDescrizione") << false;
+}
+
+// A new record put in its place without reading the keys again stands where a refresh puts it,
+// and stays the current record.
+void tst_RecordSource::writtenRecordTakesItsKeysPlace()
+{
+    QFETCH(qint64, key);
+    QFETCH(QString, where);
+    QFETCH(QString, orderBy);
+    QFETCH(bool, placed);
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblTitoli SET IDTitolo = 12 WHERE IDTitolo = 2")));
+    QVERIFY(m_db->exec(
+        QStringLiteral("INSERT INTO tblTitoli (IDTitolo, sDescrizione) VALUES (10, 'Prof.')")));
+    RecordSource source;
+    QVERIFY(source.open(
+        RecordQuery{.table = QStringLiteral("tblTitoli"), .where = where, .orderBy = orderBy}));
+    source.moveLast(); // a page read, so that rows move with their keys
+    QVERIFY(source.addNew());
+    source.setValue(QStringLiteral("IDTitolo"), key);
+    source.setValue(QStringLiteral("sDescrizione"), QStringLiteral("Ing."));
+    QVERIFY(source.writeRecord());
+    source.acceptWritten();
+    // What the same save writes into the record afterwards is shown too.
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblTitoli SET sNote = 'dopo' WHERE IDTitolo = ?"),
+                       {key}));
+    QCOMPARE(source.placeWrittenByKey(), placed);
+    if (!placed)
+        return;
+    QCOMPARE(source.value(QStringLiteral("IDTitolo")).toLongLong(), key);
+    QCOMPARE(source.value(QStringLiteral("sNote")).toString(), QStringLiteral("dopo"));
+    QStringList shown;
+    for (int row = 0; row < source.recordCount(); ++row)
+        shown << source.valueAt(row, source.fieldIndex(QStringLiteral("IDTitolo"))).toString() +
+                     QLatin1Char(' ') +
+                     source.valueAt(row, source.fieldIndex(QStringLiteral("sDescrizione")))
+                         .toString();
+    QVERIFY(source.refresh());
+    QStringList read;
+    for (int row = 0; row < source.recordCount(); ++row)
+        read << source.valueAt(row, source.fieldIndex(QStringLiteral("IDTitolo"))).toString() +
+                    QLatin1Char(' ') +
+                    source.valueAt(row, source.fieldIndex(QStringLiteral("sDescrizione")))
+                        .toString();
+    QCOMPARE(shown, read);
 }
 
 void tst_RecordSource::editAndUpdate()

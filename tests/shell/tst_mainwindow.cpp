@@ -65,7 +65,8 @@ const QStringList &builtCommands()
         QStringLiteral("mnuSTPromemoria"),     QStringLiteral("mnuSTStatistiche"),
         QStringLiteral("mnuARVociDiMenu"),     QStringLiteral("mnuARMenu"),
         QStringLiteral("mnuMGMovimentazione"), QStringLiteral("mnuMGSituazioneScorte"),
-        QStringLiteral("mnuCSMovimentiCassa"), QStringLiteral("mnuPFProgressivi")};
+        QStringLiteral("mnuCSMovimentiCassa"), QStringLiteral("mnuCSDocumentiFiscali"),
+        QStringLiteral("mnuPFProgressivi")};
     return tools;
 }
 

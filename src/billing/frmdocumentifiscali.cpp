@@ -1,0 +1,850 @@
+#include "frmdocumentifiscali.h"
+
+#include "billing/frmcercadocumenti.h"
+#include "billing/mdlprogressivi.h"
+#include "catalogue/frmriga.h"
+#include "data/fixedrows.h"
+#include "data/mdldatabase.h"
+#include "editors/frmanagrafichemodal.h"
+#include "editors/mdlide.h"
+#include "printing/mdlprint.h"
+#include "printing/mdlreport.h"
+#include "settings/dialogrunner.h"
+#include "settings/imagebutton.h"
+#include "settings/mdllanguage.h"
+#include "settings/mdllistview.h"
+#include "settings/mdlnumber.h"
+#include "settings/messagepresenter.h"
+#include "settings/screentexts.h"
+#include "widgets/lookupcombobox.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Documents = QStringLiteral("tblDocumentiFiscali");
+const QString KeyField = QStringLiteral("IDDocumentoFiscale");
+const QString Section = frmDocumentiFiscali::ScreenName;
+
+// The rows' columns: language key and width in pixels (0 hides it).
+struct RowColumn
+{
+    const char *key;
+    int width;
+    bool right;
+};
+constexpr RowColumn RowColumns[frmDocumentiFiscali::ColumnCount] = {
+    {"", 0, false},
+    {"Codice Interno", 90, false},
+    {"Descrizione", 260, false},
+    {"Prezzo Unitario", 80, true},
+    {"Quantita", 60, true},
+    {"Totale Riga", 90, true},
+    {"Codice a Barre", 0, false},
+    {"Unita di Misura", 0, false},
+    {"Aliquota IVA", 0, false},
+};
+
+QString quantityText(double value)
+{
+    return mdlNumber::fnLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString text(const ScreenTexts &texts, const char *key)
+{
+    return texts.text(QString::fromLatin1(key));
+}
+
+// A stored amount as its read-only box shows it; nothing when no record is shown.
+EditorField totalBox(const char *box, const char *labelKey, const char *field, int row)
+{
+    return {.box = QString::fromLatin1(box),
+            .labelKey = QString::fromLatin1(labelKey),
+            .kind = EditorField::Kind::Computed,
+            .compute =
+                [field = QString::fromLatin1(field)](const RecordSource &document) {
+                    return document.hasCurrent() || document.editMode() != EditState::Idle
+                               ? Money::fromStored(document.value(field)).text()
+                               : QString();
+                },
+            .row = row,
+            .column = 1};
+}
+
+QList<EditorField> fields()
+{
+    QList<EditorField> list;
+    EditorField type =
+        fnLookupField(QStringLiteral("IDTipoDocumento"), QStringLiteral("cmbTipoDocumento"),
+                      QStringLiteral("Tipo Documento"), QStringLiteral("tblTipiDocumento"), 1);
+    type.onlyNew = true; // type and number name the document: typed once
+    list << type;
+    list << EditorField{.field = QStringLiteral("lNumero"),
+                        .box = QStringLiteral("txtNumero"),
+                        .labelKey = QStringLiteral("Numero"),
+                        .kind = EditorField::Kind::Number,
+                        .tag = QStringLiteral("Integer"),
+                        .maxLength = 6,
+                        .buttonRun =
+                            [](RecordEditor &editor, const QString &) {
+                                static_cast<frmDocumentiFiscali &>(editor).fnCercaNumero();
+                            },
+                        .onlyNew = true,
+                        .row = 2};
+    list << EditorField{.field = QStringLiteral("dtData"),
+                        .box = QStringLiteral("txtData"),
+                        .labelKey = QStringLiteral("Data"),
+                        .kind = EditorField::Kind::Date,
+                        .maxLength = 10,
+                        .row = 3};
+    list << EditorField{.field = QStringLiteral("IDIntestatario"),
+                        .box = QStringLiteral("cmbIntestatario"),
+                        .labelKey = QStringLiteral("Intestatario"),
+                        .kind = EditorField::Kind::Lookup,
+                        .lookup = {.table = QStringLiteral("tblAnagrafiche"),
+                                   .orderBy = mdlDatabase::fnOrderBy(
+                                       QStringLiteral("tblAnagrafiche"),
+                                       {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")})},
+                        .lookupText = {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")},
+                        .typeAhead = true,
+                        .editRun =
+                            [](RecordEditor &editor) {
+                                auto &screen = static_cast<frmDocumentiFiscali &>(editor);
+                                // The registry dialog on a new person, who becomes the holder once
+                                // saved.
+                                mdlIDE::fnShowForm(
+                                    QStringLiteral("frmAnagraficheModal"), mdlIDE::ModeModal,
+                                    [&screen](QWidget *parent) {
+                                        auto *dialog = new frmAnagraficheModal(parent);
+                                        dialog->prFindAnagrafica = [&screen](qint64 person) {
+                                            if (auto *holders = qobject_cast<LookupComboBox *>(
+                                                    screen.box(QStringLiteral("cmbIntestatario"))))
+                                                holders->refresh();
+                                            screen.fnFindAnagrafica(QStringLiteral("IDAnagrafica"),
+                                                                    QString::number(person), true);
+                                        };
+                                        dialog->ExtOperation = 1;
+                                        return dialog;
+                                    });
+                            },
+                        .row = 4};
+    // The address is a box of its own below the holder (buildAddress); this keeps its place.
+    list << EditorField{.box = QStringLiteral("txtIndirizzoRiga"),
+                        .labelKey = QStringLiteral("Indirizzo"),
+                        .kind = EditorField::Kind::Computed,
+                        .row = 5};
+    list << fnLookupField(QStringLiteral("IDTipoPagamento"), QStringLiteral("cmbTipoPagamento"),
+                          QStringLiteral("Tipo Pagamento"), QStringLiteral("tblTipiPagamento"), 6);
+    list << EditorField{.field = QStringLiteral("bDefinitivo"),
+                        .box = QStringLiteral("chkDefinitivo"),
+                        .labelKey = QStringLiteral("Definitivo"),
+                        .kind = EditorField::Kind::Check,
+                        .row = 7};
+    list << totalBox("txtTotaleRighe", "Totale Righe", "dTotaleRighe", 1);
+    list << totalBox("txtTotaleIVA", "TotaleIVA", "dTotaleIVA", 2);
+    list << EditorField{.field = QStringLiteral("dSconto"),
+                        .box = QStringLiteral("txtSconto"),
+                        .labelKey = QStringLiteral("Sconto"),
+                        .kind = EditorField::Kind::Money,
+                        .tag = QStringLiteral("Currency"),
+                        .maxLength = 10,
+                        .row = 3,
+                        .column = 1};
+    list << totalBox("txtImportoDovuto", "Importo Dovuto", "dImportoDovuto", 4);
+    list << EditorField{.field = QStringLiteral("sNote"),
+                        .box = QStringLiteral("txtNote"),
+                        .labelKey = QStringLiteral("Note"),
+                        .kind = EditorField::Kind::MultiLine,
+                        .tag = QStringLiteral("Standard"),
+                        .maxLength = 255,
+                        .row = 5,
+                        .column = 1};
+    return list;
+}
+
+// The report of the document's type: its own file, or the shared one.
+QString reportFileOf(const RecordEditor &editor)
+{
+    QSqlQuery type(mdlDatabase::fnMainDatabase());
+    type.prepare(
+        QStringLiteral("SELECT sDescrizione FROM tblTipiDocumento WHERE IDTipoDocumento = ?"));
+    type.addBindValue(editor.dcMain()->value(QStringLiteral("IDTipoDocumento")));
+    const QString description = type.exec() && type.next() ? type.value(0).toString() : QString();
+    return mdlReport::fnFiscalReportFile(description);
+}
+
+// What the print header carries: the VAT of every rate of the stored document, in the texts
+// "22%" and "10,00 / 2,20" (net / VAT), for the first three rates.
+mdlPrint::PrintHeader printHeader(const RecordEditor &editor)
+{
+    mdlPrint::PrintHeader header;
+    const auto &screen = static_cast<const frmDocumentiFiscali &>(editor);
+    const QList<mdlDocumenti::RateShare> rates = screen.totals().rates;
+    for (qsizetype i = 0; i < rates.size() && i < 3; ++i) {
+        const mdlDocumenti::RateShare &share = rates.at(i);
+        header.texts[2 * i] =
+            mdlNumber::fnLocale().toString(share.rate, 'f', QLocale::FloatingPointShortest) +
+            QLatin1Char('%');
+        header.texts[2 * i + 1] = share.net.text() + QStringLiteral(" / ") + share.vat().text();
+    }
+    return header;
+}
+
+} // namespace
+
+EditorDefinition frmDocumentiFiscali::fnDefinition()
+{
+    EditorDefinition definition;
+    definition.screenName = Section;
+    definition.table = Documents;
+    definition.keyField = KeyField;
+    definition.icon = QStringLiteral("gifDocumentiFiscali.gif");
+    definition.helpPage = QStringLiteral("documenti_fiscali.html");
+    definition.fields = fields();
+    definition.printout = {.printTable = QStringLiteral("tblVociDiMenu"),
+                           .prefix = QStringLiteral("RIG"),
+                           .writer = [](bool, const QVariantList &) { return true; },
+                           .scope = EditorPrintout::Scope::CurrentRecord,
+                           .header = printHeader,
+                           .documentTable = QStringLiteral("tblDocumentiFiscali"),
+                           .documentPrefix = QStringLiteral("DOC"),
+                           .lines = [](const RecordEditor &,
+                                       qint64 key) { return mdlPrint::fnStoreSavedDocument(key); },
+                           .linesAsFields = true,
+                           .reportFileOf = reportFileOf};
+    definition.steps.validate = [](RecordEditor &editor) {
+        return static_cast<frmDocumentiFiscali &>(editor).validateDocument();
+    };
+    definition.steps.afterWrite = [](RecordEditor &editor, qint64 key) {
+        return static_cast<frmDocumentiFiscali &>(editor).writeDocument(key);
+    };
+    // A definitive document keeps what it wrote: its deletion is refused. Any other goes with
+    // its rows, and a cash movement typed against it no longer names it.
+    definition.steps.refuseDelete = [](qint64 key) {
+        return mdlDocumenti::fnIsDefinitive(key)
+                   ? ScreenTexts(Section).text(QStringLiteral("Documento Definitivo"))
+                   : QString();
+    };
+    definition.steps.beforeDelete = mdlDocumenti::fnDeleteProvisional;
+    definition.steps.afterCommit = [](RecordEditor &editor, qint64 key) {
+        static_cast<frmDocumentiFiscali &>(editor).afterCommit(key);
+    };
+    return definition;
+}
+
+frmDocumentiFiscali::frmDocumentiFiscali(QWidget *parent)
+    : RecordEditor(fnDefinition(), parent)
+{
+    setObjectName(ScreenName);
+    buildAddress();
+    buildRowList();
+    // Each document shown brings its rows and its holder's address.
+    connect(dcMain(), &RecordSource::currentChanged, this, [this] {
+        if (Operation() != EditState::Idle)
+            return; // an edit keeps the rows being composed
+        fnListItems(currentKey());
+        showAddress();
+    });
+    if (auto *type = qobject_cast<QComboBox *>(box(QStringLiteral("cmbTipoDocumento"))))
+        connect(type, &QComboBox::activated, this, &frmDocumentiFiscali::fnProposeNumber);
+    if (auto *holder = qobject_cast<QComboBox *>(box(QStringLiteral("cmbIntestatario"))))
+        connect(holder, &QComboBox::activated, this, &frmDocumentiFiscali::showAddress);
+    if (auto *discount = qobject_cast<QLineEdit *>(box(QStringLiteral("txtSconto"))))
+        connect(discount, &QLineEdit::textEdited, this, &frmDocumentiFiscali::showAmountDue);
+}
+
+void frmDocumentiFiscali::buildAddress()
+{
+    QWidget *place = box(QStringLiteral("txtIndirizzoRiga"));
+    txtIndirizzo = new QPlainTextEdit(this);
+    txtIndirizzo->setObjectName(QStringLiteral("txtIndirizzo"));
+    txtIndirizzo->setReadOnly(true);
+    txtIndirizzo->setFixedHeight(62);
+    txtIndirizzo->setMaximumWidth(420);
+    txtIndirizzo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #e4ddd2; }"));
+    if (place && layout()) {
+        layout()->replaceWidget(place, txtIndirizzo, Qt::FindChildrenRecursively);
+        place->hide();
+    }
+}
+
+void frmDocumentiFiscali::buildRowList()
+{
+    auto *outer = static_cast<QVBoxLayout *>(layout());
+    auto *strip = new QHBoxLayout;
+    m_rowsBand = new QLabel(this);
+    m_rowsBand->setObjectName(QStringLiteral("lblSubRighe"));
+    QFont bold = m_rowsBand->font();
+    bold.setBold(true);
+    m_rowsBand->setFont(bold);
+    strip->addWidget(m_rowsBand, 1);
+    imgBtnInserisci = new ImageButton(QStringLiteral("Inserisci"), this);
+    imgBtnProprieta = new ImageButton(QStringLiteral("Proprieta"), this);
+    imgBtnRimuovi = new ImageButton(QStringLiteral("Rimuovi"), this);
+    for (ImageButton *button : {imgBtnInserisci, imgBtnProprieta, imgBtnRimuovi})
+        strip->addWidget(button);
+    connect(imgBtnInserisci, &ImageButton::clicked, this, &frmDocumentiFiscali::fnInserisci);
+    connect(imgBtnProprieta, &ImageButton::clicked, this, &frmDocumentiFiscali::fnProprieta);
+    connect(imgBtnRimuovi, &ImageButton::clicked, this, &frmDocumentiFiscali::fnRimuovi);
+
+    m_rows = new QTreeWidget(this);
+    m_rows->setObjectName(QStringLiteral("lvwMain"));
+    m_rows->setColumnCount(ColumnCount);
+    m_rows->setRootIsDecorated(false);
+    m_rows->setAlternatingRowColors(true);
+    m_rows->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_rows->setMinimumHeight(160);
+    m_rows->header()->setStretchLastSection(false);
+    connect(m_rows, &QTreeWidget::itemDoubleClicked, this, &frmDocumentiFiscali::fnProprieta);
+    // Below the record's boxes: the list of documents is the record's own navigation.
+    outer->insertLayout(3, strip);
+    outer->insertWidget(4, m_rows, 1);
+}
+
+void frmDocumentiFiscali::applyRowTexts()
+{
+    const ScreenTexts texts(Section);
+    m_rowsBand->setText(text(texts, "Sub Righe"));
+    QStringList headings;
+    for (const RowColumn &column : RowColumns)
+        headings << (*column.key ? texts.text(QString::fromLatin1(column.key)) : QString());
+    m_rows->setHeaderLabels(headings);
+    for (int c = 0; c < ColumnCount; ++c) {
+        m_rows->setColumnHidden(c, RowColumns[c].width == 0);
+        m_rows->setColumnWidth(c, RowColumns[c].width);
+        if (RowColumns[c].right)
+            m_rows->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_rows->header()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
+    for (ImageButton *button : {imgBtnInserisci, imgBtnProprieta, imgBtnRimuovi})
+        button->setToolTip(mdlLanguage::fnButton(button->name()));
+}
+
+void frmDocumentiFiscali::fnInit(const QVariant &argument)
+{
+    RecordEditor::fnInit(argument);
+    applyRowTexts();
+    fnListItems(currentKey());
+    showAddress();
+    fnRefreshButtons();
+}
+
+qint64 frmDocumentiFiscali::currentKey() const
+{
+    return dcMain()->hasCurrent() ? dcMain()->value(KeyField).toLongLong() : 0;
+}
+
+void frmDocumentiFiscali::setText(const char *name, const QString &value)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box(QString::fromLatin1(name))))
+        line->setText(value);
+}
+
+QString frmDocumentiFiscali::boxText(const char *name) const
+{
+    QWidget *widget = box(QString::fromLatin1(name));
+    if (auto *line = qobject_cast<QLineEdit *>(widget))
+        return line->text().trimmed();
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        return combo->currentText();
+    return {};
+}
+
+void frmDocumentiFiscali::showLine(QTreeWidgetItem *line, const mdlDocumenti::Line &values)
+{
+    line->setText(ItemColumn, values.item != 0 ? QString::number(values.item) : QString());
+    line->setText(InternalCodeColumn, values.internalCode);
+    line->setText(DescriptionColumn, values.description);
+    line->setText(PriceColumn, values.price.text());
+    line->setText(QuantityColumn, quantityText(values.quantity));
+    line->setText(TotalColumn, values.total.text());
+    line->setText(BarcodeColumn, values.barcode);
+    line->setText(UnitColumn, QString::number(values.unit));
+    line->setText(VatColumn, QString::number(values.vat));
+    for (int c : {PriceColumn, QuantityColumn, TotalColumn})
+        line->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void frmDocumentiFiscali::fnListItems(qint64 document)
+{
+    m_rows->clear();
+    QSqlQuery rows(mdlDatabase::fnMainDatabase());
+    rows.prepare(QStringLiteral("SELECT IDRiga, sCodiceInterno, sDescrizione, dPrezzo, "
+                                "dQuantita, dTotale, sCodiceABarre, IDUnitaDiMisura, "
+                                "IDAliquotaIVA FROM tblRighe WHERE IDDocumentoFiscale = ? "
+                                "ORDER BY IDRiga"));
+    rows.addBindValue(document);
+    if (document != 0 && rows.exec()) {
+        while (rows.next()) {
+            auto *line = new QTreeWidgetItem(m_rows);
+            mdlListView::fnSetItemKey(
+                line, mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixDatabase,
+                                                 mdlListView::DefaultInfix,
+                                                 rows.value(0).toLongLong(), 0));
+            // A stored row keeps no menu item: it moves no stock again.
+            showLine(line, {.internalCode = rows.value(1).toString(),
+                            .barcode = rows.value(6).toString(),
+                            .description = rows.value(2).toString(),
+                            .price = Money::fromStored(rows.value(3)),
+                            .quantity = rows.value(4).toDouble(),
+                            .total = Money::fromStored(rows.value(5)),
+                            .unit = rows.value(7).toLongLong(),
+                            .vat = rows.value(8).toLongLong()});
+        }
+    }
+    m_totals = mdlDocumenti::fnTotals(
+        fnLines(), Money::fromStored(dcMain()->value(QStringLiteral("dSconto"))));
+    fnRefreshButtons();
+}
+
+QList<mdlDocumenti::Line> frmDocumentiFiscali::fnLines() const
+{
+    QList<mdlDocumenti::Line> lines;
+    for (int i = 0; i < m_rows->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *line = m_rows->topLevelItem(i);
+        const auto amount = [line](int column) {
+            return Money::fromText(line->text(column)).value_or(Money());
+        };
+        lines << mdlDocumenti::Line{.item = line->text(ItemColumn).toLongLong(),
+                                    .internalCode = line->text(InternalCodeColumn),
+                                    .barcode = line->text(BarcodeColumn),
+                                    .description = line->text(DescriptionColumn),
+                                    .price = amount(PriceColumn),
+                                    .quantity = mdlNumber::fnToDouble(line->text(QuantityColumn)),
+                                    .total = amount(TotalColumn),
+                                    .unit = line->text(UnitColumn).toLongLong(),
+                                    .vat = line->text(VatColumn).toLongLong()};
+    }
+    return lines;
+}
+
+bool frmDocumentiFiscali::fnAddItem(const QVariantList &row)
+{
+    const auto slot = [&row](int index) {
+        return index < row.size() ? row.at(index).toString() : QString();
+    };
+    QTreeWidgetItem *line = nullptr;
+    if (slot(frmRiga::Key).isEmpty()) {
+        line = new QTreeWidgetItem(m_rows);
+        mdlListView::fnSetItemKey(line,
+                                  mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixHand,
+                                                             mdlListView::DefaultInfix,
+                                                             slot(frmRiga::Item).toLongLong(), 0));
+    } else {
+        line = mdlListView::fnFindItem(m_rows, slot(frmRiga::Key));
+        if (!line)
+            return false;
+    }
+    const double quantity = mdlNumber::fnToDouble(slot(frmRiga::Quantity));
+    const Money price = Money::fromStored(row.value(frmRiga::Price));
+    // The total is worked out again here, to the cent, whatever text the row carried.
+    showLine(line, {.item = slot(frmRiga::Item).toLongLong(),
+                    .internalCode = slot(frmRiga::InternalCode),
+                    .barcode = slot(frmRiga::Barcode),
+                    .description = slot(frmRiga::Description),
+                    .price = price,
+                    .quantity = quantity,
+                    .total = price.times(quantity),
+                    .unit = slot(frmRiga::Unit).toLongLong(),
+                    .vat = slot(frmRiga::Vat).toLongLong()});
+    m_rows->setCurrentItem(line);
+    fnCalculateTotals();
+    fnRefreshButtons();
+    return true;
+}
+
+void frmDocumentiFiscali::openRowDialog(const QVariantList &row)
+{
+    frmRiga dialog(this);
+    dialog.prForm = this;
+    dialog.prQtaServita = false;
+    dialog.fnLetRiga(row);
+    dialog.fnInit();
+    DialogRunner::fnRun(&dialog);
+}
+
+void frmDocumentiFiscali::fnInserisci()
+{
+    if (Operation() == EditState::Idle)
+        return;
+    QVariantList row;
+    for (int slot = 0; slot <= frmRiga::Vat; ++slot)
+        row << QString();
+    openRowDialog(row);
+}
+
+void frmDocumentiFiscali::fnProprieta()
+{
+    QTreeWidgetItem *line = m_rows->currentItem();
+    if (Operation() == EditState::Idle || !line)
+        return;
+    openRowDialog({mdlListView::fnItemKey(line), line->text(ItemColumn),
+                   line->text(InternalCodeColumn), line->text(BarcodeColumn),
+                   line->text(DescriptionColumn),
+                   Money::fromText(line->text(PriceColumn)).value_or(Money()).toStored(),
+                   mdlNumber::fnToDouble(line->text(QuantityColumn)), line->text(UnitColumn),
+                   line->text(TotalColumn), line->text(VatColumn)});
+}
+
+void frmDocumentiFiscali::fnRimuovi()
+{
+    QTreeWidgetItem *line = m_rows->currentItem();
+    if (Operation() == EditState::Idle || !line)
+        return;
+    delete line;
+    fnCalculateTotals();
+    fnRefreshButtons();
+}
+
+void frmDocumentiFiscali::fnCalculateTotals()
+{
+    // An empty or unreadable discount counts as none and is shown as 0.
+    const std::optional<Money> typed = Money::fromText(boxText("txtSconto"));
+    const Money discount = typed.value_or(Money());
+    m_totals = mdlDocumenti::fnTotals(fnLines(), discount);
+    if (Operation() != EditState::Idle) {
+        if (!typed || discount.isZero()) {
+            fnSetValue(QStringLiteral("dSconto"), 0);
+            setText("txtSconto", Money().text());
+        }
+        fnSetValue(QStringLiteral("dTotaleRighe"), m_totals.net.toStored());
+        fnSetValue(QStringLiteral("dTotaleIVA"), m_totals.vat().toStored());
+        fnSetValue(QStringLiteral("dImportoDovuto"), m_totals.due().toStored());
+    }
+    setText("txtTotaleRighe", m_totals.net.text());
+    setText("txtTotaleIVA", m_totals.vat().text());
+    setText("txtImportoDovuto", m_totals.due().text());
+}
+
+void frmDocumentiFiscali::showAmountDue()
+{
+    if (Operation() == EditState::Idle)
+        return;
+    m_totals.discount = Money::fromText(boxText("txtSconto")).value_or(Money());
+    fnSetValue(QStringLiteral("dImportoDovuto"), m_totals.due().toStored());
+    setText("txtImportoDovuto", m_totals.due().text());
+}
+
+QString frmDocumentiFiscali::fnAddressText(qint64 holder)
+{
+    if (holder == 0)
+        return {};
+    QSqlQuery person(mdlDatabase::fnMainDatabase());
+    person.prepare(QStringLiteral("SELECT sIndirizzo, sCap, sCitta, sProvincia, sPartitaIVA, "
+                                  "sCodiceFiscale FROM tblAnagrafiche WHERE IDAnagrafica = ?"));
+    person.addBindValue(holder);
+    if (!person.exec() || !person.next())
+        return {};
+    const auto field = [&person](int i) { return person.value(i).toString().trimmed(); };
+    const QString crlf = QStringLiteral("\r\n");
+    QString address;
+    if (!field(0).isEmpty())
+        address = field(0) + crlf;
+    QStringList place;
+    for (const QString &part : {field(1), field(2)}) {
+        if (!part.isEmpty())
+            place << part;
+    }
+    if (!field(3).isEmpty())
+        place << QLatin1Char('(') + field(3) + QLatin1Char(')');
+    address += place.join(QLatin1Char(' '));
+    QStringList codes;
+    for (const QString &code : {field(4), field(5)}) {
+        if (!code.isEmpty())
+            codes << code;
+    }
+    if (!codes.isEmpty()) {
+        if (!address.isEmpty() && !address.endsWith(crlf))
+            address += crlf;
+        address += codes.join(QStringLiteral(" - "));
+    }
+    return address;
+}
+
+void frmDocumentiFiscali::showAddress()
+{
+    const qint64 holder = dcMain()->hasCurrent() || Operation() != EditState::Idle
+                              ? dcMain()->value(QStringLiteral("IDIntestatario")).toLongLong()
+                              : 0;
+    txtIndirizzo->setPlainText(fnAddressText(holder));
+}
+
+void frmDocumentiFiscali::fnFindAnagrafica(const QString &field, const QString &value, bool exact)
+{
+    if (Operation() == EditState::Idle)
+        return;
+    qint64 holder = 0;
+    // Only fields of the registry are looked up; the value is bound.
+    static const QStringList known = {QStringLiteral("IDAnagrafica"),
+                                      QStringLiteral("sCodiceInterno"),
+                                      QStringLiteral("sCognomeRS"), QStringLiteral("sNome")};
+    if (!value.trimmed().isEmpty() && known.contains(field)) {
+        QSqlQuery person(mdlDatabase::fnMainDatabase());
+        if (field == QLatin1String("IDAnagrafica")) {
+            person.prepare(
+                QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche WHERE IDAnagrafica = ?"));
+            person.addBindValue(value.trimmed().toLongLong());
+        } else {
+            const auto match =
+                exact
+                    ? mdlDatabase::fnTextEquals(QStringLiteral("tblAnagrafiche"), field, value)
+                    : mdlDatabase::fnTextBeginsWith(QStringLiteral("tblAnagrafiche"), field, value);
+            person.prepare(QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche WHERE ") +
+                           match.sql + QStringLiteral(" ORDER BY IDAnagrafica LIMIT 1"));
+            for (const QVariant &bound : match.values)
+                person.addBindValue(bound);
+        }
+        if (person.exec() && person.next())
+            holder = person.value(0).toLongLong();
+    }
+    fnSetValue(QStringLiteral("IDIntestatario"), holder);
+    showAddress();
+}
+
+void frmDocumentiFiscali::fnProposeNumber()
+{
+    if (Operation() != EditState::Adding)
+        return;
+    const qint64 type = dcMain()->value(QStringLiteral("IDTipoDocumento")).toLongLong();
+    if (type == 0) {
+        fnSetValue(QStringLiteral("lNumero"), QVariant());
+        setText("txtNumero", QString());
+        return;
+    }
+    QDate date = mdlNumber::fnTypedDate(boxText("txtData"));
+    if (!date.isValid())
+        date = QDate::currentDate();
+    const qint64 number = mdlProgressivi::fnProposedNumber(type, date);
+    fnSetValue(QStringLiteral("lNumero"), number);
+    setText("txtNumero", QString::number(number));
+}
+
+void frmDocumentiFiscali::fnCercaNumero()
+{
+    if (Operation() != EditState::Idle)
+        return;
+    // The search by type, number and year; the document picked comes back through
+    // fnCallFindRecord.
+    mdlIDE::fnShowForm(frmCercaDocumenti::ScreenName, mdlIDE::ModeModal, [this](QWidget *parent) {
+        auto *search = new frmCercaDocumenti(parent);
+        search->SourceForm = this;
+        return search;
+    });
+}
+
+void frmDocumentiFiscali::onNuovo()
+{
+    RecordEditor::onNuovo();
+    if (Operation() != EditState::Adding)
+        return;
+    m_rows->clear();
+    const QString today = mdlNumber::fnDateText(QDate::currentDate());
+    fnSetValue(QStringLiteral("dtData"), today);
+    setText("txtData", today);
+    fnSetValue(QStringLiteral("IDIntestatario"), 0);
+    fnProposeNumber();
+    fnCalculateTotals();
+    showAddress();
+    fnRefreshButtons();
+    if (QWidget *type = box(QStringLiteral("cmbTipoDocumento")))
+        type->setFocus();
+}
+
+void frmDocumentiFiscali::onAnnulla()
+{
+    RecordEditor::onAnnulla();
+    if (Operation() != EditState::Idle)
+        return;
+    m_tavolo = 0;
+    fnListItems(currentKey());
+    showAddress();
+    fnCalculateTotals();
+}
+
+void frmDocumentiFiscali::fnConto()
+{
+    if (Operation() != EditState::Idle)
+        return;
+    const qint64 table = m_tavolo;
+    onNuovo();
+    if (Operation() != EditState::Adding)
+        return;
+    m_tavolo = table;
+    qint64 customer = 0;
+    QSqlQuery occupied(mdlDatabase::fnMainDatabase());
+    occupied.prepare(QStringLiteral("SELECT IDOccupato FROM tblTavoli WHERE IDTavolo = ?"));
+    occupied.addBindValue(table);
+    if (occupied.exec() && occupied.next())
+        customer = occupied.value(0).toLongLong();
+    fnSetValue(QStringLiteral("IDIntestatario"), customer);
+    showAddress();
+    fnProposeNumber();
+    fnSetValue(QStringLiteral("bDefinitivo"), true);
+    // Every order with its ordered quantity and its menu item, so that the bill moves stock.
+    for (const mdlDocumenti::Line &order : mdlDocumenti::fnTableLines(table)) {
+        auto *line = new QTreeWidgetItem(m_rows);
+        mdlListView::fnSetItemKey(
+            line, mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixDatabase,
+                                             mdlListView::DefaultInfix, order.order, 0));
+        showLine(line, order);
+    }
+    fnCalculateTotals();
+    fnRefreshButtons();
+}
+
+bool frmDocumentiFiscali::validateDocument()
+{
+    m_committed.reset();
+    const auto missing = [this](const char *labelKey) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Campo Omesso")),
+                                   labelText(QString::fromLatin1(labelKey)));
+        return false;
+    };
+    const RecordSource &document = *dcMain();
+    const qint64 type = document.value(QStringLiteral("IDTipoDocumento")).toLongLong();
+    if (type == 0)
+        return missing("Tipo Documento");
+    if (mdlDocumenti::fnNeedsHolder(type) &&
+        document.value(QStringLiteral("IDIntestatario")).toLongLong() == 0)
+        return missing("Intestatario");
+    if (document.value(QStringLiteral("IDTipoPagamento")).toLongLong() == 0)
+        return missing("Tipo Pagamento");
+    const QString number = boxText("txtNumero");
+    if (!mdlNumber::fnIsNumeric(number) || number.toLongLong() <= 0)
+        return missing("Numero");
+    // The year of the duplicate check and the date of the cash movement: a document has one.
+    const QDate date = mdlNumber::fnTypedDate(boxText("txtData"));
+    if (boxText("txtData").isEmpty())
+        return missing("Data");
+    if (!date.isValid()) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Formato Dati")),
+                                   labelText(QStringLiteral("Data")));
+        return false;
+    }
+    const qint64 self = Operation() == EditState::Modifying ? currentKey() : 0;
+    if (mdlProgressivi::fnNumberTaken(type, number.toLongLong(), date, self)) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Documento Duplicato")));
+        return false;
+    }
+    // What a definitive document wrote is not written twice: it is not saved again.
+    if (self != 0 && mdlDocumenti::fnIsDefinitive(self)) {
+        MessagePresenter::current().present(
+            MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
+            mdlLanguage::fnButton(QStringLiteral("Salva")),
+            ScreenTexts(Section).text(QStringLiteral("Documento Definitivo")));
+        return false;
+    }
+    return true;
+}
+
+mdlDocumenti::Document frmDocumentiFiscali::documentShown(qint64 key) const
+{
+    const RecordSource &document = *dcMain();
+    return {.key = key,
+            .type = document.value(QStringLiteral("IDTipoDocumento")).toLongLong(),
+            .typeDescription = boxText("cmbTipoDocumento"),
+            .number = boxText("txtNumero").toLongLong(),
+            .date = mdlNumber::fnTypedDate(boxText("txtData")),
+            .holder = document.value(QStringLiteral("IDIntestatario")).toLongLong(),
+            .payment = document.value(QStringLiteral("IDTipoPagamento")).toLongLong(),
+            .due = m_totals.due()};
+}
+
+// Inside the save's transaction, after the document's record: the number checked again, the
+// rows, the table's bill and, for a document saved definitive now, stock and cash.
+bool frmDocumentiFiscali::writeDocument(qint64 key)
+{
+    m_committed.reset();
+    const mdlDocumenti::Document document = documentShown(key);
+    const bool isNew = Operation() == EditState::Adding;
+    if (mdlProgressivi::fnNumberTaken(document.type, document.number, document.date, key))
+        return false;
+    const QList<mdlDocumenti::Line> lines = fnLines();
+    if (!mdlDocumenti::fnWriteRows(key, lines))
+        return false;
+    qint64 waiter = 0;
+    qint64 table = 0;
+    if (isNew && m_tavolo != 0) {
+        const qint64 found = mdlDocumenti::fnIssueBill(m_tavolo);
+        if (found == -2)
+            return false;
+        if (found >= 0) {
+            waiter = found;
+            table = m_tavolo;
+        }
+    }
+    const bool definitive = dcMain()->value(QStringLiteral("bDefinitivo")).toBool();
+    const bool cash =
+        definitive && mdlDocumenti::fnEffect(document.type) != mdlDocumenti::Effect::None;
+    if (definitive) {
+        const ScreenTexts texts(Section);
+        if (!mdlDocumenti::fnWriteDefinitiveEffects(document, lines, waiter,
+                                                    texts.text(QStringLiteral("Carico")),
+                                                    texts.text(QStringLiteral("Scarico"))))
+            return false;
+    }
+    m_committed = Committed{.isNew = isNew,
+                            .type = document.type,
+                            .number = document.number,
+                            .table = table,
+                            .cash = cash,
+                            .key = key};
+    return true;
+}
+
+// Once the save is committed: the type's counter, the floor plan's table and the cash book.
+void frmDocumentiFiscali::afterCommit(qint64 key)
+{
+    const std::optional<Committed> saved = m_committed;
+    m_committed.reset();
+    if (!saved || saved->key != key) {
+        fnListItems(currentKey()); // a deletion: the list follows the record shown now
+        showAddress();
+        return;
+    }
+    if (saved->isNew)
+        mdlProgressivi::fnSetCounter(saved->type, saved->number);
+    if (saved->table != 0) {
+        if (m_host)
+            m_host->fnRefreshTavolo(saved->table);
+        m_tavolo = 0;
+    }
+    if (saved->cash) {
+        QSqlQuery movement(mdlDatabase::fnMainDatabase());
+        movement.prepare(QStringLiteral("SELECT IDMovimentoCassa FROM tblMovimentiCassa WHERE "
+                                        "IDDocumentoFiscale = ? ORDER BY IDMovimentoCassa DESC"));
+        movement.addBindValue(key);
+        if (movement.exec() && movement.next()) {
+            if (auto *cashBook = dynamic_cast<Screen *>(
+                    mdlIDE::fnFindChild(QStringLiteral("frmMovimentiCassa"))))
+                cashBook->fnCallFindRecord(movement.value(0).toLongLong());
+        }
+    }
+    fnListItems(key);
+    showAddress();
+    fnRefreshButtons();
+}
+
+void frmDocumentiFiscali::fnRefreshButtons()
+{
+    RecordEditor::fnRefreshButtons();
+    if (!m_rows)
+        return; // called while the framework builds the screen
+    const bool editing = Operation() != EditState::Idle;
+    const bool hasRows = m_rows->topLevelItemCount() > 0;
+    imgBtnInserisci->setButtonEnabled(editing);
+    imgBtnProprieta->setButtonEnabled(editing && hasRows);
+    imgBtnRimuovi->setButtonEnabled(editing && hasRows);
+    // A definitive document is closed: shown, printed, not modified.
+    if (!editing && dcMain()->hasCurrent() &&
+        dcMain()->value(QStringLiteral("bDefinitivo")).toBool())
+        button(QStringLiteral("Modifica"))->setButtonEnabled(false);
+}

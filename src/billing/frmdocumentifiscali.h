@@ -1,0 +1,123 @@
+#pragma once
+
+#include "billing/mdldocumenti.h"
+#include "catalogue/rowreceiver.h"
+#include "dining/tablescreen.h"
+#include "editors/recordeditor.h"
+
+#include <QString>
+
+#include <optional>
+
+class ImageButton;
+class QLabel;
+class QPlainTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The fiscal documents: type, number, date, holder, payment type, discount, a definitive flag
+// and notes, with rows picked through the row dialog; totals with the VAT taken out once per
+// rate. Saving a definitive sale or purchase moves the stock of its items and writes its cash
+// movement in the same transaction as the document and its rows. A definitive document is not
+// modified or deleted any more: what it wrote stays as it was written.
+// The floor plan hands it a table (setTavolo) and asks for the table's bill (fnConto).
+class frmDocumentiFiscali : public RecordEditor, public RowReceiver, public TableScreen
+{
+    Q_OBJECT
+
+public:
+    static inline const QString ScreenName = QStringLiteral("frmDocumentiFiscali");
+    // The columns of the rows' list; the first, hidden, holds the row's menu item.
+    enum Column {
+        ItemColumn = 0,
+        InternalCodeColumn,
+        DescriptionColumn,
+        PriceColumn,
+        QuantityColumn,
+        TotalColumn,
+        BarcodeColumn,
+        UnitColumn,
+        VatColumn,
+        ColumnCount
+    };
+
+    explicit frmDocumentiFiscali(QWidget *parent = nullptr);
+    static EditorDefinition fnDefinition();
+
+    void fnInit(const QVariant &argument = QVariant()) override;
+    void onNuovo() override;
+    void onAnnulla() override;
+
+    // TableScreen
+    void setPrForm(TableHost *host) override { m_host = host; }
+    TableHost *prForm() const override { return m_host; }
+    void setTavolo(qint64 idTavolo) override { m_tavolo = idTavolo; }
+    qint64 tavolo() const override { return m_tavolo; }
+    // A new document from the table's orders: its customer as holder, one row per order with
+    // its menu item, definitive ticked, the number proposed. Nothing is written until saved.
+    void fnConto() override;
+
+    // Loads the stored rows of a document into the list.
+    void fnListItems(qint64 document);
+    bool fnAddItem(const QVariantList &row) override;
+    void fnInserisci();
+    void fnProprieta();
+    void fnRimuovi();
+    // The rows shown, as they are stored.
+    QList<mdlDocumenti::Line> fnLines() const;
+    // Recomputes and shows the totals of the rows and the amount due.
+    void fnCalculateTotals();
+    const mdlDocumenti::Totals &totals() const { return m_totals; }
+    // Chooses the holder: the first person whose field equals the value (exact) or begins with
+    // it; an empty value or no match leaves no holder.
+    void fnFindAnagrafica(const QString &field, const QString &value, bool exact);
+    // Proposes the next free number of the type shown (new documents only).
+    void fnProposeNumber();
+    // The document search, on this screen.
+    void fnCercaNumero();
+    QTreeWidget *lvwMain() const { return m_rows; }
+    // The holder's address as the box shows it: street, then postal code, town and (province),
+    // then VAT number and fiscal code, lines ended by CR LF.
+    static QString fnAddressText(qint64 holder);
+
+protected:
+    void fnRefreshButtons() override;
+
+private:
+    // What the save needs after its commit.
+    struct Committed
+    {
+        bool isNew = false;
+        qint64 type = 0;
+        qint64 number = 0;
+        qint64 table = 0;
+        bool cash = false;
+        qint64 key = 0;
+    };
+
+    void buildRowList();
+    void buildAddress();
+    void applyRowTexts();
+    void openRowDialog(const QVariantList &row);
+    void showLine(QTreeWidgetItem *line, const mdlDocumenti::Line &values);
+    void showAddress();
+    void showAmountDue();
+    void setText(const char *box, const QString &text);
+    QString boxText(const char *box) const;
+    qint64 currentKey() const;
+    bool validateDocument();
+    bool writeDocument(qint64 key);
+    void afterCommit(qint64 key);
+    mdlDocumenti::Document documentShown(qint64 key) const;
+
+    QLabel *m_rowsBand = nullptr;
+    QTreeWidget *m_rows = nullptr;
+    QPlainTextEdit *txtIndirizzo = nullptr;
+    ImageButton *imgBtnInserisci = nullptr;
+    ImageButton *imgBtnProprieta = nullptr;
+    ImageButton *imgBtnRimuovi = nullptr;
+    TableHost *m_host = nullptr;
+    qint64 m_tavolo = 0;
+    mdlDocumenti::Totals m_totals;
+    std::optional<Committed> m_committed;
+};

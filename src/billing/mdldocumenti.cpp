@@ -1,0 +1,277 @@
+#include "mdldocumenti.h"
+
+#include "catalogue/mdlmagazzino.h"
+#include "data/fixedrows.h"
+#include "data/mdldatabase.h"
+#include "settings/mdlnumber.h"
+
+#include <QMap>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <optional>
+
+namespace mdlDocumenti {
+
+namespace {
+
+const QString RowsTable = QStringLiteral("tblRighe");
+const QString CashTable = QStringLiteral("tblMovimentiCassa");
+
+QString quantityText(double quantity)
+{
+    return mdlNumber::fnLocale().toString(quantity, 'f', QLocale::FloatingPointShortest);
+}
+
+// Moves the item's stock of warehouse 1; false when the item does not exist (its row then
+// moves nothing and writes no movement).
+std::optional<bool> moveStock(QSqlQuery &update, qint64 item, double signedQuantity)
+{
+    update.addBindValue(signedQuantity);
+    update.addBindValue(item);
+    if (!update.exec())
+        return std::nullopt;
+    return update.numRowsAffected() == 1;
+}
+
+bool writeCashMovement(const Document &document, Effect effect, qint64 waiter)
+{
+    const qint64 key = mdlDatabase::fnGetFreeID(CashTable);
+    if (key <= 0)
+        return false;
+    // The amount goes unchanged into the side of the money's way; an amount of 0 or less into
+    // the other side.
+    const bool positive = document.due > Money();
+    const bool avere = (effect == Effect::Sale) == positive;
+    QSqlQuery insert(mdlDatabase::fnMainDatabase());
+    insert.prepare(QStringLiteral("INSERT INTO tblMovimentiCassa (IDMovimentoCassa, dtData, "
+                                  "IDAnagrafica, IDCameriere, IDDocumentoFiscale, "
+                                  "IDTipoPagamento, sDescrizione, %1) VALUES (?, ?, ?, ?, ?, ?, "
+                                  "?, ?)")
+                       .arg(avere ? QStringLiteral("dAvere") : QStringLiteral("dDare")));
+    insert.addBindValue(key);
+    insert.addBindValue(mdlDatabase::fnDateValue(document.date));
+    insert.addBindValue(document.holder);
+    insert.addBindValue(waiter);
+    insert.addBindValue(document.key);
+    insert.addBindValue(document.payment);
+    insert.addBindValue(fnCashText(document.typeDescription, document.number, document.date));
+    insert.addBindValue(document.due.toStored());
+    return insert.exec();
+}
+
+} // namespace
+
+Effect fnEffect(qint64 documentType)
+{
+    switch (documentType) {
+    case mdlFixedRows::DocumentoFattura:
+    case mdlFixedRows::DocumentoScontrino:
+        return Effect::Sale;
+    case mdlFixedRows::DocumentoFatturaAcquisto:
+        return Effect::Purchase;
+    default:
+        return Effect::None;
+    }
+}
+
+bool fnNeedsHolder(qint64 documentType)
+{
+    return documentType != mdlFixedRows::DocumentoScontrino;
+}
+
+Totals fnTotals(const QList<Line> &lines, Money discount, const QHash<qint64, double> &rates)
+{
+    Totals totals;
+    totals.discount = discount;
+    // The rows' totals summed per rate first: the VAT is taken out of each sum once, so that
+    // ten rows of 1,00 at 10 % give 9,09 + 0,91 rather than ten times 0,91 + 0,09.
+    QMap<double, Money> byRate;
+    Money withoutRate;
+    for (const Line &line : lines) {
+        totals.gross += line.total;
+        const auto rate = rates.constFind(line.vat);
+        if (rate == rates.cend())
+            withoutRate += line.total;
+        else
+            byRate[rate.value()] += line.total;
+    }
+    totals.net = withoutRate;
+    for (auto it = byRate.cbegin(); it != byRate.cend(); ++it) {
+        const RateShare share{
+            .rate = it.key(), .gross = it.value(), .net = Money::netOf(it.value(), it.key())};
+        totals.net += share.net;
+        totals.rates << share;
+    }
+    return totals;
+}
+
+QHash<qint64, double> fnRates()
+{
+    QHash<qint64, double> rates;
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    if (query.exec(QStringLiteral("SELECT IDAliquotaIVA, dPercentuale FROM tblAliquoteIVA"))) {
+        while (query.next())
+            rates.insert(query.value(0).toLongLong(), query.value(1).toDouble());
+    }
+    return rates;
+}
+
+Totals fnTotals(const QList<Line> &lines, Money discount)
+{
+    return fnTotals(lines, discount, fnRates());
+}
+
+bool fnWriteRows(qint64 document, const QList<Line> &lines)
+{
+    QSqlDatabase db = mdlDatabase::fnMainDatabase();
+    QSqlQuery remove(db);
+    remove.prepare(QStringLiteral("DELETE FROM tblRighe WHERE IDDocumentoFiscale = ?"));
+    remove.addBindValue(document);
+    if (!remove.exec())
+        return false;
+    if (lines.isEmpty())
+        return true;
+    const QList<qint64> keys = mdlDatabase::fnGetFreeIDs(RowsTable, int(lines.size()));
+    if (keys.size() != lines.size())
+        return false;
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral(
+        "INSERT INTO tblRighe (IDRiga, IDDocumentoFiscale, sCodiceInterno, sDescrizione, "
+        "dPrezzo, dQuantita, dTotale, sCodiceABarre, IDUnitaDiMisura, IDAliquotaIVA) VALUES "
+        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line &line = lines.at(i);
+        insert.addBindValue(keys.at(i));
+        insert.addBindValue(document);
+        insert.addBindValue(line.internalCode);
+        insert.addBindValue(line.description);
+        insert.addBindValue(line.price.toStored());
+        insert.addBindValue(line.quantity);
+        insert.addBindValue(line.total.toStored());
+        insert.addBindValue(line.barcode);
+        insert.addBindValue(line.unit);
+        insert.addBindValue(line.vat);
+        if (!insert.exec())
+            return false;
+    }
+    return true;
+}
+
+bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines, qint64 waiter,
+                              const QString &loadWord, const QString &unloadWord)
+{
+    const Effect effect = fnEffect(document.type);
+    if (effect == Effect::None)
+        return true;
+    const bool sale = effect == Effect::Sale;
+    QSqlQuery update(mdlDatabase::fnMainDatabase());
+    // The stock moves in the database itself, from the value it holds now; a sale larger than
+    // the stock leaves 0.
+    update.prepare(QStringLiteral("UPDATE tblVociDiMenu SET dScorta1 = MAX(0, COALESCE(dScorta1, "
+                                  "0) + ?) WHERE IDVoceDiMenu = ?"));
+    QList<mdlMagazzino::Movement> movements;
+    for (const Line &line : lines) {
+        if (line.item == 0)
+            continue;
+        const std::optional<bool> moved =
+            moveStock(update, line.item, sale ? -line.quantity : line.quantity);
+        if (!moved)
+            return false;
+        if (!*moved)
+            continue; // an item deleted meanwhile: no movement pointing at a free key
+        movements << mdlMagazzino::Movement{
+            .item = line.item,
+            .warehouse = 1,
+            .direction = sale ? mdlMagazzino::Direction::Unload : mdlMagazzino::Direction::Load,
+            .quantity = line.quantity,
+            .description = fnStockText(document.typeDescription, document.number,
+                                       sale ? unloadWord : loadWord, line.quantity)};
+    }
+    return mdlMagazzino::fnWriteMovements(movements) && writeCashMovement(document, effect, waiter);
+}
+
+QString fnStockText(const QString &typeDescription, qint64 number, const QString &word,
+                    double quantity)
+{
+    return QLatin1Char('[') + typeDescription + QStringLiteral(" n.") + QString::number(number) +
+           QStringLiteral("] ") + word + QStringLiteral(" n. ") + quantityText(quantity);
+}
+
+QString fnCashText(const QString &typeDescription, qint64 number, const QDate &date)
+{
+    return typeDescription + QStringLiteral(" n. ") + QString::number(number) +
+           QStringLiteral(" [") + mdlNumber::fnDateText(date) + QLatin1Char(']');
+}
+
+qint64 fnIssueBill(qint64 table)
+{
+    QSqlDatabase db = mdlDatabase::fnMainDatabase();
+    QSqlQuery read(db);
+    read.prepare(QStringLiteral("SELECT IDCameriere FROM tblTavoli WHERE IDTavolo = ?"));
+    read.addBindValue(table);
+    if (!read.exec())
+        return -2;
+    if (!read.next())
+        return -1;
+    const qint64 waiter = read.value(0).toLongLong();
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("UPDATE tblTavoli SET IDSituazione = ? WHERE IDTavolo = ?"));
+    update.addBindValue(mdlFixedRows::SituazioneContoEmesso);
+    update.addBindValue(table);
+    return update.exec() ? waiter : -2;
+}
+
+bool fnDeleteProvisional(qint64 document)
+{
+    QSqlDatabase db = mdlDatabase::fnMainDatabase();
+    QSqlQuery rows(db);
+    rows.prepare(QStringLiteral("DELETE FROM tblRighe WHERE IDDocumentoFiscale = ?"));
+    rows.addBindValue(document);
+    QSqlQuery cash(db);
+    cash.prepare(QStringLiteral(
+        "UPDATE tblMovimentiCassa SET IDDocumentoFiscale = 0 WHERE IDDocumentoFiscale = ?"));
+    cash.addBindValue(document);
+    return rows.exec() && cash.exec();
+}
+
+bool fnIsDefinitive(qint64 document)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(
+        QStringLiteral("SELECT bDefinitivo FROM tblDocumentiFiscali WHERE IDDocumentoFiscale = ?"));
+    query.addBindValue(document);
+    // A document that cannot be read counts as definitive: better refused than doubled.
+    if (!query.exec())
+        return true;
+    return query.next() && query.value(0).toBool();
+}
+
+QList<Line> fnTableLines(qint64 table)
+{
+    QList<Line> lines;
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral(
+        "SELECT IDVoceDiMenu, sCodiceInterno, sCodiceABarre, "
+        "sDescrizione, dPrezzo, dQuantita, dTotale, IDUnitaDiMisura, "
+        "IDAliquotaIVA, IDOrdinazione FROM tblOrdinazioni WHERE IDTavolo = ? ORDER BY "
+        "IDOrdinazione"));
+    query.addBindValue(table);
+    if (!query.exec())
+        return lines;
+    while (query.next()) {
+        lines << Line{.item = query.value(0).toLongLong(),
+                      .internalCode = query.value(1).toString(),
+                      .barcode = query.value(2).toString(),
+                      .description = query.value(3).toString(),
+                      .price = Money::fromStored(query.value(4)),
+                      .quantity = query.value(5).toDouble(),
+                      .total = Money::fromStored(query.value(6)),
+                      .unit = query.value(7).toLongLong(),
+                      .vat = query.value(8).toLongLong(),
+                      .order = query.value(9).toLongLong()};
+    }
+    return lines;
+}
+
+} // namespace mdlDocumenti

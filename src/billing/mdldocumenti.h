@@ -1,0 +1,112 @@
+#pragma once
+
+#include "settings/money.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// What a fiscal document is worth and what storing it writes besides itself: its rows, and for
+// a definitive sale or purchase the stock of its items with their movements and one cash
+// movement. Every write here runs inside the caller's transaction, so that a document is stored
+// with all that goes with it or not at all.
+namespace mdlDocumenti {
+
+// The document types whose definitive save moves stock and cash.
+enum class Effect {
+    None,     // quotes, delivery notes, pro-forma invoices
+    Sale,     // invoice and receipt: stock of warehouse 1 out, money in (Avere)
+    Purchase, // purchase invoice: stock of warehouse 1 in, money out (Dare)
+};
+Effect fnEffect(qint64 documentType);
+// Only the receipt may be made out to nobody.
+bool fnNeedsHolder(qint64 documentType);
+
+// One row of a document as the screen lists it.
+struct Line
+{
+    qint64 item = 0; // the menu item it was made from; 0 for a free-text row
+    QString internalCode = {};
+    QString barcode = {};
+    QString description = {};
+    Money price = {}; // unit price, VAT included
+    double quantity = 0;
+    Money total = {}; // VAT included
+    qint64 unit = 0;
+    qint64 vat = 0;   // IDAliquotaIVA; a key that names no rate counts as no VAT
+    qint64 order = 0; // the table's order row it was taken from; 0 for any other
+};
+
+// The VAT of one rate of a document: the rows at that rate summed first, the net taken out of
+// that sum once by Money::netOf, rounded by the program's one rule written in settings/money.h.
+struct RateShare
+{
+    double rate = 0;
+    Money gross = {};
+    Money net = {};
+    Money vat() const { return gross - net; }
+};
+
+struct Totals
+{
+    Money gross; // sum of the rows' totals
+    Money net;   // sum of the nets of every rate
+    Money vat() const { return gross - net; }
+    Money discount;
+    Money due() const { return gross - discount; } // the VAT is not recomputed on the discount
+    QList<RateShare> rates;                        // by rate, lowest first; rows without rate aside
+};
+
+// The totals of rows given the percentage of each VAT key.
+Totals fnTotals(const QList<Line> &lines, Money discount, const QHash<qint64, double> &rates);
+// The same, with the rates read from tblAliquoteIVA.
+Totals fnTotals(const QList<Line> &lines, Money discount);
+// Every VAT key with its percentage.
+QHash<qint64, double> fnRates();
+
+// The stored document, as its definitive save needs it.
+struct Document
+{
+    qint64 key = 0;
+    qint64 type = 0;
+    QString typeDescription = {};
+    qint64 number = 0;
+    QDate date = {};
+    qint64 holder = 0;
+    qint64 payment = 0;
+    Money due = {};
+};
+
+// Replaces the stored rows of a document by these, in this order, keys asked all at once.
+bool fnWriteRows(qint64 document, const QList<Line> &lines);
+
+// What the save that makes a document definitive writes, once: for a sale or a purchase the
+// stock of every row's existing item in warehouse 1 (a sale never below 0, its movement keeping
+// the whole quantity) with one movement per such row dated today and described with the words
+// for a load and an unload, and one cash movement of the amount due paid by waiter (0: none).
+// Nothing for the other types.
+bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines, qint64 waiter,
+                              const QString &loadWord, const QString &unloadWord);
+
+// "[Fattura n.12] Scarico n. 2"
+QString fnStockText(const QString &typeDescription, qint64 number, const QString &word,
+                    double quantity);
+// "Fattura n. 12 [13/12/2026]"
+QString fnCashText(const QString &typeDescription, qint64 number, const QDate &date);
+
+// Marks the table as bill issued; gives the table's waiter (0 when none), -1 when the table
+// does not exist, -2 when the database refuses.
+qint64 fnIssueBill(qint64 table);
+
+// What goes with a deleted document that is not definitive: its rows; a cash movement typed
+// against it no longer names it.
+bool fnDeleteProvisional(qint64 document);
+
+// True when the stored document is definitive.
+bool fnIsDefinitive(qint64 document);
+
+// The rows of a table's orders as document rows, each with its menu item, in order.
+QList<Line> fnTableLines(qint64 table);
+
+} // namespace mdlDocumenti

@@ -1,0 +1,901 @@
+#include "billing/frmcercadocumenti.h"
+#include "billing/frmdocumentifiscali.h"
+#include "billing/mdldocumenti.h"
+#include "billing/mdlprogressivi.h"
+#include "catalogue/frmriga.h"
+#include "data/fixedrows.h"
+#include "data/mdldatabase.h"
+#include "printing/mdlprint.h"
+#include "printing/mdlreport.h"
+#include "settings/dialogrunner.h"
+#include "settings/imagebutton.h"
+#include "settings/mdlnumber.h"
+#include "settings/money.h"
+#include "support/recordingpresenter.h"
+#include "support/testdatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using mdlDocumenti::Line;
+
+// The fiscal documents: VAT taken out once per rate, the definitive save with its stock, stock
+// movements and cash movement written once and all together, duplicate numbers, deletion, and
+// the bill of a dining-room table.
+class tst_DocumentiFiscali : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void vatTakenOutOncePerRate_data();
+    void vatTakenOutOncePerRate();
+    void screenShowsTheTotals();
+    void definitiveSaveMovesStockAndCash_data();
+    void definitiveSaveMovesStockAndCash();
+    void provisionalSaveMovesNothingUntilDefinitive();
+    void definitiveDocumentIsNotSavedTwice();
+    void failedSaveLeavesNothing_data();
+    void failedSaveLeavesNothing();
+    void requiredFields_data();
+    void requiredFields();
+    void duplicateNumberRefused_data();
+    void duplicateNumberRefused();
+    void deletion_data();
+    void deletion();
+    void billFromTable();
+    void billCancelledLeavesTheTable();
+    void holderAddress_data();
+    void holderAddress();
+    void printsTheDocumentOfItsType();
+    void numberButtonOpensTheSearch();
+    void holderFoundByField_data();
+    void holderFoundByField();
+
+private:
+    // A floor plan that records which tables it was asked to redraw.
+    struct FloorPlan : TableHost
+    {
+        QList<qint64> redrawn;
+        bool fnRefreshTavolo(qint64 id) override
+        {
+            redrawn << id;
+            return true;
+        }
+    };
+
+    void open()
+    {
+        m_screen = std::make_unique<frmDocumentiFiscali>();
+        m_screen->fnInit();
+        m_screen->resize(1200, 900);
+        m_screen->show();
+    }
+    QLineEdit *line(const char *name) const
+    {
+        return qobject_cast<QLineEdit *>(m_screen->box(QString::fromLatin1(name)));
+    }
+    void type(const char *name, const QString &text) const
+    {
+        QLineEdit *box = line(name);
+        QVERIFY2(box, name);
+        box->setText(text);
+        emit box->textEdited(text);
+    }
+    // Chooses an entry of a list as a click does.
+    void choose(const char *name, qint64 key) const
+    {
+        auto *combo = qobject_cast<QComboBox *>(m_screen->box(QString::fromLatin1(name)));
+        QVERIFY2(combo, name);
+        const int index = combo->findData(key);
+        QVERIFY2(index >= 0, name);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    void tickDefinitive(bool on) const
+    {
+        auto *check = qobject_cast<QCheckBox *>(m_screen->box(QStringLiteral("chkDefinitivo")));
+        QVERIFY(check);
+        if (check->isChecked() != on)
+            check->click();
+    }
+    // A new row as the row dialog hands it over.
+    static QVariantList row(qint64 item, const QString &description, double price, double quantity,
+                            qint64 vat = 2)
+    {
+        return {QString(),
+                item,
+                QString(QStringLiteral("C") + QString::number(item)),
+                QString(),
+                description,
+                price,
+                quantity,
+                QStringLiteral("1"),
+                Money::fromStored(price).times(quantity).text(),
+                QString::number(vat)};
+    }
+    // A new document of a type, holder and rows, not yet saved.
+    void compose(qint64 documentType, qint64 holder, bool definitive, const QDate &date = {})
+    {
+        m_screen->onNuovo();
+        choose("cmbTipoDocumento", documentType);
+        choose("cmbTipoPagamento", 1);
+        if (holder != 0)
+            m_screen->fnFindAnagrafica(QStringLiteral("IDAnagrafica"), QString::number(holder),
+                                       true);
+        if (date.isValid())
+            type("txtData", date.toString(QStringLiteral("dd/MM/yyyy")));
+        tickDefinitive(definitive);
+    }
+    qint64 count(const QString &sql, const QVariantList &values = {}) const
+    {
+        return m_db->scalar(sql, values).toLongLong();
+    }
+    double stock(qint64 item) const
+    {
+        return m_db
+            ->scalar(QStringLiteral("SELECT dScorta1 FROM tblVociDiMenu WHERE IDVoceDiMenu = ?"),
+                     {item})
+            .toDouble();
+    }
+    QStringList movements() const
+    {
+        QSqlQuery query(m_db->db());
+        query.exec(QStringLiteral("SELECT IDVoceDiMenu, iMagazzino, COALESCE(dQuantitaIN, ''), "
+                                  "COALESCE(dQuantitaOUT, ''), sDescrizione FROM "
+                                  "tblMovimentiMagazzino ORDER BY IDMovimentoMagazzino"));
+        QStringList rows;
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < 5; ++i)
+                values << query.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    QStringList cash() const
+    {
+        QSqlQuery query(m_db->db());
+        query.exec(QStringLiteral(
+            "SELECT IDDocumentoFiscale, IDAnagrafica, IDCameriere, IDTipoPagamento, sDescrizione, "
+            "COALESCE(dDare, 0), COALESCE(dAvere, 0), dtData FROM tblMovimentiCassa ORDER BY "
+            "IDMovimentoCassa"));
+        QStringList rows;
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < 8; ++i)
+                values << query.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    QString lastMessage(const RecordingPresenter &presenter) const
+    {
+        return presenter.boxes.isEmpty() ? QString() : presenter.boxes.last().text;
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<frmDocumentiFiscali> m_screen;
+};
+
+void tst_DocumentiFiscali::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO tblVociDiMenu (IDVoceDiMenu, sDescrizione, sCodiceInterno, dPrezzo, "
+        "IDUnitaDiMisura, IDAliquotaIVA, dScorta1) VALUES (12, 'Spaghetti alle vongole', "
+        "'PAS12', 12.2, 1, 1, 10), (20, 'Tiramisù', 'DOL20', 4.5, 1, 2, 3)")));
+    QVERIFY(mdlDatabase::fnFillSortColumns(m_db->db(), QStringLiteral("tblVociDiMenu")));
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO tblAnagrafiche (IDAnagrafica, IDCategoria, sCognomeRS, sNome, sIndirizzo, "
+        "sCap, sCitta, sProvincia, sPartitaIVA, sCodiceFiscale) VALUES "
+        "(5, 1, 'Rossi', 'Mario', 'Via Roma 1', '40100', 'Bologna', 'BO', '01234567890', "
+        "'RSSMRA70A01A944X'), (7, 4, 'Bianchi', 'Luca', '', '', '', '', '', '')")));
+    QVERIFY(mdlDatabase::fnFillSortColumns(m_db->db(), QStringLiteral("tblAnagrafiche")));
+}
+
+void tst_DocumentiFiscali::cleanup()
+{
+    DialogRunner::fnInstall({});
+    m_screen.reset();
+    m_db.reset();
+    mdlReport::fnSetPdfOutput(QString());
+}
+
+void tst_DocumentiFiscali::vatTakenOutOncePerRate_data()
+{
+    QTest::addColumn<QList<Line>>("lines");
+    QTest::addColumn<qint64>("discountCents");
+    QTest::addColumn<qint64>("netCents");
+    QTest::addColumn<qint64>("vatCents");
+    QTest::addColumn<qint64>("dueCents");
+    const auto at = [](qint64 cents, qint64 vat) {
+        return Line{.total = Money::fromCents(cents), .vat = vat};
+    };
+    QTest::newRow("12,20 at 22 %") << QList<Line>{at(1220, 1)} << 0LL << 1000LL << 220LL << 1220LL;
+    QTest::newRow("10,00 at 10 %") << QList<Line>{at(1000, 2)} << 0LL << 909LL << 91LL << 1000LL;
+    // Per row the net would be 0,91 ten times: 9,10 + 0,90.
+    QList<Line> ten;
+    for (int i = 0; i < 10; ++i)
+        ten << at(100, 2);
+    QTest::newRow("ten rows of 1,00 at 10 %") << ten << 0LL << 909LL << 91LL << 1000LL;
+    // 15,50 at 10 % gives 14,09 + 1,41; 12,20 at 22 % gives 10,00 + 2,20.
+    QTest::newRow("two rates") << QList<Line>{at(1000, 2), at(1220, 1), at(550, 2)} << 0LL << 2409LL
+                               << 361LL << 2770LL;
+    QTest::newRow("a rate that names nothing is all net")
+        << QList<Line>{at(500, 99), at(1000, 2)} << 0LL << 500LL + 909LL << 91LL << 1500LL;
+    QTest::newRow("exempt") << QList<Line>{at(730, 5)} << 0LL << 730LL << 0LL << 730LL;
+    // The discount lowers the amount due only; larger than the rows, the amount goes negative.
+    QTest::newRow("discount") << QList<Line>{at(1000, 2)} << 150LL << 909LL << 91LL << 850LL;
+    QTest::newRow("discount beyond the rows")
+        << QList<Line>{at(1000, 2)} << 1200LL << 909LL << 91LL << -200LL;
+    QTest::newRow("no rows") << QList<Line>{} << 0LL << 0LL << 0LL << 0LL;
+    QTest::newRow("refund row") << QList<Line>{at(2200, 2), at(-1100, 2)} << 0LL << 1000LL << 100LL
+                                << 1100LL;
+}
+
+void tst_DocumentiFiscali::vatTakenOutOncePerRate()
+{
+    QFETCH(QList<Line>, lines);
+    QFETCH(qint64, discountCents);
+    QFETCH(qint64, netCents);
+    QFETCH(qint64, vatCents);
+    QFETCH(qint64, dueCents);
+    const mdlDocumenti::Totals totals =
+        mdlDocumenti::fnTotals(lines, Money::fromCents(discountCents), {{1, 22}, {2, 10}, {5, 0}});
+    QCOMPARE(totals.net.cents(), netCents);
+    QCOMPARE(totals.vat().cents(), vatCents);
+    QCOMPARE(totals.due().cents(), dueCents);
+    // The shares of the rates add up to the totals.
+    Money gross;
+    Money vat;
+    for (const mdlDocumenti::RateShare &share : totals.rates) {
+        gross += share.gross;
+        vat += share.vat();
+    }
+    QCOMPARE(vat, totals.vat());
+    QVERIFY(gross <= totals.gross);
+}
+
+// The boxes show the totals of the rows as they are added and removed; the discount typed
+// lowers the amount due at once.
+void tst_DocumentiFiscali::screenShowsTheTotals()
+{
+    RecordingPresenter presenter;
+    open();
+    compose(mdlFixedRows::DocumentoScontrino, 0, false);
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(m_screen->fnAddItem(row(0, QStringLiteral("Coperto"), 1, 1)));
+    QCOMPARE(line("txtTotaleRighe")->text(), QStringLiteral("9,09"));
+    QCOMPARE(line("txtTotaleIVA")->text(), QStringLiteral("0,91"));
+    QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("10,00"));
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 1, 1)));
+    QCOMPARE(line("txtTotaleRighe")->text(), QStringLiteral("19,09"));
+    QCOMPARE(line("txtTotaleIVA")->text(), QStringLiteral("3,11"));
+    type("txtSconto", QStringLiteral("2,20"));
+    QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("20,00"));
+    m_screen->lvwMain()->setCurrentItem(m_screen->lvwMain()->topLevelItem(10));
+    m_screen->fnRimuovi();
+    QCOMPARE(line("txtTotaleRighe")->text(), QStringLiteral("9,09"));
+    QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("7,80"));
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(count(QStringLiteral("SELECT CAST(ROUND(dTotaleRighe * 100) AS INTEGER) || '/' || "
+                                  "CAST(ROUND(dTotaleIVA * 100) AS INTEGER) || '/' || "
+                                  "CAST(ROUND(dImportoDovuto * 100) AS INTEGER) = '909/91/780' "
+                                  "FROM tblDocumentiFiscali")),
+             1);
+}
+
+void tst_DocumentiFiscali::definitiveSaveMovesStockAndCash_data()
+{
+    QTest::addColumn<int>("documentType");
+    QTest::addColumn<qint64>("holder");
+    QTest::addColumn<double>("stock12");
+    QTest::addColumn<double>("stock20");
+    QTest::addColumn<QStringList>("expectedMovements");
+    QTest::addColumn<QString>("cashSides"); // "dare|avere", empty: no cash movement
+    // A sale of 2 spaghetti (12,20 at 22 %) and 5 tiramisù (4,50 at 10 %) of which 3 in stock,
+    // and a free-text row that moves nothing: 46,90 due.
+    QTest::newRow("invoice") << int(mdlFixedRows::DocumentoFattura) << 5LL << 8.0 << 0.0
+                             << QStringList{QStringLiteral("12|1||2|[Fattura n.1] Scarico n. 2"),
+                                            QStringLiteral("20|1||5|[Fattura n.1] Scarico n. 5")}
+                             << QStringLiteral("0|46.9");
+    QTest::newRow("receipt without holder")
+        << int(mdlFixedRows::DocumentoScontrino) << 0LL << 8.0 << 0.0
+        << QStringList{QStringLiteral("12|1||2|[Scontrino n.1] Scarico n. 2"),
+                       QStringLiteral("20|1||5|[Scontrino n.1] Scarico n. 5")}
+        << QStringLiteral("0|46.9");
+    QTest::newRow("purchase")
+        << int(mdlFixedRows::DocumentoFatturaAcquisto) << 5LL << 12.0 << 8.0
+        << QStringList{QStringLiteral("12|1|2||[Fattura Acquisto n.1] Carico n. 2"),
+                       QStringLiteral("20|1|5||[Fattura Acquisto n.1] Carico n. 5")}
+        << QStringLiteral("46.9|0");
+    QTest::newRow("quote") << int(mdlFixedRows::DocumentoPreventivo) << 5LL << 10.0 << 3.0
+                           << QStringList{} << QString();
+}
+
+void tst_DocumentiFiscali::definitiveSaveMovesStockAndCash()
+{
+    QFETCH(int, documentType);
+    QFETCH(qint64, holder);
+    QFETCH(double, stock12);
+    QFETCH(double, stock20);
+    QFETCH(QStringList, expectedMovements);
+    QFETCH(QString, cashSides);
+    RecordingPresenter presenter;
+    open();
+    compose(documentType, holder, true, QDate(2026, 3, 14));
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti alle vongole"), 12.2, 2, 1)));
+    QVERIFY(m_screen->fnAddItem(row(20, QStringLiteral("Tiramisù"), 4.5, 5, 2)));
+    QVERIFY(m_screen->fnAddItem(row(0, QStringLiteral("Coperto"), 0.5, 1, 2)));
+    type("txtSconto", QStringLiteral("0,50"));
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe WHERE IDDocumentoFiscale = 1")),
+             3);
+    QCOMPARE(stock(12), stock12);
+    QCOMPARE(stock(20), stock20);
+    // The movements carry the item, warehouse 1, the whole quantity and today's date.
+    QCOMPARE(movements(), expectedMovements);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiMagazzino WHERE dtData = ?"),
+                   {mdlDatabase::fnDateValue(QDate::currentDate())}),
+             expectedMovements.size());
+    if (cashSides.isEmpty()) {
+        QCOMPARE(cash(), QStringList());
+        return;
+    }
+    const QString description =
+        (documentType == mdlFixedRows::DocumentoFattura     ? QStringLiteral("Fattura")
+         : documentType == mdlFixedRows::DocumentoScontrino ? QStringLiteral("Scontrino")
+                                                            : QStringLiteral("Fattura Acquisto")) +
+        QStringLiteral(" n. 1 [14/03/2026]");
+    QCOMPARE(
+        cash(),
+        QStringList{
+            QStringLiteral("1|%1|0|1|%2|%3|2026-03-14").arg(holder).arg(description, cashSides)});
+    // The counter of the type follows the commit.
+    QCOMPARE(mdlProgressivi::fnCounter(documentType), 1);
+    QVERIFY(presenter.boxes.size() == 1); // the confirmation only
+}
+
+// A provisional document moves nothing; made definitive later, its stored rows (which keep no
+// item) move no stock, but the cash movement is written, once.
+void tst_DocumentiFiscali::provisionalSaveMovesNothingUntilDefinitive()
+{
+    RecordingPresenter presenter;
+    open();
+    compose(mdlFixedRows::DocumentoFattura, 5, false, QDate(2026, 3, 14));
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 1, 1)));
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(stock(12), 10.0);
+    QVERIFY(movements().isEmpty());
+    QVERIFY(cash().isEmpty());
+    QVERIFY(m_screen->button(QStringLiteral("Modifica"))->isButtonEnabled());
+
+    m_screen->onModifica();
+    QCOMPARE(m_screen->Operation(), EditState::Modifying);
+    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    tickDefinitive(true);
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(stock(12), 10.0);
+    QVERIFY(movements().isEmpty());
+    QCOMPARE(cash().size(), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 1);
+    // Saving an existing document never touches the counter: still the number of the new one.
+    QCOMPARE(mdlProgressivi::fnCounter(mdlFixedRows::DocumentoFattura), 1);
+    QVERIFY(!m_screen->button(QStringLiteral("Modifica"))->isButtonEnabled());
+}
+
+// A definitive document is closed: a save of it again is refused and writes nothing twice.
+void tst_DocumentiFiscali::definitiveDocumentIsNotSavedTwice()
+{
+    RecordingPresenter presenter;
+    open();
+    compose(mdlFixedRows::DocumentoScontrino, 0, true, QDate(2026, 3, 14));
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 2, 1)));
+    m_screen->onSalva();
+    QCOMPARE(stock(12), 8.0);
+    QCOMPARE(cash().size(), 1);
+    QVERIFY(!m_screen->button(QStringLiteral("Modifica"))->isButtonEnabled());
+
+    // Forced past the disabled button, the save is refused with its reason.
+    m_screen->onModifica();
+    QCOMPARE(m_screen->Operation(), EditState::Modifying);
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 2, 1)));
+    presenter.boxes.clear();
+    m_screen->onSalva();
+    QCOMPARE(presenter.boxes.size(), 1);
+    QVERIFY(lastMessage(presenter).contains(QStringLiteral("definitivo")));
+    QCOMPARE(m_screen->Operation(), EditState::Modifying);
+    m_screen->onAnnulla();
+    QCOMPARE(stock(12), 8.0);
+    QCOMPARE(movements().size(), 1);
+    QCOMPARE(cash().size(), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 1);
+}
+
+void tst_DocumentiFiscali::failedSaveLeavesNothing_data()
+{
+    QTest::addColumn<QString>("refusedTable");
+    // Each write of the save in turn refused by the database: the last ones roll back the
+    // first ones.
+    QTest::newRow("document") << QStringLiteral("tblDocumentiFiscali");
+    QTest::newRow("rows") << QStringLiteral("tblRighe");
+    QTest::newRow("stock movements") << QStringLiteral("tblMovimentiMagazzino");
+    QTest::newRow("cash movement") << QStringLiteral("tblMovimentiCassa");
+}
+
+void tst_DocumentiFiscali::failedSaveLeavesNothing()
+{
+    QFETCH(QString, refusedTable);
+    QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT "
+                                      "RAISE(ABORT, 'refused'); END")
+                           .arg(refusedTable)));
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblTavoli (IDTavolo, iSala, iNumero, "
+                                      "IDSituazione) VALUES (3, 1, 3, 4)")));
+    RecordingPresenter presenter;
+    open();
+    m_screen->setTavolo(3);
+    m_screen->fnConto();
+    choose("cmbTipoDocumento", mdlFixedRows::DocumentoScontrino);
+    choose("cmbTipoPagamento", 1);
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 2, 1)));
+    m_screen->onSalva();
+    // The edit stays open with what was typed; nothing is written, not even the counter.
+    QCOMPARE(m_screen->Operation(), EditState::Adding);
+    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_screen->tavolo(), 3);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 0);
+    QCOMPARE(stock(12), 10.0);
+    QVERIFY(movements().isEmpty());
+    QVERIFY(cash().isEmpty());
+    QCOMPARE(count(QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = 3")), 4);
+    QCOMPARE(mdlProgressivi::fnCounter(mdlFixedRows::DocumentoScontrino), 0);
+    // Once the database accepts, the same save goes through.
+    QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER refuse")));
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(stock(12), 8.0);
+    QCOMPARE(cash().size(), 1);
+    QCOMPARE(count(QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = 3")), 5);
+}
+
+void tst_DocumentiFiscali::requiredFields_data()
+{
+    QTest::addColumn<int>("documentType");
+    QTest::addColumn<qint64>("holder");
+    QTest::addColumn<qint64>("payment");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("refusedTitle"); // empty: saved
+    QTest::newRow("no type") << 0 << 5LL << 1LL << "1"
+                             << "14/03/2026"
+                             << "Tipo Documento";
+    QTest::newRow("invoice without holder") << 1 << 0LL << 1LL << "1"
+                                            << "14/03/2026"
+                                            << "Intestatario";
+    QTest::newRow("receipt without holder") << 3 << 0LL << 1LL << "1"
+                                            << "14/03/2026"
+                                            << "";
+    QTest::newRow("no payment") << 3 << 0LL << 0LL << "1"
+                                << "14/03/2026"
+                                << "Tipo Pagamento";
+    QTest::newRow("number 0") << 3 << 0LL << 1LL << "0"
+                              << "14/03/2026"
+                              << "Numero";
+    QTest::newRow("no number") << 3 << 0LL << 1LL << ""
+                               << "14/03/2026"
+                               << "Numero";
+    QTest::newRow("no date") << 3 << 0LL << 1LL << "1"
+                             << ""
+                             << "Data";
+    QTest::newRow("wrong date") << 3 << 0LL << 1LL << "1"
+                                << "31/02/2026"
+                                << "Data";
+    QTest::newRow("six digits") << 3 << 0LL << 1LL << "999999"
+                                << "14/03/2026"
+                                << "";
+}
+
+void tst_DocumentiFiscali::requiredFields()
+{
+    QFETCH(int, documentType);
+    QFETCH(qint64, holder);
+    QFETCH(qint64, payment);
+    QFETCH(QString, number);
+    QFETCH(QString, date);
+    QFETCH(QString, refusedTitle);
+    RecordingPresenter presenter;
+    open();
+    m_screen->onNuovo();
+    if (documentType != 0)
+        choose("cmbTipoDocumento", documentType);
+    else
+        m_screen->fnSetValue(QStringLiteral("IDTipoDocumento"), 0);
+    if (payment != 0)
+        choose("cmbTipoPagamento", payment);
+    else
+        m_screen->fnSetValue(QStringLiteral("IDTipoPagamento"), 0);
+    if (holder != 0)
+        m_screen->fnFindAnagrafica(QStringLiteral("IDAnagrafica"), QString::number(holder), true);
+    type("txtNumero", number);
+    type("txtData", date);
+    m_screen->onSalva();
+    if (refusedTitle.isEmpty()) {
+        QCOMPARE(m_screen->Operation(), EditState::Idle);
+        QCOMPARE(count(QStringLiteral("SELECT lNumero FROM tblDocumentiFiscali")),
+                 number.toLongLong());
+        return;
+    }
+    QCOMPARE(m_screen->Operation(), EditState::Adding);
+    QCOMPARE(presenter.boxes.size(), 1);
+    QVERIFY(presenter.boxes.first().title.contains(refusedTitle));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 0);
+}
+
+void tst_DocumentiFiscali::duplicateNumberRefused_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<int>("documentType");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<bool>("refused");
+    // Stored: receipt 4 of 31/12/2025 and receipt 4 of 01/01/2026 (document 2, provisional).
+    QTest::newRow("new, same type, number and year") << false << 3 << "4"
+                                                     << "15/06/2026" << true;
+    QTest::newRow("new, first day of a taken year") << false << 3 << "4"
+                                                    << "01/01/2025" << true;
+    QTest::newRow("new, last day of a taken year") << false << 3 << "4"
+                                                   << "31/12/2026" << true;
+    QTest::newRow("new, the day before") << false << 3 << "4"
+                                         << "31/12/2024" << false;
+    QTest::newRow("new, the day after") << false << 3 << "4"
+                                        << "01/01/2027" << false;
+    QTest::newRow("new, another type") << false << 1 << "4"
+                                       << "15/06/2026" << false;
+    QTest::newRow("new, another number") << false << 3 << "5"
+                                         << "15/06/2026" << false;
+    // Modifying document 2: it never collides with itself; its date moved into 2025 does.
+    QTest::newRow("modify, unchanged") << true << 3 << "4"
+                                       << "01/01/2026" << false;
+    QTest::newRow("modify, date within its year") << true << 3 << "4"
+                                                  << "30/12/2026" << false;
+    QTest::newRow("modify, date into a taken year") << true << 3 << "4"
+                                                    << "31/12/2025" << true;
+}
+
+void tst_DocumentiFiscali::duplicateNumberRefused()
+{
+    QFETCH(bool, modify);
+    QFETCH(int, documentType);
+    QFETCH(QString, number);
+    QFETCH(QString, date);
+    QFETCH(bool, refused);
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO tblDocumentiFiscali (IDDocumentoFiscale, IDTipoDocumento, lNumero, dtData, "
+        "IDTipoPagamento, bDefinitivo) VALUES (1, 3, 4, '2025-12-31', 1, 1), "
+        "(2, 3, 4, '2026-01-01', 1, 0)")));
+    RecordingPresenter presenter;
+    open();
+    if (modify) {
+        m_screen->fnCallFindRecord(2);
+        m_screen->onModifica();
+        QVERIFY(line("txtNumero")->isReadOnly());
+    } else {
+        m_screen->onNuovo();
+        choose("cmbTipoDocumento", documentType);
+        m_screen->fnFindAnagrafica(QStringLiteral("IDAnagrafica"), QStringLiteral("5"), true);
+        type("txtNumero", number);
+    }
+    type("txtData", date);
+    m_screen->onSalva();
+    if (refused) {
+        QCOMPARE(presenter.boxes.size(), 1);
+        QCOMPARE(lastMessage(presenter),
+                 QStringLiteral("Numero e anno di competenza del documento già presenti in "
+                                "archivio!"));
+        QVERIFY(m_screen->Operation() != EditState::Idle);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali WHERE dtData = ? "
+                                      "AND IDDocumentoFiscale > 1"),
+                       {mdlDatabase::fnDateValue(mdlNumber::fnTypedDate(date))}),
+                 0);
+        return;
+    }
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali WHERE lNumero = ? AND "
+                                  "dtData = ?"),
+                   {number.toLongLong(), mdlDatabase::fnDateValue(mdlNumber::fnTypedDate(date))}),
+             1);
+}
+
+void tst_DocumentiFiscali::deletion_data()
+{
+    QTest::addColumn<bool>("definitive");
+    QTest::newRow("provisional: deleted with its rows") << false;
+    QTest::newRow("definitive: refused, all it wrote stays") << true;
+}
+
+void tst_DocumentiFiscali::deletion()
+{
+    QFETCH(bool, definitive);
+    RecordingPresenter presenter;
+    open();
+    compose(mdlFixedRows::DocumentoFattura, 5, definitive, QDate(2026, 3, 14));
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 2, 1)));
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    presenter.boxes.clear();
+    m_screen->onElimina();
+    if (!definitive) {
+        QCOMPARE(presenter.boxes.size(), 1); // the confirmation
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 0);
+        QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 0);
+        return;
+    }
+    QCOMPARE(presenter.boxes.size(), 1);
+    QVERIFY(lastMessage(presenter).contains(QStringLiteral("definitivo")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 1);
+    QCOMPARE(stock(12), 8.0);
+    QCOMPARE(movements().size(), 1);
+    QCOMPARE(cash().size(), 1);
+    // The cash movement still names an existing document.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiCassa c JOIN "
+                                  "tblDocumentiFiscali d ON d.IDDocumentoFiscale = "
+                                  "c.IDDocumentoFiscale")),
+             1);
+}
+
+// The table's orders become the rows with their items, its customer the holder; saving moves
+// the stock, writes the cash movement with the table's waiter and issues the bill.
+void tst_DocumentiFiscali::billFromTable()
+{
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO tblTavoli (IDTavolo, iSala, iNumero, IDSituazione, IDCameriere, IDOccupato, "
+        "iCopertiOccupato) VALUES (3, 1, 3, 4, 7, 5, 2)")));
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, IDVoceDiMenu, sCodiceInterno, "
+        "sDescrizione, dPrezzo, dQuantita, dQuantitaEvasa, dTotale, IDUnitaDiMisura, "
+        "IDAliquotaIVA) VALUES (40, 3, 12, 'PAS12', 'Spaghetti alle vongole', 12.2, 2, 1, 24.4, "
+        "1, 1), (41, 3, 20, 'DOL20', 'Tiramisù', 4.5, 1, 0, 4.5, 1, 2), (42, 9, 20, 'DOL20', "
+        "'Tiramisù', 4.5, 1, 1, 4.5, 1, 2)")));
+    // The document shown when the bill is asked for gives its type and payment type.
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblDocumentiFiscali (IDDocumentoFiscale, "
+                                      "IDTipoDocumento, lNumero, dtData, "
+                                      "IDTipoPagamento) VALUES (1, 3, 41, ?, 2)"),
+                       {mdlDatabase::fnDateValue(QDate::currentDate())}));
+    mdlProgressivi::fnSetCounter(mdlFixedRows::DocumentoScontrino, 12);
+    RecordingPresenter presenter;
+    FloorPlan floorPlan;
+    open();
+    m_screen->setPrForm(&floorPlan);
+    m_screen->setTavolo(3);
+    m_screen->fnConto();
+
+    QCOMPARE(m_screen->Operation(), EditState::Adding);
+    QCOMPARE(line("txtNumero")->text(), QStringLiteral("42"));
+    QVERIFY(qobject_cast<QCheckBox *>(m_screen->box(QStringLiteral("chkDefinitivo")))->isChecked());
+    QCOMPARE(m_screen->dcMain()->value(QStringLiteral("IDIntestatario")).toLongLong(), 5);
+    QVERIFY(m_screen->findChild<QPlainTextEdit *>(QStringLiteral("txtIndirizzo"))
+                ->toPlainText()
+                .startsWith(QStringLiteral("Via Roma 1\n40100 Bologna (BO)")));
+    QTreeWidget *rows = m_screen->lvwMain();
+    QCOMPARE(rows->topLevelItemCount(), 2);
+    QCOMPARE(rows->topLevelItem(0)->text(frmDocumentiFiscali::ItemColumn), QStringLiteral("12"));
+    QCOMPARE(rows->topLevelItem(0)->text(frmDocumentiFiscali::QuantityColumn), QStringLiteral("2"));
+    QCOMPARE(rows->topLevelItem(1)->text(frmDocumentiFiscali::ItemColumn), QStringLiteral("20"));
+    QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("28,90"));
+    QCOMPARE(line("txtTotaleIVA")->text(), QStringLiteral("4,81")); // 4,40 + 0,41
+
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(m_screen->tavolo(), 0);
+    QCOMPARE(floorPlan.redrawn, QList<qint64>{3});
+    QCOMPARE(count(QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = 3")),
+             mdlFixedRows::SituazioneContoEmesso);
+    QCOMPARE(count(QStringLiteral("SELECT IDOccupato FROM tblTavoli WHERE IDTavolo = 3")), 5);
+    QCOMPARE(stock(12), 8.0);
+    QCOMPARE(stock(20), 2.0);
+    QCOMPARE(movements().size(), 2);
+    QCOMPARE(cash(),
+             QStringList{QStringLiteral("2|5|7|2|Scontrino n. 42 [%1]|0|28.9|%2")
+                             .arg(mdlNumber::fnDateText(QDate::currentDate()),
+                                  mdlDatabase::fnDateValue(QDate::currentDate()).toString())});
+    QCOMPARE(mdlProgressivi::fnCounter(mdlFixedRows::DocumentoScontrino), 42);
+    // The orders stay until the table is freed.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = 3")), 2);
+
+    // Billed again: a second document with the same rows and the next number.
+    m_screen->setTavolo(3);
+    m_screen->fnConto();
+    QCOMPARE(line("txtNumero")->text(), QStringLiteral("43"));
+    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 2);
+}
+
+// Cancelling the bill leaves the table as it was and forgets it; a table without orders or
+// customer gives an empty document without holder.
+void tst_DocumentiFiscali::billCancelledLeavesTheTable()
+{
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblTavoli (IDTavolo, iSala, iNumero, "
+                                      "IDSituazione) VALUES (8, 1, 8, 4)")));
+    RecordingPresenter presenter;
+    FloorPlan floorPlan;
+    open();
+    m_screen->setPrForm(&floorPlan);
+    m_screen->setTavolo(8);
+    m_screen->fnConto();
+    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 0);
+    QCOMPARE(m_screen->dcMain()->value(QStringLiteral("IDIntestatario")).toLongLong(), 0);
+    QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("0,00"));
+    m_screen->onAnnulla();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(m_screen->tavolo(), 0);
+    QVERIFY(floorPlan.redrawn.isEmpty());
+    QCOMPARE(count(QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = 8")), 4);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 0);
+}
+
+void tst_DocumentiFiscali::holderAddress_data()
+{
+    QTest::addColumn<QString>("fields"); // sIndirizzo|sCap|sCitta|sProvincia|sPartitaIVA|sCF
+    QTest::addColumn<QString>("address");
+    QTest::newRow("everything")
+        << "Via Roma 1|40100|Bologna|BO|01234567890|RSSMRA70A01A944X"
+        << "Via Roma 1\r\n40100 Bologna (BO)\r\n01234567890 - RSSMRA70A01A944X";
+    QTest::newRow("town only") << "||Bologna|||"
+                               << "Bologna";
+    QTest::newRow("street and fiscal code") << "Via Po 3|||||RSSMRA70A01A944X"
+                                            << "Via Po 3\r\nRSSMRA70A01A944X";
+    QTest::newRow("codes only") << "||||0123|"
+                                << "0123";
+    QTest::newRow("nothing") << "|||||"
+                             << "";
+}
+
+void tst_DocumentiFiscali::holderAddress()
+{
+    QFETCH(QString, fields);
+    QFETCH(QString, address);
+    const QStringList values = fields.split(QLatin1Char('|'));
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblAnagrafiche SET sIndirizzo = ?, sCap = ?, "
+                                      "sCitta = ?, sProvincia = ?, sPartitaIVA = ?, "
+                                      "sCodiceFiscale = ? WHERE IDAnagrafica = 5"),
+                       {values[0], values[1], values[2], values[3], values[4], values[5]}));
+    QCOMPARE(frmDocumentiFiscali::fnAddressText(5), address);
+    QCOMPARE(frmDocumentiFiscali::fnAddressText(0), QString());
+    QCOMPARE(frmDocumentiFiscali::fnAddressText(999), QString());
+}
+
+// The printout of a stored document: the report of its type, its rows and totals.
+void tst_DocumentiFiscali::printsTheDocumentOfItsType()
+{
+    RecordingPresenter presenter;
+    open();
+    compose(mdlFixedRows::DocumentoScontrino, 5, true, QDate(2026, 3, 14));
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti alle vongole"), 12.2, 1, 1)));
+    QVERIFY(m_screen->fnAddItem(row(20, QStringLiteral("Tiramisù"), 10, 1, 2)));
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    const QString pdf = m_db->filePath(QStringLiteral("documento.pdf"));
+    mdlReport::fnSetPdfOutput(pdf);
+    m_screen->onStampa(Qt::NoModifier);
+    QVERIFY(QFile::exists(pdf));
+    const QSqlDatabase print = mdlPrint::fnPrintDatabase();
+    QSqlQuery document(print);
+    QVERIFY(document.exec(
+        QStringLiteral("SELECT TipoDeDocumento, Numero, ImporteAPagar FROM tblDocumentiFiscali")));
+    QVERIFY(document.next());
+    QCOMPARE(document.value(0).toString(), QStringLiteral("Scontrino"));
+    QCOMPARE(document.value(1).toLongLong(), 1);
+    QCOMPARE(document.value(2).toDouble(), 22.2);
+    // The VAT of every rate, lowest rate first, in the print header.
+    QSqlQuery rates(print);
+    QVERIFY(rates.exec(QStringLiteral(
+        "SELECT strField1, strField2, strField3, strField4, strField5 FROM tblAzienda")));
+    QVERIFY(rates.next());
+    QCOMPARE((QStringList{rates.value(0).toString(), rates.value(1).toString(),
+                          rates.value(2).toString(), rates.value(3).toString(),
+                          rates.value(4).toString()}),
+             (QStringList{QStringLiteral("10%"), QStringLiteral("9,09 / 0,91"),
+                          QStringLiteral("22%"), QStringLiteral("10,00 / 2,20"), QString()}));
+    QSqlQuery lines(print);
+    QVERIFY(lines.exec(QStringLiteral("SELECT COUNT(*) FROM tblVociDiMenu")));
+    QVERIFY(lines.next());
+    QCOMPARE(lines.value(0).toInt(), 2);
+}
+
+// The button beside the number opens the document search on this screen; the document picked
+// there becomes the one shown, with its rows.
+void tst_DocumentiFiscali::numberButtonOpensTheSearch()
+{
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO tblDocumentiFiscali (IDDocumentoFiscale, IDTipoDocumento, lNumero, dtData, "
+        "IDTipoPagamento) VALUES (1, 3, 7, '2026-01-10', 1), (2, 1, 8, '2026-01-11', 1)")));
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblRighe (IDRiga, IDDocumentoFiscale, "
+                                      "sDescrizione, dTotale) VALUES (1, 2, 'Caffè', 1.2)")));
+    RecordingPresenter presenter;
+    open();
+    QCOMPARE(line("txtNumero")->text(), QStringLiteral("7"));
+    int opened = 0;
+    DialogRunner::fnInstall([&opened, this](QDialog *dialog) {
+        auto *search = qobject_cast<frmCercaDocumenti *>(dialog);
+        if (!search)
+            return int(QDialog::Rejected);
+        ++opened;
+        if (search->SourceForm != static_cast<Screen *>(m_screen.get()))
+            return int(QDialog::Rejected);
+        search->SourceForm->fnCallFindRecord(2);
+        return int(QDialog::Accepted);
+    });
+    ImageButton *number = m_screen->button(QStringLiteral("Numero"));
+    QVERIFY(number && number->isButtonEnabled());
+    emit number->clicked();
+    QCOMPARE(opened, 1);
+    QCOMPARE(line("txtNumero")->text(), QStringLiteral("8"));
+    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_screen->lvwMain()->topLevelItem(0)->text(frmDocumentiFiscali::DescriptionColumn),
+             QStringLiteral("Caffè"));
+    // While a document is edited the search stays shut.
+    m_screen->onNuovo();
+    m_screen->fnCercaNumero();
+    QCOMPARE(opened, 1);
+}
+
+void tst_DocumentiFiscali::holderFoundByField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<qint64>("holder");
+    QTest::newRow("by key") << "IDAnagrafica"
+                            << "7" << true << 7LL;
+    QTest::newRow("by a key that is nobody") << "IDAnagrafica"
+                                             << "99" << true << 0LL;
+    QTest::newRow("surname, exact, any case") << "sCognomeRS"
+                                              << "rossi" << true << 5LL;
+    QTest::newRow("surname, only its beginning, exact") << "sCognomeRS"
+                                                        << "Ros" << true << 0LL;
+    QTest::newRow("surname by its beginning") << "sCognomeRS"
+                                              << "Bian" << false << 7LL;
+    QTest::newRow("a quote is only a letter") << "sCognomeRS"
+                                              << "O'" << false << 0LL;
+    QTest::newRow("empty value clears") << "sCognomeRS"
+                                        << "" << false << 0LL;
+    QTest::newRow("a field of no person") << "sPassword"
+                                          << "x" << false << 0LL;
+}
+
+void tst_DocumentiFiscali::holderFoundByField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(bool, exact);
+    QFETCH(qint64, holder);
+    RecordingPresenter presenter;
+    open();
+    m_screen->onNuovo();
+    m_screen->fnFindAnagrafica(QStringLiteral("IDAnagrafica"), QStringLiteral("5"), true);
+    m_screen->fnFindAnagrafica(field, value, exact);
+    QCOMPARE(m_screen->dcMain()->value(QStringLiteral("IDIntestatario")).toLongLong(), holder);
+    const QString address =
+        m_screen->findChild<QPlainTextEdit *>(QStringLiteral("txtIndirizzo"))->toPlainText();
+    QCOMPARE(address.isEmpty(), holder != 5); // Bianchi has no address
+}
+
+QTEST_MAIN(tst_DocumentiFiscali)
+#include "tst_documentifiscali.moc"
