@@ -7,6 +7,7 @@
 #include "data/mdldatabase.h"
 #include "editors/frmanagrafichemodal.h"
 #include "editors/mdlide.h"
+#include "editors/rowlistpanel.h"
 #include "printing/mdlprint.h"
 #include "printing/mdlreport.h"
 #include "settings/dialogrunner.h"
@@ -35,13 +36,7 @@ const QString KeyField = QStringLiteral("IDDocumentoFiscale");
 const QString Section = frmDocumentiFiscali::ScreenName;
 
 // The rows' columns: language key and width in pixels (0 hides it).
-struct RowColumn
-{
-    const char *key;
-    int width;
-    bool right;
-};
-constexpr RowColumn RowColumns[frmDocumentiFiscali::ColumnCount] = {
+const QList<RowListPanel::Column> RowColumns = {
     {"", 0, false},
     {"Codice Interno", 90, false},
     {"Descrizione", 260, false},
@@ -56,11 +51,6 @@ constexpr RowColumn RowColumns[frmDocumentiFiscali::ColumnCount] = {
 QString quantityText(double value)
 {
     return mdlNumber::fnLocale().toString(value, 'f', QLocale::FloatingPointShortest);
-}
-
-QString text(const ScreenTexts &texts, const char *key)
-{
-    return texts.text(QString::fromLatin1(key));
 }
 
 // A stored amount as its read-only box shows it; nothing when no record is shown.
@@ -278,60 +268,19 @@ void frmDocumentiFiscali::buildAddress()
 
 void frmDocumentiFiscali::buildRowList()
 {
-    auto *outer = static_cast<QVBoxLayout *>(layout());
-    auto *strip = new QHBoxLayout;
-    m_rowsBand = new QLabel(this);
-    m_rowsBand->setObjectName(QStringLiteral("lblSubRighe"));
-    QFont bold = m_rowsBand->font();
-    bold.setBold(true);
-    m_rowsBand->setFont(bold);
-    strip->addWidget(m_rowsBand, 1);
-    imgBtnInserisci = new ImageButton(QStringLiteral("Inserisci"), this);
-    imgBtnProprieta = new ImageButton(QStringLiteral("Proprieta"), this);
-    imgBtnRimuovi = new ImageButton(QStringLiteral("Rimuovi"), this);
-    for (ImageButton *button : {imgBtnInserisci, imgBtnProprieta, imgBtnRimuovi})
-        strip->addWidget(button);
-    connect(imgBtnInserisci, &ImageButton::clicked, this, &frmDocumentiFiscali::fnInserisci);
-    connect(imgBtnProprieta, &ImageButton::clicked, this, &frmDocumentiFiscali::fnProprieta);
-    connect(imgBtnRimuovi, &ImageButton::clicked, this, &frmDocumentiFiscali::fnRimuovi);
-
-    m_rows = new QTreeWidget(this);
-    m_rows->setObjectName(QStringLiteral("lvwMain"));
-    m_rows->setColumnCount(ColumnCount);
-    m_rows->setRootIsDecorated(false);
-    m_rows->setAlternatingRowColors(true);
-    m_rows->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_rows->setMinimumHeight(160);
-    m_rows->header()->setStretchLastSection(false);
-    connect(m_rows, &QTreeWidget::itemDoubleClicked, this, &frmDocumentiFiscali::fnProprieta);
+    m_panel = new RowListPanel(this, QStringLiteral("SubRighe"), RowColumns);
+    m_rows = m_panel->list();
+    connect(m_panel, &RowListPanel::inserisci, this, &frmDocumentiFiscali::fnInserisci);
+    connect(m_panel, &RowListPanel::proprieta, this, &frmDocumentiFiscali::fnProprieta);
+    connect(m_panel, &RowListPanel::rimuovi, this, &frmDocumentiFiscali::fnRimuovi);
     // Below the record's boxes: the list of documents is the record's own navigation.
-    outer->insertLayout(3, strip);
-    outer->insertWidget(4, m_rows, 1);
-}
-
-void frmDocumentiFiscali::applyRowTexts()
-{
-    const ScreenTexts texts(Section);
-    m_rowsBand->setText(text(texts, "Sub Righe"));
-    QStringList headings;
-    for (const RowColumn &column : RowColumns)
-        headings << (*column.key ? texts.text(QString::fromLatin1(column.key)) : QString());
-    m_rows->setHeaderLabels(headings);
-    for (int c = 0; c < ColumnCount; ++c) {
-        m_rows->setColumnHidden(c, RowColumns[c].width == 0);
-        m_rows->setColumnWidth(c, RowColumns[c].width);
-        if (RowColumns[c].right)
-            m_rows->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    m_rows->header()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
-    for (ImageButton *button : {imgBtnInserisci, imgBtnProprieta, imgBtnRimuovi})
-        button->setToolTip(mdlLanguage::fnButton(button->name()));
+    m_panel->insertInto(static_cast<QVBoxLayout *>(layout()), 3);
 }
 
 void frmDocumentiFiscali::fnInit(const QVariant &argument)
 {
     RecordEditor::fnInit(argument);
-    applyRowTexts();
+    m_panel->applyTexts(ScreenTexts(Section), QStringLiteral("Sub Righe"), DescriptionColumn);
     fnListItems(currentKey());
     showAddress();
     fnRefreshButtons();
@@ -839,10 +788,7 @@ void frmDocumentiFiscali::fnRefreshButtons()
     if (!m_rows)
         return; // called while the framework builds the screen
     const bool editing = Operation() != EditState::Idle;
-    const bool hasRows = m_rows->topLevelItemCount() > 0;
-    imgBtnInserisci->setButtonEnabled(editing);
-    imgBtnProprieta->setButtonEnabled(editing && hasRows);
-    imgBtnRimuovi->setButtonEnabled(editing && hasRows);
+    m_panel->setButtonsEnabled(editing);
     // A definitive document is closed: shown, printed, not modified.
     if (!editing && dcMain()->hasCurrent() &&
         dcMain()->value(QStringLiteral("bDefinitivo")).toBool())

@@ -11,6 +11,7 @@
 
 class ImageButton;
 class QLabel;
+class RowListPanel;
 class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -97,7 +98,6 @@ private:
 
     void buildRowList();
     void buildAddress();
-    void applyRowTexts();
     void openRowDialog(const QVariantList &row);
     void showLine(QTreeWidgetItem *line, const mdlDocumenti::Line &values);
     void showAddress();
@@ -110,12 +110,9 @@ private:
     void afterCommit(qint64 key);
     mdlDocumenti::Document documentShown(qint64 key) const;
 
-    QLabel *m_rowsBand = nullptr;
+    RowListPanel *m_panel = nullptr;
     QTreeWidget *m_rows = nullptr;
     QPlainTextEdit *txtIndirizzo = nullptr;
-    ImageButton *imgBtnInserisci = nullptr;
-    ImageButton *imgBtnProprieta = nullptr;
-    ImageButton *imgBtnRimuovi = nullptr;
     TableHost *m_host = nullptr;
     qint64 m_tavolo = 0;
     mdlDocumenti::Totals m_totals;

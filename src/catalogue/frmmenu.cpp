@@ -1,6 +1,7 @@
 #include "frmmenu.h"
 
 #include "data/mdldatabase.h"
+#include "editors/rowlistpanel.h"
 #include "frmriga.h"
 #include "printing/mdlprint.h"
 #include "settings/dialogrunner.h"
@@ -26,13 +27,7 @@ const QString Rows = QStringLiteral("tblVociAssociate");
 const QString Section = frmMenu::ScreenName;
 
 // The rows' columns: language key and width in pixels (0 hides it).
-struct RowColumn
-{
-    const char *key;
-    int width;
-    bool right;
-};
-constexpr RowColumn RowColumns[frmMenu::ColumnCount] = {
+const QList<RowListPanel::Column> RowColumns = {
     {"", 0, false},
     {"Codice Interno", 90, false},
     {"Descrizione", 260, false},
@@ -198,60 +193,19 @@ frmMenu::frmMenu(QWidget *parent)
 
 void frmMenu::buildRowList()
 {
-    auto *outer = static_cast<QVBoxLayout *>(layout());
-    auto *strip = new QHBoxLayout;
-    m_rowsBand = new QLabel(this);
-    m_rowsBand->setObjectName(QStringLiteral("lblSubVoci"));
-    QFont bold = m_rowsBand->font();
-    bold.setBold(true);
-    m_rowsBand->setFont(bold);
-    strip->addWidget(m_rowsBand, 1);
-    imgBtnInserisci = new ImageButton(QStringLiteral("Inserisci"), this);
-    imgBtnProprieta = new ImageButton(QStringLiteral("Proprieta"), this);
-    imgBtnRimuovi = new ImageButton(QStringLiteral("Rimuovi"), this);
-    for (ImageButton *button : {imgBtnInserisci, imgBtnProprieta, imgBtnRimuovi})
-        strip->addWidget(button);
-    connect(imgBtnInserisci, &ImageButton::clicked, this, &frmMenu::fnInserisci);
-    connect(imgBtnProprieta, &ImageButton::clicked, this, &frmMenu::fnProprieta);
-    connect(imgBtnRimuovi, &ImageButton::clicked, this, &frmMenu::fnRimuovi);
-
-    m_rows = new QTreeWidget(this);
-    m_rows->setObjectName(QStringLiteral("lvwMain"));
-    m_rows->setColumnCount(ColumnCount);
-    m_rows->setRootIsDecorated(false);
-    m_rows->setAlternatingRowColors(true);
-    m_rows->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_rows->setMinimumHeight(160);
-    m_rows->header()->setStretchLastSection(false);
-    connect(m_rows, &QTreeWidget::itemDoubleClicked, this, &frmMenu::fnProprieta);
+    m_panel = new RowListPanel(this, QStringLiteral("SubVoci"), RowColumns);
+    m_rows = m_panel->list();
+    connect(m_panel, &RowListPanel::inserisci, this, &frmMenu::fnInserisci);
+    connect(m_panel, &RowListPanel::proprieta, this, &frmMenu::fnProprieta);
+    connect(m_panel, &RowListPanel::rimuovi, this, &frmMenu::fnRimuovi);
     // Below the record's boxes, above the separator and the list of set menus.
-    outer->insertLayout(3, strip);
-    outer->insertWidget(4, m_rows, 1);
-}
-
-void frmMenu::applyRowTexts()
-{
-    const ScreenTexts texts(Section);
-    m_rowsBand->setText(texts.text(QStringLiteral("Sub Voci")));
-    QStringList headings;
-    for (const RowColumn &column : RowColumns)
-        headings << (*column.key ? texts.text(QString::fromLatin1(column.key)) : QString());
-    m_rows->setHeaderLabels(headings);
-    for (int c = 0; c < ColumnCount; ++c) {
-        m_rows->setColumnHidden(c, RowColumns[c].width == 0);
-        m_rows->setColumnWidth(c, RowColumns[c].width);
-        if (RowColumns[c].right)
-            m_rows->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    m_rows->header()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
-    for (ImageButton *button : {imgBtnInserisci, imgBtnProprieta, imgBtnRimuovi})
-        button->setToolTip(mdlLanguage::fnButton(button->name()));
+    m_panel->insertInto(static_cast<QVBoxLayout *>(layout()), 3);
 }
 
 void frmMenu::fnInit(const QVariant &argument)
 {
     RecordEditor::fnInit(argument);
-    applyRowTexts();
+    m_panel->applyTexts(ScreenTexts(Section), QStringLiteral("Sub Voci"), DescriptionColumn);
     fnListItems(dcMain()->hasCurrent() ? dcMain()->value(QStringLiteral("IDMenu")).toLongLong()
                                        : 0);
     fnRefreshButtons();
@@ -445,8 +399,5 @@ void frmMenu::fnRefreshButtons()
     if (!m_rows)
         return; // called while the framework builds the screen
     const bool editing = Operation() != EditState::Idle;
-    const bool hasRows = m_rows->topLevelItemCount() > 0;
-    imgBtnInserisci->setButtonEnabled(editing);
-    imgBtnProprieta->setButtonEnabled(editing && hasRows);
-    imgBtnRimuovi->setButtonEnabled(editing && hasRows);
+    m_panel->setButtonsEnabled(editing);
 }

@@ -8,6 +8,7 @@
 class ImageButton;
 class Money;
 class QLabel;
+class RowListPanel;
 class QTreeWidget;
 
 // The set menus: a name, codes and notes, and the menu items it is made of, each row a copy of
@@ -60,13 +61,9 @@ protected:
 
 private:
     void buildRowList();
-    void applyRowTexts();
     void showPrice();
     void openRowDialog(const QVariantList &row);
 
-    QLabel *m_rowsBand = nullptr;
+    RowListPanel *m_panel = nullptr;
     QTreeWidget *m_rows = nullptr;
-    ImageButton *imgBtnInserisci = nullptr;
-    ImageButton *imgBtnProprieta = nullptr;
-    ImageButton *imgBtnRimuovi = nullptr;
 };
