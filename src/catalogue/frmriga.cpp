@@ -201,6 +201,7 @@ void frmRiga::applyLanguage()
         {KeyField, QStringLiteral("sCodiceInterno"), DescriptionField, QStringLiteral("dPrezzo")},
         {texts.text(QStringLiteral("Codice")), texts.text(QStringLiteral("Codice Interno")),
          texts.text(QStringLiteral("Descrizione")), texts.text(QStringLiteral("Prezzo"))});
+    m_listModel->setAmountFields({QStringLiteral("dPrezzo")});
     grdMain->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 

@@ -380,6 +380,12 @@ void tst_Riga::listNarrowsAsTheUserTypes()
     open();
     auto *grid = m_dialog->findChild<QTableView *>(QStringLiteral("grdMain"));
     QCOMPARE(m_dialog->dcList()->recordCount(), 3);
+    // Prices show as amounts: "11,50", not "11,5".
+    QStringList prices;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        prices << grid->model()->index(row, 3).data().toString();
+    QCOMPARE(prices, (QStringList{QStringLiteral("8,00"), QStringLiteral("11,50"),
+                                  QStringLiteral("5,00")}));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_S);
     QCOMPARE(m_dialog->dcList()->recordCount(), 1);
