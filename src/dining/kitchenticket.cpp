@@ -137,10 +137,13 @@ QString KitchenTicket::fnDestination()
 
 QString KitchenTicket::fnPdfFolder()
 {
-    const QString data = AppState::instance().dataFolder.isEmpty()
-                             ? AppState::instance().programFolder
-                             : AppState::instance().dataFolder;
-    return data + QStringLiteral("Comande/");
+    // Beside the database, where the restaurant's data is looked after and backed up.
+    const AppState &state = AppState::instance();
+    for (const QString &folder : {state.databaseFolder, state.dataFolder, state.programFolder}) {
+        if (!folder.isEmpty())
+            return folder + QStringLiteral("Comande/");
+    }
+    return QStringLiteral("Comande/");
 }
 
 bool KitchenTicket::fnPrint(const QString &destination, QString *written) const
