@@ -10,7 +10,6 @@
 #include "editors/rowlistpanel.h"
 #include "printing/mdlprint.h"
 #include "printing/mdlreport.h"
-#include "settings/dialogrunner.h"
 #include "settings/imagebutton.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdllistview.h"
@@ -410,24 +409,11 @@ bool frmDocumentiFiscali::fnAddItem(const QVariantList &row)
     return true;
 }
 
-void frmDocumentiFiscali::openRowDialog(const QVariantList &row)
-{
-    frmRiga dialog(this);
-    dialog.prForm = this;
-    dialog.prQtaServita = false;
-    dialog.fnLetRiga(row);
-    dialog.fnInit();
-    DialogRunner::fnRun(&dialog);
-}
-
 void frmDocumentiFiscali::fnInserisci()
 {
     if (Operation() == EditState::Idle)
         return;
-    QVariantList row;
-    for (int slot = 0; slot <= frmRiga::Vat; ++slot)
-        row << QString();
-    openRowDialog(row);
+    frmRiga::fnOpen(this, this, frmRiga::fnNewRow(frmRiga::Vat));
 }
 
 void frmDocumentiFiscali::fnProprieta()
@@ -435,12 +421,13 @@ void frmDocumentiFiscali::fnProprieta()
     QTreeWidgetItem *line = m_rows->currentItem();
     if (Operation() == EditState::Idle || !line)
         return;
-    openRowDialog({mdlListView::fnItemKey(line), line->text(ItemColumn),
-                   line->text(InternalCodeColumn), line->text(BarcodeColumn),
-                   line->text(DescriptionColumn),
-                   Money::fromText(line->text(PriceColumn)).value_or(Money()).toStored(),
-                   mdlNumber::fnToDouble(line->text(QuantityColumn)), line->text(UnitColumn),
-                   line->text(TotalColumn), line->text(VatColumn)});
+    frmRiga::fnOpen(this, this,
+                    {mdlListView::fnItemKey(line), line->text(ItemColumn),
+                     line->text(InternalCodeColumn), line->text(BarcodeColumn),
+                     line->text(DescriptionColumn),
+                     Money::fromText(line->text(PriceColumn)).value_or(Money()).toStored(),
+                     mdlNumber::fnToDouble(line->text(QuantityColumn)), line->text(UnitColumn),
+                     line->text(TotalColumn), line->text(VatColumn)});
 }
 
 void frmDocumentiFiscali::fnRimuovi()

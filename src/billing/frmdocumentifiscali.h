@@ -98,7 +98,6 @@ private:
 
     void buildRowList();
     void buildAddress();
-    void openRowDialog(const QVariantList &row);
     void showLine(QTreeWidgetItem *line, const mdlDocumenti::Line &values);
     void showAddress();
     void showAmountDue();

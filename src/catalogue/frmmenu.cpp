@@ -4,7 +4,6 @@
 #include "editors/rowlistpanel.h"
 #include "frmriga.h"
 #include "printing/mdlprint.h"
-#include "settings/dialogrunner.h"
 #include "settings/imagebutton.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdllistview.h"
@@ -296,23 +295,11 @@ void frmMenu::showPrice()
         price->setText(sum.text());
 }
 
-void frmMenu::openRowDialog(const QVariantList &row)
-{
-    frmRiga dialog(this);
-    dialog.prForm = this;
-    dialog.fnLetRiga(row);
-    dialog.fnInit();
-    DialogRunner::fnRun(&dialog);
-}
-
 void frmMenu::fnInserisci()
 {
     if (Operation() == EditState::Idle)
         return;
-    QVariantList row;
-    for (int slot = 0; slot <= frmRiga::Vat; ++slot)
-        row << QString();
-    openRowDialog(row);
+    frmRiga::fnOpen(this, this, frmRiga::fnNewRow(frmRiga::Vat));
 }
 
 void frmMenu::fnProprieta()
@@ -320,11 +307,12 @@ void frmMenu::fnProprieta()
     QTreeWidgetItem *line = m_rows->currentItem();
     if (Operation() == EditState::Idle || !line)
         return;
-    openRowDialog({mdlListView::fnItemKey(line), line->text(ItemColumn),
-                   line->text(InternalCodeColumn), line->text(BarcodeColumn),
-                   line->text(DescriptionColumn), line->text(PriceColumn),
-                   mdlNumber::fnToDouble(line->text(QuantityColumn)), line->text(UnitColumn),
-                   line->text(TotalColumn), line->text(VatColumn)});
+    frmRiga::fnOpen(this, this,
+                    {mdlListView::fnItemKey(line), line->text(ItemColumn),
+                     line->text(InternalCodeColumn), line->text(BarcodeColumn),
+                     line->text(DescriptionColumn), line->text(PriceColumn),
+                     mdlNumber::fnToDouble(line->text(QuantityColumn)), line->text(UnitColumn),
+                     line->text(TotalColumn), line->text(VatColumn)});
 }
 
 void frmMenu::fnRimuovi()

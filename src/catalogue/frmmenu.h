@@ -62,7 +62,6 @@ protected:
 private:
     void buildRowList();
     void showPrice();
-    void openRowDialog(const QVariantList &row);
 
     RowListPanel *m_panel = nullptr;
     QTreeWidget *m_rows = nullptr;

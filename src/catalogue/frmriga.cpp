@@ -5,6 +5,7 @@
 #include "data/recordsourcemodel.h"
 #include "rowreceiver.h"
 #include "settings/ckeyvalidator.h"
+#include "settings/dialogrunner.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
@@ -13,6 +14,7 @@
 #include "settings/textlimit.h"
 #include "settings/titleband.h"
 #include "widgets/lookupcombobox.h"
+#include "widgets/recordgrid.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -141,16 +143,7 @@ void frmRiga::buildLayout()
     m_listBand->setObjectName(QStringLiteral("lblSubLista"));
     m_listBand->setFont(bold);
     m_frame.content->addWidget(m_listBand);
-    grdMain = new QTableView(this);
-    grdMain->setObjectName(QStringLiteral("grdMain"));
-    grdMain->setModel(m_listModel);
-    grdMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdMain->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdMain->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdMain->verticalHeader()->hide();
-    grdMain->setWordWrap(false);
-    grdMain->verticalHeader()->setDefaultSectionSize(grdMain->fontMetrics().height() + 8);
-    grdMain->setMinimumSize(560, 220);
+    grdMain = fnRecordGrid(this, QStringLiteral("grdMain"), m_listModel, QSize(560, 220));
     grdMain->installEventFilter(this);
     m_frame.content->addWidget(grdMain, 1);
 
@@ -203,6 +196,21 @@ void frmRiga::applyLanguage()
          texts.text(QStringLiteral("Descrizione")), texts.text(QStringLiteral("Prezzo"))});
     m_listModel->setAmountFields({QStringLiteral("dPrezzo")});
     grdMain->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+}
+
+void frmRiga::fnOpen(QWidget *parent, RowReceiver *receiver, const QVariantList &row, bool served)
+{
+    frmRiga dialog(parent);
+    dialog.prForm = receiver;
+    dialog.prQtaServita = served;
+    dialog.fnLetRiga(row);
+    dialog.fnInit();
+    DialogRunner::fnRun(&dialog);
+}
+
+QVariantList frmRiga::fnNewRow(Slot lastSlot)
+{
+    return QVariantList(lastSlot + 1, QString());
 }
 
 void frmRiga::fnLetRiga(const QVariantList &row)

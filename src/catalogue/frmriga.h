@@ -44,6 +44,13 @@ public:
 
     explicit frmRiga(QWidget *parent = nullptr);
 
+    // Opens the dialog modally over parent on a row (an edited one, or fnNewRow's), handing
+    // what "OK" gives to receiver; served asks for the quantity served too.
+    static void fnOpen(QWidget *parent, RowReceiver *receiver, const QVariantList &row,
+                       bool served = false);
+    // A new row: slots 0 to lastSlot, all empty text.
+    static QVariantList fnNewRow(Slot lastSlot);
+
     RowReceiver *prForm = nullptr;
     // Shows and gives back the quantity served (orders only).
     bool prQtaServita = false;

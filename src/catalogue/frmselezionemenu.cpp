@@ -13,6 +13,7 @@
 #include "settings/screentexts.h"
 #include "settings/textlimit.h"
 #include "widgets/lookupcombobox.h"
+#include "widgets/recordgrid.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -108,16 +109,7 @@ void frmSelezioneMenu::buildLayout()
     m_itemsBand->setObjectName(QStringLiteral("lblSubLista"));
     m_itemsBand->setFont(bold);
     m_frame.content->addWidget(m_itemsBand);
-    grdMain = new QTableView(this);
-    grdMain->setObjectName(QStringLiteral("grdMain"));
-    grdMain->setModel(m_itemsModel);
-    grdMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdMain->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdMain->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdMain->verticalHeader()->hide();
-    grdMain->setWordWrap(false);
-    grdMain->verticalHeader()->setDefaultSectionSize(grdMain->fontMetrics().height() + 8);
-    grdMain->setMinimumSize(560, 200);
+    grdMain = fnRecordGrid(this, QStringLiteral("grdMain"), m_itemsModel, QSize(560, 200));
     m_frame.content->addWidget(grdMain, 1);
 
     connect(m_frame.buttons.ok, &QPushButton::clicked, this, [this] { fnOK(); });

@@ -280,22 +280,9 @@ bool frmOrdinazioni::fnAddItem(const QVariantList &row)
     return true;
 }
 
-void frmOrdinazioni::openRowDialog(const QVariantList &row)
-{
-    frmRiga dialog(this);
-    dialog.prForm = this;
-    dialog.prQtaServita = true;
-    dialog.fnLetRiga(row);
-    dialog.fnInit();
-    DialogRunner::fnRun(&dialog);
-}
-
 void frmOrdinazioni::fnNuovo()
 {
-    QVariantList row;
-    for (int slot = 0; slot <= frmRiga::Own; ++slot)
-        row << QString();
-    openRowDialog(row);
+    frmRiga::fnOpen(this, this, frmRiga::fnNewRow(frmRiga::Own), true);
 }
 
 void frmOrdinazioni::fnModifica()
@@ -304,9 +291,11 @@ void frmOrdinazioni::fnModifica()
     if (index < 0)
         return;
     const OrderRow &row = m_orders.rows().at(index);
-    openRowDialog({row.key, row.item, row.internalCode, row.barcode, row.description,
-                   row.price.toStored(), row.quantity, QString::number(row.unit),
-                   row.total().text(), QString::number(row.vat), row.note, row.served});
+    frmRiga::fnOpen(this, this,
+                    {row.key, row.item, row.internalCode, row.barcode, row.description,
+                     row.price.toStored(), row.quantity, QString::number(row.unit),
+                     row.total().text(), QString::number(row.vat), row.note, row.served},
+                    true);
 }
 
 void frmOrdinazioni::fnElimina()

@@ -71,7 +71,6 @@ private:
     void showRows();
     void showRow(QTreeWidgetItem *line, const OrderRow &row);
     void fnRefreshButtons();
-    void openRowDialog(const QVariantList &row);
     bool sendKitchenTicket(const OrderList &orders);
     int selectedRow() const;
 

@@ -18,6 +18,7 @@
 #include "settings/titleband.h"
 #include "widgets/dialogframe.h"
 #include "widgets/lookupcombobox.h"
+#include "widgets/recordgrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -139,15 +140,9 @@ void frmMovimentazione::buildLayout()
     bold.setBold(true);
     m_movementsBand->setFont(bold);
     outer->addWidget(m_movementsBand);
-    grdMovimenti = new QTableView(this);
-    grdMovimenti->setObjectName(QStringLiteral("grdMovimenti"));
-    grdMovimenti->setModel(m_movementsModel);
-    grdMovimenti->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdMovimenti->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdMovimenti->verticalHeader()->hide();
-    grdMovimenti->setWordWrap(false);
-    grdMovimenti->verticalHeader()->setDefaultSectionSize(grdMovimenti->fontMetrics().height() + 8);
-    grdMovimenti->setMinimumSize(560, 200);
+    grdMovimenti =
+        fnRecordGrid(this, QStringLiteral("grdMovimenti"), m_movementsModel, QSize(560, 200));
+    grdMovimenti->setSelectionMode(QAbstractItemView::ExtendedSelection);
     outer->addWidget(grdMovimenti, 1);
 
     cmdOK = m_frame.buttons.ok;

@@ -10,6 +10,7 @@
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/screentexts.h"
+#include "widgets/recordgrid.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -50,16 +51,7 @@ void frmSottoScorta::buildLayout()
                                    QStringLiteral("sottoscorta.html"), QStringLiteral("Seleziona"));
     QVBoxLayout *outer = m_frame.content;
 
-    grdMain = new QTableView(this);
-    grdMain->setObjectName(QStringLiteral("grdMain"));
-    grdMain->setModel(m_model);
-    grdMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdMain->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdMain->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdMain->verticalHeader()->hide();
-    grdMain->setWordWrap(false);
-    grdMain->verticalHeader()->setDefaultSectionSize(grdMain->fontMetrics().height() + 8);
-    grdMain->setMinimumSize(860, 320);
+    grdMain = fnRecordGrid(this, QStringLiteral("grdMain"), m_model, QSize(860, 320));
     outer->addWidget(grdMain, 1);
 
     cmdSeleziona = m_frame.buttons.ok;
