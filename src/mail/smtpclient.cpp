@@ -31,6 +31,15 @@ bool SmtpServer::fnParse(const QString &setting, SmtpServer &server)
     return true;
 }
 
+bool SmtpClient::fnNeedsUtf8(const QString &address)
+{
+    for (const QChar c : address) {
+        if (c.unicode() > 0x7f)
+            return true;
+    }
+    return false;
+}
+
 SmtpClient::SmtpClient(QObject *parent)
     : QObject(parent)
     , m_socket(new QSslSocket(this))
@@ -66,7 +75,7 @@ bool SmtpClient::send(const SmtpServer &server, const QString &sender,
     m_sender = sender;
     m_deliveries = deliveries;
     m_current = 0;
-    m_offersStartTls = m_offersPlain = m_offersLogin = false;
+    m_offersStartTls = m_offersPlain = m_offersLogin = m_offersUtf8 = false;
     m_reader.clear();
     if (!mdlMime::fnIsPlainAddress(sender)) {
         emit finished(Failure::BadSender, sender);
@@ -89,6 +98,8 @@ void SmtpClient::onReadyRead()
         emit logLine(reply.text());
         handleReply(reply);
     }
+    if (m_reader.overflowed())
+        end(Failure::TooLong);
 }
 
 void SmtpClient::handleReply(const SmtpReply &reply)
@@ -196,11 +207,13 @@ void SmtpClient::afterEhlo(const SmtpReply &reply)
             end(Failure::Refused, reply.text());
         return;
     }
-    m_offersStartTls = m_offersPlain = m_offersLogin = false;
+    m_offersStartTls = m_offersPlain = m_offersLogin = m_offersUtf8 = false;
     for (qsizetype i = 1; i < reply.lines.size(); ++i) {
         const QString line = reply.lines.at(i).toUpper();
         if (line == QLatin1String("STARTTLS"))
             m_offersStartTls = true;
+        if (line == QLatin1String("SMTPUTF8"))
+            m_offersUtf8 = true;
         if (line.startsWith(QLatin1String("AUTH ")) || line.startsWith(QLatin1String("AUTH="))) {
             const QStringList mechanisms = line.mid(5).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             m_offersPlain = m_offersPlain || mechanisms.contains(QLatin1String("PLAIN"));
@@ -244,28 +257,53 @@ void SmtpClient::sendEhlo()
 
 void SmtpClient::startTransaction()
 {
+    // No message could go out under a sender's address this server cannot take.
+    if (fnNeedsUtf8(m_sender) && !m_offersUtf8) {
+        end(Failure::BadSender, m_sender);
+        return;
+    }
     m_current = 0;
     nextDelivery();
 }
 
+std::optional<SmtpClient::Refusal> SmtpClient::unsendable() const
+{
+    const QString &recipient = m_deliveries.at(m_current).recipient;
+    if (!mdlMime::fnIsPlainAddress(recipient))
+        return Refusal::BadAddress;
+    if (fnNeedsUtf8(recipient) && !m_offersUtf8)
+        return Refusal::NoUtf8;
+    return std::nullopt;
+}
+
 void SmtpClient::nextDelivery()
 {
-    // Addresses that cannot go into a command are refused here, without asking the server.
-    while (m_current < m_deliveries.size() &&
-           !mdlMime::fnIsPlainAddress(m_deliveries.at(m_current).recipient)) {
-        emit refused(m_deliveries.at(m_current).recipient, QString());
+    // Addresses that cannot be sent are refused here, without asking the server.
+    while (m_current < m_deliveries.size()) {
+        const std::optional<Refusal> why = unsendable();
+        if (!why)
+            break;
+        emit refused(m_deliveries.at(m_current).recipient, *why, QString());
         ++m_current;
     }
     if (m_current >= m_deliveries.size()) {
         command(Step::Quit, "QUIT");
         return;
     }
-    command(Step::MailFrom, "MAIL FROM:<" + m_sender.toUtf8() + '>');
+    command(Step::MailFrom, mailFrom());
+}
+
+QByteArray SmtpClient::mailFrom() const
+{
+    const QByteArray line = "MAIL FROM:<" + m_sender.toUtf8() + '>';
+    // An address beyond ASCII in the envelope (or in the message's headers) asks for it.
+    const bool utf8 = fnNeedsUtf8(m_sender) || fnNeedsUtf8(m_deliveries.at(m_current).recipient);
+    return utf8 ? line + " SMTPUTF8" : line;
 }
 
 void SmtpClient::refuseCurrent(const SmtpReply &reply)
 {
-    emit refused(m_deliveries.at(m_current).recipient, reply.text());
+    emit refused(m_deliveries.at(m_current).recipient, Refusal::Server, reply.text());
     ++m_current;
     // After a refused end of message the transaction is over already; otherwise it is reset.
     if (m_step == Step::Content)

@@ -8,6 +8,8 @@
 #include <QSslCertificate>
 #include <QString>
 
+#include <optional>
+
 class QSslSocket;
 class QTimer;
 
@@ -36,7 +38,9 @@ struct SmtpDelivery
 // Sends messages to a mail server over one connection, one transaction per recipient, waiting
 // for each reply and checking its code. STARTTLS is used whenever the server offers it; a user
 // name signs in (AUTH PLAIN or LOGIN) only over TLS. A recipient the server refuses is
-// reported and the others still get their message. Runs on the events of the calling thread.
+// reported and the others still get their message. An address beyond ASCII goes only to a
+// server that offers SMTPUTF8; a server's reply past the reader's bounds ends the dialogue.
+// Runs on the events of the calling thread.
 class SmtpClient : public QObject
 {
     Q_OBJECT
@@ -52,10 +56,22 @@ public:
         NoTls,       // a user name is set and the server offers no STARTTLS
         NoAuth,      // the server offers neither AUTH PLAIN nor LOGIN
         AuthRefused, // the user name or the password is wrong (detail: the reply)
-        BadSender,   // the sender's address cannot be sent
+        BadSender,   // the sender's address cannot be sent (to this server)
         Busy,        // a dialogue is still running
+        TooLong,     // a reply went past every sane length: the server is broken or hostile
     };
     Q_ENUM(Failure)
+
+    // Why a recipient did not get the message.
+    enum class Refusal {
+        Server,     // the server said no (detail: its reply)
+        BadAddress, // the address cannot go into a command
+        NoUtf8,     // an address beyond ASCII, and the server does not offer SMTPUTF8
+    };
+    Q_ENUM(Refusal)
+
+    // True for an address that only a server offering SMTPUTF8 takes.
+    static bool fnNeedsUtf8(const QString &address);
 
     explicit SmtpClient(QObject *parent = nullptr);
     ~SmtpClient() override;
@@ -69,8 +85,8 @@ signals:
     // A command sent (a password never shows) or a reply received.
     void logLine(const QString &line);
     void delivered(const QString &recipient);
-    // The server would not take this recipient's message; detail is its reply.
-    void refused(const QString &recipient, const QString &detail);
+    // This recipient's message was not taken; detail is the server's reply, if any.
+    void refused(const QString &recipient, SmtpClient::Refusal why, const QString &detail);
     // The dialogue is over: failure None when every recipient was tried to the end.
     void finished(SmtpClient::Failure failure, const QString &detail);
 
@@ -104,6 +120,9 @@ private:
     void startTransaction();
     void nextDelivery();
     void refuseCurrent(const SmtpReply &reply);
+    // The recipient at m_current if it cannot be sent to this server, with why.
+    std::optional<Refusal> unsendable() const;
+    QByteArray mailFrom() const;
     void command(Step next, const QByteArray &line, const QString &shown = QString());
     // Ends the dialogue: the connection is dropped and finished is emitted once.
     void end(Failure failure, const QString &detail = QString());
@@ -120,4 +139,5 @@ private:
     bool m_offersStartTls = false;
     bool m_offersPlain = false;
     bool m_offersLogin = false;
+    bool m_offersUtf8 = false;
 };

@@ -1,12 +1,5 @@
 #include "smtpreplyreader.h"
 
-namespace {
-
-// A longer line is not a reply: the server is something else, or broken.
-constexpr qsizetype LongestLine = 4096;
-
-} // namespace
-
 QString SmtpReply::text() const
 {
     QStringList shown;
@@ -17,27 +10,43 @@ QString SmtpReply::text() const
 
 void SmtpReplyReader::feed(const QByteArray &bytes)
 {
+    if (m_overflowed)
+        return;
     m_pending += bytes;
+    qsizetype start = 0;
     qsizetype end = 0;
-    while ((end = m_pending.indexOf('\n')) >= 0) {
-        QByteArray line = m_pending.left(end);
-        m_pending.remove(0, end + 1);
+    while (!m_overflowed && (end = m_pending.indexOf('\n', start)) >= 0) {
+        QByteArray line = m_pending.mid(start, end - start);
+        start = end + 1;
         if (line.endsWith('\r'))
             line.chop(1);
-        takeLine(line);
+        if (line.size() > LongestLine)
+            overflow();
+        else
+            takeLine(line);
     }
-    if (m_pending.size() > LongestLine) {
-        m_pending.clear();
-        m_building = SmtpReply();
-        m_replies << SmtpReply{0, {QStringLiteral("(line too long)")}};
-    }
+    if (m_overflowed)
+        return;
+    m_pending.remove(0, start);
+    if (m_pending.size() > LongestLine)
+        overflow();
+}
+
+void SmtpReplyReader::overflow()
+{
+    m_overflowed = true;
+    m_pending.clear();
+    m_building = SmtpReply();
+    m_buildingBytes = 0;
 }
 
 void SmtpReplyReader::clear()
 {
     m_pending.clear();
     m_building = SmtpReply();
+    m_buildingBytes = 0;
     m_replies.clear();
+    m_overflowed = false;
 }
 
 void SmtpReplyReader::takeLine(QByteArray line)
@@ -51,7 +60,13 @@ void SmtpReplyReader::takeLine(QByteArray line)
                             (m_building.lines.isEmpty() || code == m_building.code);
     if (!wellFormed) {
         m_building = SmtpReply();
+        m_buildingBytes = 0;
         m_replies << SmtpReply{0, {QString::fromUtf8(line)}};
+        return;
+    }
+    m_buildingBytes += line.size();
+    if (m_building.lines.size() >= MostLines || m_buildingBytes > MostBytes) {
+        overflow();
         return;
     }
     m_building.code = code;
@@ -59,5 +74,6 @@ void SmtpReplyReader::takeLine(QByteArray line)
     if (separator == ' ') {
         m_replies << m_building;
         m_building = SmtpReply();
+        m_buildingBytes = 0;
     }
 }

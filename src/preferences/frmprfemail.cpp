@@ -5,6 +5,7 @@
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 #include "settings/mdllanguage.h"
+#include "settings/mdlpreferences.h"
 #include "settings/messagepresenter.h"
 
 #include <QLineEdit>
@@ -84,6 +85,7 @@ void frmPrfEMail::fnWrite()
     mdlAPI::fnWriteINI(Email, QStringLiteral("E-Mail"), box(Address)->text(), ini);
     mdlAPI::fnWriteINI(Email, QStringLiteral("SMTP"), box(Server)->text(), ini);
     mdlAPI::fnWriteINI(Email, QStringLiteral("Utente"), box(User)->text(), ini);
+    mdlPreferences::fnLoadMailSettings();
     const QString password = box(Password)->text();
     if (password.isEmpty() || box(User)->text().isEmpty())
         return;

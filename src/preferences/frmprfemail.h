@@ -4,7 +4,8 @@
 
 // The mail settings: the sender's name and address, the server ("host" or "host:port") and,
 // when the server asks for one, the user name. The password goes to the system keyring, never
-// into the settings file; without a keyring it is not kept and the user is told.
+// into the settings file; without a keyring it is not kept and the user is told. Saved settings
+// are in use at once.
 class frmPrfEMail : public PreferenceDialog
 {
     Q_OBJECT
@@ -18,4 +19,6 @@ protected:
     QList<Row> fnRows() override;
     bool fnValidate() override;
     void fnWrite() override;
+    // The e-mailer reads the settings again at once: no restart.
+    bool fnNeedsRestart() const override { return false; }
 };

@@ -441,6 +441,12 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Accesso Rifiutato"),
               QStringLiteral("Il server di posta ha rifiutato nome utente o password")},
              {QStringLiteral("Mittente"), QStringLiteral("L'indirizzo del mittente non è valido")},
+             {QStringLiteral("Risposta Lunga"),
+              QStringLiteral("Il server di posta ha inviato una risposta troppo lunga: il dialogo "
+                             "è stato interrotto")},
+             {QStringLiteral("Senza SMTPUTF8"),
+              QStringLiteral("il server di posta non accetta indirizzi con caratteri non ASCII "
+                             "(SMTPUTF8)")},
              {QStringLiteral("Non Tutti"),
               QStringLiteral("il messaggio non è arrivato a tutti i destinatari")},
              {QStringLiteral("Portachiavi"),

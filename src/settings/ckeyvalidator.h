@@ -25,6 +25,9 @@ public:
     static constexpr int KeyCut = 24;
 
     static inline const char *TagProperty = "Tag";
+    // The Tag of a box that takes every character typed (a message's body): it names no kind,
+    // so nothing is filtered, where a record editor gives an untagged box "Standard".
+    static inline const char *FreeTag = "Free";
 
     // The one filter of the program.
     static cKeyValidator &instance();

@@ -59,6 +59,18 @@ QString fnDefaultModemPort()
 #endif
 }
 
+void fnLoadMailSettings()
+{
+    AppState &state = AppState::instance();
+    const QString &ini = state.settingsFile;
+    const QString email = QStringLiteral("EMAIL");
+    state.mailHeader = mdlAPI::fnReadINI(email, QStringLiteral("Intestazione"), QString(), ini);
+    state.mailAddress = mdlAPI::fnReadINI(email, QStringLiteral("E-Mail"), QString(), ini);
+    state.smtpServer = mdlAPI::fnReadINI(email, QStringLiteral("SMTP"), QString(), ini);
+    // The password is not here: it lives in the system keyring.
+    state.mailUser = mdlAPI::fnReadINI(email, QStringLiteral("Utente"), QString(), ini);
+}
+
 void fnLoadPreferences(const QString &programFolder)
 {
     AppState &state = AppState::instance();
@@ -101,12 +113,7 @@ void fnLoadPreferences(const QString &programFolder)
     state.databasePath = state.databaseFolder + DatabaseFileName;
     state.printDatabasePath = state.dataFolder + PrintDatabaseFileName;
 
-    const QString email = QStringLiteral("EMAIL");
-    state.mailHeader = mdlAPI::fnReadINI(email, QStringLiteral("Intestazione"), QString(), ini);
-    state.mailAddress = mdlAPI::fnReadINI(email, QStringLiteral("E-Mail"), QString(), ini);
-    state.smtpServer = mdlAPI::fnReadINI(email, QStringLiteral("SMTP"), QString(), ini);
-    // The password is not here: it lives in the system keyring.
-    state.mailUser = mdlAPI::fnReadINI(email, QStringLiteral("Utente"), QString(), ini);
+    fnLoadMailSettings();
 
     state.modemPort = mdlAPI::fnReadINI(QStringLiteral("MODEM"), QStringLiteral("Porta"),
                                         fnDefaultModemPort(), ini);

@@ -14,6 +14,10 @@ inline const QString PrintDatabaseFileName = QStringLiteral("dbPrint.db");
 // programFolder defaults to the executable's folder.
 void fnLoadPreferences(const QString &programFolder = QString());
 
+// Reads the mail settings (section EMAIL) into AppState: at start-up and again whenever the
+// preferences write them, so that the next send uses them.
+void fnLoadMailSettings();
+
 // The settings key (section PERCORSI) of a room's background picture: the room letter (room 0
 // is "A"), a blank and the floor plan's word for a room ("A Sala").
 QString fnRoomPictureKey(const QString &roomWord, int room);

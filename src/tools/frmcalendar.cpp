@@ -241,8 +241,12 @@ void frmCalendar::fnNextMonth()
 
 void frmCalendar::confirm()
 {
-    if (m_target)
-        m_target->setText(m_dateLabel->text());
+    // Typed into the box rather than set: whoever keeps the box's record hears of it through
+    // textEdited, exactly as of a date typed by hand, and Ctrl+Z takes it back.
+    if (m_target) {
+        m_target->selectAll();
+        m_target->insert(m_dateLabel->text());
+    }
     accept();
 }
 

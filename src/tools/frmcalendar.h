@@ -11,7 +11,8 @@ class QLineEdit;
 class QPushButton;
 
 // The small month calendar every date field opens from the button beside it. It is handed the
-// text box to fill; OK writes the chosen date into it as dd/mm/yyyy, Esc leaves it alone.
+// text box to fill; OK types the chosen date into it as dd/mm/yyyy, as the user would (the box
+// reports textEdited, so a bound record takes the date), Esc leaves it alone.
 // It draws its own grid of 42 days: the tail of the previous month, the month, the head of the
 // next one, each day holding its own full date.
 class frmCalendar : public QDialog, public Screen

@@ -7,6 +7,7 @@
 #include "mail/mailmessage.h"
 #include "mail/mailpassword.h"
 #include "settings/appstate.h"
+#include "settings/ckeyvalidator.h"
 #include "settings/imagebutton.h"
 #include "settings/itemdata.h"
 #include "settings/mdlapi.h"
@@ -78,7 +79,7 @@ EditorDefinition frmEMailer::fnDefinition()
          .box = QStringLiteral("txtCorpo"),
          .labelKey = QStringLiteral("Corpo"),
          .kind = Kind::MultiLine,
-         .tag = QStringLiteral("Standard"),
+         .tag = QString::fromLatin1(cKeyValidator::FreeTag),
          .row = 5},
     };
     definition.gridFields = {QStringLiteral("IDEMail"), QStringLiteral("dtData"),
@@ -122,10 +123,13 @@ frmEMailer::frmEMailer(QWidget *parent)
         addLog(text(QStringLiteral("Consegnato")) + QStringLiteral(": ") + recipient);
     });
     connect(m_client, &SmtpClient::refused, this,
-            [this](const QString &recipient, const QString &detail) {
+            [this](const QString &recipient, SmtpClient::Refusal why, const QString &detail) {
                 ++m_refused;
+                const QString reason = why == SmtpClient::Refusal::NoUtf8
+                                           ? text(QStringLiteral("Senza SMTPUTF8"))
+                                           : detail;
                 addLog(text(QStringLiteral("Rifiutato")) + QStringLiteral(": ") + recipient +
-                       (detail.isEmpty() ? QString() : QStringLiteral(" - ") + detail));
+                       (reason.isEmpty() ? QString() : QStringLiteral(" - ") + reason));
             });
     connect(m_client, &SmtpClient::finished, this, &frmEMailer::onFinished);
 }
@@ -469,6 +473,7 @@ void frmEMailer::onFinished(SmtpClient::Failure failure, const QString &detail)
         {SmtpClient::Failure::NoAuth, "Senza Accesso"},
         {SmtpClient::Failure::AuthRefused, "Accesso Rifiutato"},
         {SmtpClient::Failure::BadSender, "Mittente"},
+        {SmtpClient::Failure::TooLong, "Risposta Lunga"},
     };
     if (failure == SmtpClient::Failure::None && m_refused == 0) {
         addLog(mdlLanguage::fnMessage(QStringLiteral("Riuscita")));

@@ -8,6 +8,7 @@
 #include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -124,7 +125,7 @@ void frmPromemoria::fnInit(const QVariant &)
     m_actions->clear();
     for (const char *key : {"Fatto Uno", "Fatto Tutti", "Post Uno", "Post Tutti"})
         m_actions->addItem(texts.text(QString::fromLatin1(key)));
-    m_actions->setCurrentIndex(FattoUno);
+    m_actions->setCurrentIndex(-1);
     m_close->setText(mdlLanguage::fnButton(QStringLiteral("Chiudi")));
 }
 
@@ -236,16 +237,54 @@ void frmPromemoria::fnTick()
         time->hour < clock.hour() || (time->hour == clock.hour() && time->minute <= clock.minute());
     if (!due || isVisible())
         return;
+    // The user may be typing in a dialog (an order, a document's row): the keyboard stays there.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
+        waitFor(modal);
+        return;
+    }
     m_timer->stop();
     m_entries->setCurrentIndex(0);
     showCurrent();
-    // Brought up by a deadline: the first action is the one closing applies.
-    m_actions->setCurrentIndex(FattoUno);
+    // It may come up while the user is typing: Enter or Esc must not mark anything done.
+    m_actions->setCurrentIndex(-1);
     setWindowModality(Qt::ApplicationModal);
     mdlIDE::fnCenterForm(this);
     show();
     raise();
     activateWindow();
+}
+
+void frmPromemoria::waitFor(QWidget *dialog)
+{
+    if (m_waitingFor == dialog)
+        return;
+    stopWaiting();
+    m_waitingFor = dialog;
+    dialog->installEventFilter(this);
+    connect(dialog, &QObject::destroyed, this, &frmPromemoria::resumeAfterDialog);
+}
+
+void frmPromemoria::stopWaiting()
+{
+    if (!m_waitingFor)
+        return;
+    m_waitingFor->removeEventFilter(this);
+    disconnect(m_waitingFor, &QObject::destroyed, this, &frmPromemoria::resumeAfterDialog);
+    m_waitingFor = nullptr;
+}
+
+void frmPromemoria::resumeAfterDialog()
+{
+    stopWaiting();
+    // Once the dialog is gone for good, not from inside its closing.
+    QTimer::singleShot(0, this, &frmPromemoria::fnTick);
+}
+
+bool frmPromemoria::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_waitingFor && event->type() == QEvent::Hide)
+        resumeAfterDialog();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmPromemoria::fnShowFromMenu()
@@ -324,7 +363,7 @@ void frmPromemoria::onChiudi()
         fnRefresh();
     }
     m_timer->start();
-    m_actions->setCurrentIndex(FattoUno);
+    m_actions->setCurrentIndex(-1);
     done(QDialog::Accepted); // hidden, still loaded
     setWindowModality(Qt::NonModal);
 }

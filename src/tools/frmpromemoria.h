@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -19,6 +20,8 @@ class QTimer;
 // Loaded hidden when the main window starts, it watches the earliest of them once a minute and
 // comes up, modal, when its time of day is reached; the user marks it (or every listed one)
 // done, or postpones it (or every listed one) by thirty minutes. The menu shows it on demand.
+// It always comes up with no action chosen, so that closing it (Enter, Esc) marks nothing, and
+// never over a dialog the user is working in: it waits until that dialog closes.
 class frmPromemoria : public QDialog, public Screen
 {
     Q_OBJECT
@@ -37,12 +40,13 @@ public:
     static frmPromemoria *fnLoaded();
     static void fnRefreshLoaded();
 
-    // Hides the window, reads its texts and selects the first action.
+    // Hides the window and reads its texts; no action is chosen.
     void fnInit(const QVariant &argument = QVariant()) override;
     // Reads the announced deadlines again and watches the first.
     void fnRefresh();
-    // The timer's check: brings the window up when the first deadline's time has come. A new
-    // day (the program running across midnight) reads the list again first.
+    // The timer's check: brings the window up when the first deadline's time has come, or as
+    // soon as the modal dialog then open closes. A new day (the program running across
+    // midnight) reads the list again first.
     void fnTick();
     // Shows the window as the menu does: nothing is applied on closing unless an action is
     // picked.
@@ -64,6 +68,7 @@ public:
     qint64 fnCurrentKey() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -73,6 +78,10 @@ private:
     void clearShown();
     bool apply(Action action);
     QList<qint64> listedKeys() const;
+    // Comes back to fnTick when dialog closes (is hidden or destroyed).
+    void waitFor(QWidget *dialog);
+    void stopWaiting();
+    void resumeAfterDialog();
     QString listedTime(int index) const;
 
     Clock m_clock;
@@ -84,4 +93,5 @@ private:
     QListWidget *m_list = nullptr;
     QPushButton *m_close = nullptr;
     QTimer *m_timer = nullptr;
+    QPointer<QWidget> m_waitingFor; // the modal dialog the window waits for
 };

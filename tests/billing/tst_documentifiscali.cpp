@@ -11,6 +11,7 @@
 #include "settings/imagebutton.h"
 #include "settings/mdlnumber.h"
 #include "settings/money.h"
+#include "support/datepickerdriver.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
@@ -44,6 +45,7 @@ private slots:
     void definitiveSaveMovesStockAndCash();
     void provisionalSaveMovesNothingUntilDefinitive();
     void definitiveDocumentIsNotSavedTwice();
+    void pickedDateIsTheDocumentsDate();
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
     void requiredFields_data();
@@ -425,6 +427,27 @@ void tst_DocumentiFiscali::definitiveDocumentIsNotSavedTwice()
     QCOMPARE(movements().size(), 1);
     QCOMPARE(cash().size(), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 1);
+}
+
+// The date chosen in the calendar is the one the document, its title in the cash book and its
+// cash movement carry.
+void tst_DocumentiFiscali::pickedDateIsTheDocumentsDate()
+{
+    RecordingPresenter presenter;
+    open();
+    DatePickerDriver picker(QDate(2026, 2, 27));
+    compose(mdlFixedRows::DocumentoFattura, 5, true);
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 1, 1)));
+    QTest::mouseClick(m_screen->button(QStringLiteral("Data"))->active(), Qt::LeftButton);
+    QCOMPARE(picker.shown(), 1);
+    QCOMPARE(line("txtData")->text(), QStringLiteral("27/02/2026"));
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT dtData FROM tblDocumentiFiscali")).toString(),
+             QStringLiteral("2026-02-27"));
+    QCOMPARE(line("txtData")->text(), QStringLiteral("27/02/2026"));
+    QCOMPARE(cash(),
+             QStringList{QStringLiteral("1|5|0|1|Fattura n. 1 [27/02/2026]|0|12.2|2026-02-27")});
 }
 
 void tst_DocumentiFiscali::failedSaveLeavesNothing_data()

@@ -1,8 +1,10 @@
 #include "billing/frmmovimenticassa.h"
 #include "data/recordsource.h"
 #include "printing/mdlreport.h"
+#include "settings/imagebutton.h"
 #include "settings/mdllanguage.h"
 #include "settings/money.h"
+#include "support/datepickerdriver.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 #include "widgets/lookupcombobox.h"
@@ -30,6 +32,7 @@ private slots:
     void totalsAreExactInCents();
     void saveChecks_data();
     void saveChecks();
+    void datesFromThePickerAreUsed();
     void showsPersonThroughTypeAheadList();
     void printsSelectionWithTotals();
 
@@ -268,6 +271,43 @@ void tst_MovimentiCassa::saveChecks()
     QCOMPARE(shownRows(), 1);
     QCOMPARE(text("txtTotaleAvere"), QStringLiteral("12,50"));
     QCOMPARE(text("txtSituazione"), QStringLiteral("12,50"));
+}
+
+void tst_MovimentiCassa::datesFromThePickerAreUsed()
+{
+    addMarch();
+    RecordingPresenter presenter;
+    DatePickerDriver picker(QDate(2024, 3, 1));
+    open();
+    const auto click = [this](const char *name) {
+        QTest::mouseClick(m_screen->findChild<ImageButton *>(QString::fromLatin1(name))->active(),
+                          Qt::LeftButton);
+    };
+    // The period's ends, read-only boxes, select what the picker chose.
+    click("imgBtnBoxDal");
+    picker.setDate(QDate(2024, 3, 31));
+    click("imgBtnBoxAl");
+    QCOMPARE(text("txtDal"), QStringLiteral("01/03/2024"));
+    QCOMPARE(text("txtAl"), QStringLiteral("31/03/2024"));
+    QCOMPARE(shownRows(), 3);
+
+    // A new movement is saved on the day picked for it, not on the day it started with.
+    m_screen->onNuovo();
+    type(m_screen->box(QStringLiteral("txtDescrizione")), QStringLiteral("Mance"));
+    auto *combo = qobject_cast<QComboBox *>(m_screen->box(QStringLiteral("cmbTipoPagamento")));
+    combo->setCurrentIndex(combo->findText(QStringLiteral("Contanti")));
+    emit combo->activated(combo->currentIndex());
+    type(m_screen->box(QStringLiteral("txtAvere")), QStringLiteral("5"));
+    picker.setDate(QDate(2024, 3, 10));
+    click("imgBtnBoxData");
+    QCOMPARE(picker.shown(), 3);
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(m_db->scalar(QStringLiteral(
+                              "SELECT dtData FROM tblMovimentiCassa WHERE sDescrizione = 'Mance'"))
+                 .toString(),
+             QStringLiteral("2024-03-10"));
+    QCOMPARE(shownRows(), 4);
 }
 
 void tst_MovimentiCassa::showsPersonThroughTypeAheadList()

@@ -6,6 +6,7 @@
 #include "printing/mdlreport.h"
 #include "settings/imagebutton.h"
 #include "settings/mdlapi.h"
+#include "support/datepickerdriver.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 #include "widgets/municipalitycompleter.h"
@@ -43,6 +44,8 @@ private slots:
     void deleteRefusedWhilePointedTo_data();
     void deleteRefusedWhilePointedTo();
     void clearingTheBirthDateClearsIt();
+    void birthDateFromThePickerIsSaved_data();
+    void birthDateFromThePickerIsSaved();
     void linksOpenOnlyWebAndMail_data();
     void linksOpenOnlyWebAndMail();
     void categoryFilterNarrowsListAndPrint();
@@ -402,6 +405,41 @@ void tst_Anagrafiche::clearingTheBirthDateClearsIt()
     m_editor->onSalva();
     QCOMPARE(m_editor->Operation(), EditState::Idle);
     QVERIFY(stored(QStringLiteral("SELECT dtDataDiNascita FROM tblAnagrafiche")).isNull());
+}
+
+void tst_Anagrafiche::birthDateFromThePickerIsSaved_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("new person") << false;
+    QTest::newRow("date of a stored person changed") << true;
+}
+
+void tst_Anagrafiche::birthDateFromThePickerIsSaved()
+{
+    QFETCH(bool, existing);
+    if (existing) {
+        QVERIFY(m_db->exec(
+            QStringLiteral("INSERT INTO tblAnagrafiche (IDAnagrafica, IDCategoria, sCognomeRS, "
+                           "dtDataDiNascita) VALUES (1, 1, 'Rossi', '1970-01-02')")));
+    }
+    RecordingPresenter presenter;
+    DatePickerDriver picker(QDate(1981, 7, 14));
+    open();
+    if (existing) {
+        m_editor->onModifica();
+    } else {
+        m_editor->onNuovo();
+        pick("cmbCategoria", QStringLiteral("Clienti"));
+        type("txtCognomeRS", QStringLiteral("Rossi"));
+    }
+    QTest::mouseClick(m_editor->button(QStringLiteral("DataDiNascita"))->active(), Qt::LeftButton);
+    QCOMPARE(picker.shown(), 1);
+    QCOMPARE(box<QLineEdit>("txtDataDiNascita")->text(), QStringLiteral("14/07/1981"));
+    m_editor->onSalva();
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
+    QCOMPARE(stored(QStringLiteral("SELECT dtDataDiNascita FROM tblAnagrafiche")).toString(),
+             QStringLiteral("1981-07-14"));
+    QCOMPARE(box<QLineEdit>("txtDataDiNascita")->text(), QStringLiteral("14/07/1981"));
 }
 
 void tst_Anagrafiche::linksOpenOnlyWebAndMail_data()

@@ -3,7 +3,7 @@
 
 Prints "PORT <number>" once it listens. Every message taken is written to the output folder as
 <n>.eml (the bytes as received, after the server undid the dot-stuffing) and <n>.json (the
-envelope and who signed in).
+envelope, whether it asked for SMTPUTF8, and who signed in).
 """
 import argparse
 import asyncio
@@ -23,6 +23,8 @@ def parse_arguments():
     parser.add_argument("--refuse", action="append", default=[])
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--auth", metavar="USER:PASSWORD")
+    parser.add_argument("--smtputf8", action="store_true",
+                        help="offer SMTPUTF8 (otherwise the server is strictly ASCII)")
     return parser.parse_args()
 
 
@@ -50,7 +52,8 @@ class Handler:
             login = login.decode()
         with open(base + ".json", "w") as description:
             json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
-                       "login": login, "tls": session.ssl is not None}, description)
+                       "login": login, "tls": session.ssl is not None,
+                       "smtputf8": envelope.smtp_utf8}, description, ensure_ascii=False)
         return "250 2.0.0 Message accepted"
 
 
@@ -91,7 +94,7 @@ class TestSMTP(SMTP):
 async def main():
     arguments = parse_arguments()
     handler = Handler(arguments)
-    options = {"hostname": "test.example"}
+    options = {"hostname": "test.example", "enable_SMTPUTF8": arguments.smtputf8}
     if arguments.tls:
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(arguments.tls[0], arguments.tls[1])

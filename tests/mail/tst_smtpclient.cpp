@@ -1,3 +1,4 @@
+#include "floodingserver.h"
 #include "mail/mailmessage.h"
 #include "mail/smtpclient.h"
 #include "mail/smtpreplyreader.h"
@@ -21,7 +22,8 @@ struct Outcome
     SmtpClient::Failure failure = SmtpClient::Failure::Busy;
     QString detail;
     QStringList delivered;
-    QStringList refused;       // the addresses
+    QStringList refused; // the addresses
+    QList<SmtpClient::Refusal> refusedWhy;
     QStringList refusedDetail; // the replies
     QStringList log;
     qint64 elapsedMs = 0;
@@ -35,8 +37,9 @@ Outcome run(const SmtpServer &server, const QList<SmtpDelivery> &deliveries,
     QObject::connect(&client, &SmtpClient::delivered,
                      [&](const QString &recipient) { outcome.delivered << recipient; });
     QObject::connect(&client, &SmtpClient::refused,
-                     [&](const QString &recipient, const QString &detail) {
+                     [&](const QString &recipient, SmtpClient::Refusal why, const QString &detail) {
                          outcome.refused << recipient;
+                         outcome.refusedWhy << why;
                          outcome.refusedDetail << detail;
                      });
     QObject::connect(&client, &SmtpClient::logLine,
@@ -98,12 +101,18 @@ private slots:
     void initTestCase();
     void replyReader_data();
     void replyReader();
+    void replyReaderBounds_data();
+    void replyReaderBounds();
     void serverSetting_data();
     void serverSetting();
     void eachRecipientGetsItsOwnMessage_data();
     void eachRecipientGetsItsOwnMessage();
     void brokenDialoguesEndWithAFailure_data();
     void brokenDialoguesEndWithAFailure();
+    void endlessReplyEndsTheDialogue_data();
+    void endlessReplyEndsTheDialogue();
+    void addressesBeyondAsciiOnlyWhereOffered_data();
+    void addressesBeyondAsciiOnlyWhereOffered();
     void startTlsAndSignIn_data();
     void startTlsAndSignIn();
     void aSecondSendWhileBusyIsRefused();
@@ -163,6 +172,48 @@ void tst_SmtpClient::replyReader()
         }
     }
     QCOMPARE(got, replies);
+}
+
+void tst_SmtpClient::replyReaderBounds_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("lineLength"); // the text after "250-"
+    QTest::addColumn<bool>("overflows");
+
+    QTest::newRow("the most lines") << SmtpReplyReader::MostLines << 8 << false;
+    QTest::newRow("one line more") << SmtpReplyReader::MostLines + 1 << 8 << true;
+    QTest::newRow("long lines within the bytes") << 15 << 4000 << false;
+    QTest::newRow("long lines past the bytes") << 17 << 4000 << true;
+    QTest::newRow("one line past the longest") << 1 << int(SmtpReplyReader::LongestLine) << true;
+}
+
+// A reply past the bounds is dropped whole, whatever reads it came in, and nothing after it is
+// read until the reader is cleared for a new dialogue.
+void tst_SmtpClient::replyReaderBounds()
+{
+    QFETCH(int, lines);
+    QFETCH(int, lineLength);
+    QFETCH(bool, overflows);
+    const QByteArray text(lineLength, 'x');
+    QByteArray bytes;
+    for (int i = 1; i < lines; ++i)
+        bytes += "250-" + text + "\r\n";
+    bytes += "250 " + text + "\r\n";
+    SmtpReplyReader reader;
+    for (qsizetype at = 0; at < bytes.size(); at += 1000)
+        reader.feed(bytes.mid(at, 1000));
+    reader.feed("221 bye\r\n");
+    QCOMPARE(reader.overflowed(), overflows);
+    if (overflows) {
+        QVERIFY(!reader.hasReply());
+        reader.clear();
+        reader.feed("220 again\r\n");
+        QVERIFY(!reader.overflowed());
+    }
+    QVERIFY(reader.hasReply());
+    const SmtpReply first = reader.takeReply();
+    QCOMPARE(first.code, overflows ? 220 : 250);
+    QCOMPARE(first.lines.size(), overflows ? 1 : lines);
 }
 
 void tst_SmtpClient::serverSetting_data()
@@ -309,6 +360,105 @@ void tst_SmtpClient::brokenDialoguesEndWithAFailure()
     QVERIFY(server.received().isEmpty());
     for (const QString &line : outcome.log)
         QVERIFY2(!line.contains(QLatin1String("AUTH")), qPrintable(line));
+}
+
+void tst_SmtpClient::endlessReplyEndsTheDialogue_data()
+{
+    QTest::addColumn<QByteArray>("greeting");
+    QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<bool>("afterEhlo");
+
+    QTest::newRow("endless 250- lines after EHLO")
+        << QByteArray("220 fake\r\n") << QByteArray("250-PIPELINING\r\n") << true;
+    QTest::newRow("a greeting that never ends")
+        << QByteArray() << QByteArray("220-welcome\r\n") << false;
+    QTest::newRow("one line without an end")
+        << QByteArray("220 fake\r\n") << QByteArray("250-AAAAAAAA") << true;
+}
+
+// A server that never finishes its reply: the dialogue ends with a failure soon, long before the
+// flood is over, and the connection is dropped.
+void tst_SmtpClient::endlessReplyEndsTheDialogue()
+{
+    QFETCH(QByteArray, greeting);
+    QFETCH(QByteArray, chunk);
+    QFETCH(bool, afterEhlo);
+    FloodingServer server(greeting, chunk, afterEhlo);
+    QVERIFY(server.isListening());
+
+    const Outcome outcome =
+        run(local(server.port()), deliveriesTo({QStringLiteral("anna@example.com")}));
+
+    QCOMPARE(outcome.failure, SmtpClient::Failure::TooLong);
+    QVERIFY2(outcome.elapsedMs < 10000, "the flood was read for long");
+    QTRY_VERIFY(server.clientHungUp());
+    QVERIFY2(server.sent() < FloodingServer::Cap, "the client read the whole flood");
+    QVERIFY(outcome.delivered.isEmpty());
+}
+
+void tst_SmtpClient::addressesBeyondAsciiOnlyWhereOffered_data()
+{
+    QTest::addColumn<bool>("offered"); // the server offers SMTPUTF8
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QStringList>("delivered");
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<int>("failure");
+
+    const QString accented = QStringLiteral("niccolò@example.com");
+    const QString domain = QStringLiteral("anna@pizzeria-già.it");
+    const QString plain = QStringLiteral("bruno@example.com");
+    QTest::newRow("offered: every address sent")
+        << true << Sender << QStringList{accented, plain, domain} << QStringList{}
+        << int(SmtpClient::Failure::None);
+    QTest::newRow("not offered: refused by name, the others sent")
+        << false << Sender << QStringList{plain} << QStringList{accented, domain}
+        << int(SmtpClient::Failure::None);
+    QTest::newRow("a sender beyond ASCII, offered")
+        << true << QStringLiteral("cassa@trattoria-già.it") << QStringList{accented, plain, domain}
+        << QStringList{} << int(SmtpClient::Failure::None);
+    QTest::newRow("a sender beyond ASCII, not offered: nothing goes")
+        << false << QStringLiteral("cassa@trattoria-già.it") << QStringList{} << QStringList{}
+        << int(SmtpClient::Failure::BadSender);
+}
+
+void tst_SmtpClient::addressesBeyondAsciiOnlyWhereOffered()
+{
+    QFETCH(bool, offered);
+    QFETCH(QString, sender);
+    QFETCH(QStringList, delivered);
+    QFETCH(QStringList, refused);
+    QFETCH(int, failure);
+    SmtpTestServer server(offered ? QStringList{QStringLiteral("--smtputf8")} : QStringList{});
+    QVERIFY2(server.isListening(), qPrintable(server.errors()));
+    const QStringList recipients = {QStringLiteral("niccolò@example.com"),
+                                    QStringLiteral("bruno@example.com"),
+                                    QStringLiteral("anna@pizzeria-già.it")};
+
+    const QList<SmtpDelivery> deliveries = deliveriesTo(recipients);
+
+    const Outcome outcome = run(local(server.port()), deliveries, sender);
+
+    QVERIFY2(int(outcome.failure) == failure, qPrintable(outcome.log.join(QLatin1Char('\n'))));
+    QCOMPARE(outcome.delivered, delivered);
+    QCOMPARE(outcome.refused, refused);
+    QCOMPARE(outcome.refusedWhy,
+             QList<SmtpClient::Refusal>(refused.size(), SmtpClient::Refusal::NoUtf8));
+    // The server never heard of a refused address.
+    for (const QString &address : refused) {
+        for (const QString &line : outcome.log)
+            QVERIFY2(!line.contains(address), qPrintable(line));
+    }
+    const QList<SmtpTestServer::Received> received = server.received();
+    QCOMPARE(received.size(), delivered.size());
+    for (qsizetype i = 0; i < received.size(); ++i) {
+        const QString to = delivered.at(i);
+        QCOMPARE(recipientsOf(received.at(i)), QStringList{to});
+        QCOMPARE(received.at(i).envelope.value(QStringLiteral("mail_from")).toString(), sender);
+        // Asked for exactly when the envelope goes beyond ASCII.
+        QCOMPARE(received.at(i).envelope.value(QStringLiteral("smtputf8")).toBool(),
+                 SmtpClient::fnNeedsUtf8(to) || SmtpClient::fnNeedsUtf8(sender));
+        QCOMPARE(received.at(i).content, deliveries.at(recipients.indexOf(to)).message);
+    }
 }
 
 void tst_SmtpClient::startTlsAndSignIn_data()

@@ -309,8 +309,12 @@ void tst_PreferenceDialogs::mailChecksAndKeepsNoPassword()
                                       });
         QVERIFY(told);
     }
-    // The restart message comes last.
-    QVERIFY(presenter.boxes.last().text.contains(QStringLiteral("riavviare")));
+    // In use at once, without a restart: the next send reads them.
+    const AppState &state = AppState::instance();
+    QCOMPARE(QStringList({state.mailHeader, state.mailAddress, state.smtpServer, state.mailUser}),
+             typed.mid(0, 4));
+    for (const RecordingPresenter::Box &box : std::as_const(presenter.boxes))
+        QVERIFY2(!box.text.contains(QStringLiteral("riavviare")), qPrintable(box.text));
 }
 
 void tst_PreferenceDialogs::countersShowAndWriteWhatWasChanged()

@@ -2,6 +2,7 @@
 #include "printing/mdlreport.h"
 #include "settings/imagebutton.h"
 #include "settings/mdlnumber.h"
+#include "support/datepickerdriver.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 #include "tools/frmagenda.h"
@@ -33,6 +34,7 @@ private slots:
     void saveWritesTheDayAndTheNoticeDate_data();
     void saveWritesTheDayAndTheNoticeDate();
     void clearingTheNoticeDateClearsItInTheDatabase();
+    void noticeDateFromThePickerIsSaved();
     void checksBeforeSaving_data();
     void checksBeforeSaving();
     void noticeArrowsReachThreeHundredAndOne();
@@ -196,6 +198,29 @@ void tst_Agenda::clearingTheNoticeDateClearsItInTheDatabase()
     // Otherwise the old date stays and the reminder keeps coming back.
     QVERIFY(m_db->scalar(QStringLiteral("SELECT dtDataAvviso FROM tblScadenze")).isNull());
     QCOMPARE(line("txtDataAvviso")->text(), QString());
+}
+
+void tst_Agenda::noticeDateFromThePickerIsSaved()
+{
+    RecordingPresenter presenter;
+    DatePickerDriver picker(QDate(2026, 3, 1));
+    open();
+    m_editor->fnShowDay(March10);
+    m_editor->onNuovo();
+    chooseType(5);
+    type("txtDescrizione", QStringLiteral("Commercialista"));
+    type("txtOra", QStringLiteral("09.30"));
+    line("txtPreavvisoGG")->selectAll();
+    QTest::keyClicks(line("txtPreavvisoGG"), QStringLiteral("3"));
+    // Picked after the period: the picked date stays, as one typed would.
+    QTest::mouseClick(m_editor->button(QStringLiteral("DataAvviso"))->active(), Qt::LeftButton);
+    QCOMPARE(picker.shown(), 1);
+    QCOMPARE(line("txtDataAvviso")->text(), QStringLiteral("01/03/2026"));
+    m_editor->onSalva();
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT dtDataAvviso FROM tblScadenze")).toString(),
+             QStringLiteral("2026-03-01"));
+    QCOMPARE(line("txtDataAvviso")->text(), QStringLiteral("01/03/2026"));
 }
 
 void tst_Agenda::checksBeforeSaving_data()

@@ -1,8 +1,13 @@
 #include "data/recordsource.h"
+#include "floodingserver.h"
 #include "mail/smtpclient.h"
+#include "preferences/frmprfemail.h"
 #include "settings/appstate.h"
 #include "settings/imagebutton.h"
+#include "settings/keyfilter.h"
+#include "settings/screentexts.h"
 #include "smtptestserver.h"
+#include "support/datepickerdriver.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 #include "tools/frmemailer.h"
@@ -29,6 +34,7 @@ class tst_EMailer : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { qApp->installEventFilter(new KeyFilter(qApp)); }
     void init();
     void cleanup();
     void savesMessageAndRecipientsTogether();
@@ -39,12 +45,20 @@ private slots:
     void sendsOneMessagePerRecipient();
     void sendRefusedWithoutSettings_data();
     void sendRefusedWithoutSettings();
+    void dateFromThePickerIsSaved();
+    void bodyTakesEveryCharacterTyped_data();
+    void bodyTakesEveryCharacterTyped();
+    void settingsFromThePreferencesServeTheNextSend();
+    void sendProblemsShowInTheList_data();
+    void sendProblemsShowInTheList();
 
 private:
     void open();
     void type(const QString &box, const QString &text) const;
     void newMessage(const QString &subject, const QList<qint64> &people);
     QList<qint64> recipientRows(qint64 message) const;
+    QStringList logLines() const;
+    void addMessageTo(qint64 person) const;
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<frmEMailer> m_editor;
@@ -391,6 +405,158 @@ void tst_EMailer::sendRefusedWithoutSettings()
     QVERIFY2(presenter.boxes.first().text.contains(textContains),
              qPrintable(presenter.boxes.first().text));
     QCOMPARE(m_editor->log()->count(), 0);
+}
+
+QStringList tst_EMailer::logLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_editor->log()->count(); ++i)
+        lines << m_editor->log()->item(i)->text();
+    return lines;
+}
+
+// Message 1, saved, for one person.
+void tst_EMailer::addMessageTo(qint64 person) const
+{
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblEMail (IDEMail, dtData, sOggetto, sCorpo) "
+                                      "VALUES (1, '2026-01-02', 'Uno', 'Buongiorno')")));
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblDestinatari VALUES (1, 1, ?)"), {person}));
+}
+
+void tst_EMailer::dateFromThePickerIsSaved()
+{
+    open();
+    RecordingPresenter presenter;
+    DatePickerDriver picker(QDate(2026, 12, 24));
+    newMessage(QStringLiteral("Vigilia"), {1});
+    QTest::mouseClick(m_editor->button(QStringLiteral("Data"))->active(), Qt::LeftButton);
+    QCOMPARE(picker.shown(), 1);
+    m_editor->onSalva();
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT dtData FROM tblEMail")).toString(),
+             QStringLiteral("2026-12-24"));
+    QCOMPARE(qobject_cast<QLineEdit *>(m_editor->box(QStringLiteral("txtData")))->text(),
+             QStringLiteral("24/12/2026"));
+}
+
+void tst_EMailer::bodyTakesEveryCharacterTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("euro sign") << QStringLiteral("Menù a 25 € a persona");
+    QTest::newRow("double quotes") << QStringLiteral("Il \"fritto misto\" del venerdì");
+    QTest::newRow("braces, backslash, tilde, pipe, backtick")
+        << QStringLiteral("{ricetta} a\\b ~c |d `e");
+    QTest::newRow("letters and signs of other languages")
+        << QStringLiteral("Größe ½ « ça » ¿qué? ñ 寿司 😀");
+}
+
+// Typed key by key through the program's keystroke filter: nothing of a message is lost.
+void tst_EMailer::bodyTakesEveryCharacterTyped()
+{
+    QFETCH(QString, typed);
+    open();
+    RecordingPresenter presenter;
+    newMessage(QStringLiteral("Prova"), {1});
+    auto *body = qobject_cast<QPlainTextEdit *>(m_editor->box(QStringLiteral("txtCorpo")));
+    body->clear();
+    body->setFocus();
+    for (const char32_t c : typed.toUcs4()) {
+        QTest::sendKeyEvent(QTest::Click, body, Qt::Key_unknown, QString::fromUcs4(&c, 1),
+                            Qt::NoModifier);
+    }
+    QCOMPARE(body->toPlainText(), typed);
+    m_editor->onSalva();
+    QCOMPARE(m_editor->Operation(), EditState::Idle);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT sCorpo FROM tblEMail")).toString(), typed);
+}
+
+// Mail settings saved in the preferences serve the very next send, without a restart.
+void tst_EMailer::settingsFromThePreferencesServeTheNextSend()
+{
+    SmtpTestServer server;
+    QVERIFY2(server.isListening(), qPrintable(server.errors()));
+    AppState &state = AppState::instance();
+    state.mailHeader.clear();
+    state.mailAddress.clear();
+    state.smtpServer.clear();
+    addMessageTo(1);
+    RecordingPresenter presenter;
+    frmPrfEMail preferences;
+    preferences.fnInit();
+    const QStringList typed = {QStringLiteral("Trattoria Ormella"),
+                               QStringLiteral("cassa@ormella.test"),
+                               QStringLiteral("127.0.0.1:") + QString::number(server.port())};
+    for (int row = 0; row < typed.size(); ++row)
+        preferences.box(row)->setText(typed.at(row));
+    preferences.onOk();
+    QCOMPARE(preferences.result(), int(QDialog::Accepted));
+
+    open();
+    QSignalSpy finished(m_editor->client(), &SmtpClient::finished);
+    m_editor->fnSend();
+    QVERIFY2(m_editor->isSending(), qPrintable(presenter.boxes.value(1).text));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().at(0).value<SmtpClient::Failure>(), SmtpClient::Failure::None);
+    QCOMPARE(server.received().size(), 1);
+    QCOMPARE(server.received().first().envelope.value(QStringLiteral("mail_from")).toString(),
+             QStringLiteral("cassa@ormella.test"));
+}
+
+void tst_EMailer::sendProblemsShowInTheList_data()
+{
+    QTest::addColumn<QString>("server"); // "flood", "ascii" or "utf8"
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shownKey");  // the e-mailer's text the list shows
+    QTest::addColumn<QString>("shownLine"); // %1: that text
+
+    QTest::newRow("a reply that never ends") << "flood"
+                                             << "mario@example.com"
+                                             << "Risposta Lunga"
+                                             << "Operazione non riuscita!: %1";
+    QTest::newRow("an address beyond ASCII, the server without SMTPUTF8")
+        << "ascii"
+        << "niccolò@example.com"
+        << "Senza SMTPUTF8"
+        << "Rifiutato: niccolò@example.com - %1";
+    QTest::newRow("an address beyond ASCII, the server with SMTPUTF8") << "utf8"
+                                                                       << "niccolò@example.com"
+                                                                       << "Consegnato"
+                                                                       << "%1: niccolò@example.com";
+}
+
+void tst_EMailer::sendProblemsShowInTheList()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, address);
+    QFETCH(QString, shownKey);
+    QFETCH(QString, shownLine);
+    QVERIFY(m_db->exec(
+        QStringLiteral("UPDATE tblAnagrafiche SET sEMail = ? WHERE IDAnagrafica = 1"), {address}));
+    addMessageTo(1);
+    std::unique_ptr<FloodingServer> flood;
+    std::unique_ptr<SmtpTestServer> real;
+    quint16 port = 0;
+    if (server == QStringLiteral("flood")) {
+        flood = std::make_unique<FloodingServer>("220 fake\r\n", "250-PIPELINING\r\n", true);
+        QVERIFY(flood->isListening());
+        port = flood->port();
+    } else {
+        real = std::make_unique<SmtpTestServer>(server == QStringLiteral("utf8")
+                                                    ? QStringList{QStringLiteral("--smtputf8")}
+                                                    : QStringList{});
+        QVERIFY2(real->isListening(), qPrintable(real->errors()));
+        port = real->port();
+    }
+    AppState::instance().smtpServer = QStringLiteral("127.0.0.1:") + QString::number(port);
+    open();
+    RecordingPresenter presenter;
+    QSignalSpy finished(m_editor->client(), &SmtpClient::finished);
+    m_editor->fnSend();
+    QVERIFY(finished.wait(20000));
+    const QString shown = shownLine.arg(ScreenTexts(QStringLiteral("frmEMailer")).text(shownKey));
+    QVERIFY2(logLines().contains(shown), qPrintable(logLines().join(QLatin1Char('\n'))));
+    if (real)
+        QCOMPARE(real->received().size(), server == QStringLiteral("utf8") ? 1 : 0);
 }
 
 QTEST_MAIN(tst_EMailer)

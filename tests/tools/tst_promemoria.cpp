@@ -3,8 +3,10 @@
 #include "support/testdatabase.h"
 #include "tools/frmpromemoria.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -30,6 +32,8 @@ private slots:
     void closingAfterOpeningFromTheMenuMarksNothing_data();
     void closingAfterOpeningFromTheMenuMarksNothing();
     void followsTheDateAcrossMidnight();
+    void waitsForTheDialogInUse_data();
+    void waitsForTheDialogInUse();
 
 private:
     void add(int id, const QString &time, const QString &description, int noticeInDays,
@@ -150,15 +154,16 @@ void tst_Promemoria::comesUpWhenTheFirstTimeIsReached()
     if (shown) {
         QVERIFY(m_window->isModal());
         QCOMPARE(m_window->header()->text(), QStringLiteral("[ 09.45 - 14/05/2026 ]"));
-        QCOMPARE(m_window->actions()->currentIndex(), int(frmPromemoria::FattoUno));
-        // Closing applies the first action to the deadline shown, which goes; the next is
-        // watched.
+        // No action chosen: closing it (an Enter meant for something else) marks nothing and
+        // the deadline keeps being announced.
+        QCOMPARE(m_window->actions()->currentIndex(), -1);
         m_window->onChiudi();
         QVERIFY(!m_window->isVisible());
-        QVERIFY(doneOf(1));
+        QVERIFY(!doneOf(1));
         QVERIFY(!doneOf(2));
-        QCOMPARE(m_window->fnCurrentKey(), 2);
+        QCOMPARE(m_window->fnCurrentKey(), 1);
         QVERIFY(m_window->timer()->isActive());
+        QCOMPARE(m_window->actions()->currentIndex(), -1);
     } else if (!anyDeadline) {
         QVERIFY(m_window->header()->text().isEmpty());
         QVERIFY(m_window->text().isEmpty());
@@ -259,6 +264,51 @@ void tst_Promemoria::followsTheDateAcrossMidnight()
     m_window->fnTick();
     QCOMPARE(lines(), QStringList({QStringLiteral("[ 00.00 ] - Inventario")}));
     QVERIFY(m_window->isVisible());
+}
+
+void tst_Promemoria::waitsForTheDialogInUse_data()
+{
+    QTest::addColumn<bool>("destroyed"); // the dialog goes away deleted rather than closed
+    QTest::newRow("dialog closed") << false;
+    QTest::newRow("dialog deleted") << true;
+}
+
+// Due while the user types in a modal dialog: the keys stay in the dialog, nothing is marked,
+// and the reminder comes up, with no action chosen, once the dialog is gone.
+void tst_Promemoria::waitsForTheDialogInUse()
+{
+    QFETCH(bool, destroyed);
+    add(1, QStringLiteral("09:45"), QStringLiteral("Commercialista"), 0);
+    load();
+    auto *dialog = new QDialog;
+    dialog->setWindowModality(Qt::ApplicationModal);
+    auto *box = new QLineEdit(dialog);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("2 ac"));
+
+    setNow(QDateTime(Today, QTime(10, 0)));
+    m_window->fnTick();
+    QVERIFY(!m_window->isVisible());
+    QTest::keyClicks(box, QStringLiteral("qua"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->text(), QStringLiteral("2 acqua"));
+    QCOMPARE(QApplication::focusWidget(), box);
+    QVERIFY(!doneOf(1));
+    m_window->fnTick(); // a minute later, the dialog still open
+    QVERIFY(!m_window->isVisible());
+
+    if (destroyed)
+        delete dialog;
+    else
+        dialog->accept();
+    QTRY_VERIFY(m_window->isVisible());
+    QCOMPARE(m_window->fnCurrentKey(), 1);
+    QCOMPARE(m_window->actions()->currentIndex(), -1);
+    QVERIFY(!doneOf(1));
+    if (!destroyed)
+        delete dialog;
 }
 
 QTEST_MAIN(tst_Promemoria)
