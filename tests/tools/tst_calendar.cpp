@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -35,6 +36,8 @@ private slots:
     void arrowsKeepTheDayWhenTheyCan_data();
     void arrowsKeepTheDayWhenTheyCan();
     void okWritesTheDate();
+    void okTypesTheDateAsTheUserWould_data();
+    void okTypesTheDateAsTheUserWould();
     void escapeWritesNothing();
     void namesComeFromTheLanguageFile_data();
     void namesComeFromTheLanguageFile();
@@ -163,6 +166,37 @@ void tst_Calendar::okWritesTheDate()
     QTest::keyClick(&calendar, Qt::Key_Return);
     QCOMPARE(box.text(), QStringLiteral("05/03/2004"));
     QCOMPARE(calendar.result(), int(QDialog::Accepted));
+}
+
+void tst_Calendar::okTypesTheDateAsTheUserWould_data()
+{
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<bool>("readOnly"); // the period boxes of the cash book
+    QTest::newRow("empty box") << "" << false;
+    QTest::newRow("a date replaced whole") << "01/01/2001" << false;
+    QTest::newRow("read-only box") << "01/01/2001" << true;
+}
+
+// Whoever keeps the box's record listens to textEdited: the picked date must come that way,
+// into a read-only box too, and Ctrl+Z takes it back as it would a typed one.
+void tst_Calendar::okTypesTheDateAsTheUserWould()
+{
+    QFETCH(QString, boxText);
+    QFETCH(bool, readOnly);
+    QLineEdit box(boxText);
+    box.setReadOnly(readOnly);
+    QSignalSpy edited(&box, &QLineEdit::textEdited);
+    frmCalendar calendar;
+    calendar.fnInit(&box);
+    calendar.fnShowDate(QDate(2004, 3, 5));
+    calendar.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    QCOMPARE(box.text(), QStringLiteral("05/03/2004"));
+    QCOMPARE(edited.size(), 1);
+    QCOMPARE(edited.first().first().toString(), QStringLiteral("05/03/2004"));
+    if (readOnly)
+        return; // nothing the user could take back
+    box.undo();
+    QCOMPARE(box.text(), boxText);
 }
 
 void tst_Calendar::escapeWritesNothing()
