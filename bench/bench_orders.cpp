@@ -115,7 +115,8 @@ void BM_OkWrite(benchmark::State &state)
 {
     const OrderList orders = tableOrders();
     for (auto _ : state) {
-        if (!mdlOrdinazioni::fnWriteOrders(Table, orders, 5, 4))
+        const std::optional<mdlTavoli::TableState> read = mdlTavoli::fnReadState(Table);
+        if (!read || !mdlOrdinazioni::fnWriteOrders(Table, *read, orders, 5, 4))
             state.SkipWithError("write failed");
     }
 }

@@ -215,6 +215,9 @@ EditorDefinition frmDocumentiFiscali::fnDefinition()
     definition.steps.afterWrite = [](RecordEditor &editor, qint64 key) {
         return static_cast<frmDocumentiFiscali &>(editor).writeDocument(key);
     };
+    definition.steps.explainRefusal = [](RecordEditor &editor) {
+        return static_cast<frmDocumentiFiscali &>(editor).explainTableChange();
+    };
     // A definitive document keeps what it wrote: its deletion is refused. Any other goes with
     // its rows, and a cash movement typed against it no longer names it.
     definition.steps.refuseDelete = [](qint64 key) {
@@ -614,26 +617,60 @@ void frmDocumentiFiscali::fnConto()
     if (Operation() != EditState::Adding)
         return;
     m_tavolo = table;
-    qint64 customer = 0;
-    QSqlQuery occupied(mdlDatabase::fnMainDatabase());
-    occupied.prepare(QStringLiteral("SELECT IDOccupato FROM tblTavoli WHERE IDTavolo = ?"));
-    occupied.addBindValue(table);
-    if (occupied.exec() && occupied.next())
-        customer = occupied.value(0).toLongLong();
-    fnSetValue(QStringLiteral("IDIntestatario"), customer);
-    showAddress();
+    showTableBill();
     fnProposeNumber();
     fnSetValue(QStringLiteral("bDefinitivo"), true);
+    fnCalculateTotals();
+    fnRefreshButtons();
+}
+
+// The table's customer as holder and its orders as the rows, remembering the table as read so
+// that the save can tell whether another terminal changed it since.
+void frmDocumentiFiscali::showTableBill()
+{
+    m_tableRead = mdlTavoli::fnReadState(m_tavolo).value_or(mdlTavoli::TableState());
+    fnSetValue(QStringLiteral("IDIntestatario"), m_tableRead.occupant);
+    showAddress();
+    m_rows->clear();
     // Every order with its ordered quantity and its menu item, so that the bill moves stock.
-    for (const mdlDocumenti::Line &order : mdlDocumenti::fnTableLines(table)) {
+    for (const mdlDocumenti::Line &order : mdlDocumenti::fnTableLines(m_tavolo)) {
         auto *line = new QTreeWidgetItem(m_rows);
         mdlListView::fnSetItemKey(
             line, mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixDatabase,
                                              mdlListView::DefaultInfix, order.order, 0));
         showLine(line, order);
     }
+}
+
+// A bill refused because another terminal changed its table: the user hears what changed. A
+// table still waiting for its bill gives its rows again, to be checked and saved; any other
+// leaves the new document, and the floor plan draws the table as it is now.
+bool frmDocumentiFiscali::explainTableChange()
+{
+    const mdlTavoli::TableChange change = m_tableChange;
+    m_tableChange = mdlTavoli::TableChange::None;
+    if (change == mdlTavoli::TableChange::None)
+        return false;
+    MessagePresenter::current().present(MessagePresenter::Icon::Exclamation,
+                                        MessagePresenter::Buttons::Ok,
+                                        mdlLanguage::fnButton(QStringLiteral("Salva")),
+                                        mdlTavoli::fnChangeMessage(change, m_tavolo));
+    const std::optional<mdlTavoli::TableState> now = mdlTavoli::fnReadState(m_tavolo);
+    if (now && now->exists && now->situation == mdlFixedRows::SituazioneContoRichiesto) {
+        showTableBill();
+        fnCalculateTotals();
+        fnRefreshButtons();
+        return true;
+    }
+    const qint64 table = m_tavolo;
+    fnDropEdit();
+    m_tavolo = 0;
+    fnListItems(currentKey());
+    showAddress();
     fnCalculateTotals();
-    fnRefreshButtons();
+    if (m_host)
+        m_host->fnRefreshTavolo(table);
+    return true;
 }
 
 bool frmDocumentiFiscali::validateDocument()
@@ -708,8 +745,9 @@ bool frmDocumentiFiscali::writeDocument(qint64 key)
         return false;
     qint64 waiter = 0;
     qint64 table = 0;
+    m_tableChange = mdlTavoli::TableChange::None;
     if (isNew && m_tavolo != 0) {
-        const qint64 found = mdlDocumenti::fnIssueBill(m_tavolo);
+        const qint64 found = mdlDocumenti::fnIssueBill(m_tavolo, m_tableRead, &m_tableChange);
         if (found == -2)
             return false;
         if (found >= 0) {

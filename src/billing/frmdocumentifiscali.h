@@ -106,6 +106,8 @@ private:
     qint64 currentKey() const;
     bool validateDocument();
     bool writeDocument(qint64 key);
+    void showTableBill();
+    bool explainTableChange();
     void afterCommit(qint64 key);
     mdlDocumenti::Document documentShown(qint64 key) const;
 
@@ -114,6 +116,10 @@ private:
     QPlainTextEdit *txtIndirizzo = nullptr;
     TableHost *m_host = nullptr;
     qint64 m_tavolo = 0;
+    // The table billed, as it was when its orders were taken into the document, and what
+    // another terminal changed in it when the save was refused for that.
+    mdlTavoli::TableState m_tableRead;
+    mdlTavoli::TableChange m_tableChange = mdlTavoli::TableChange::None;
     mdlDocumenti::Totals m_totals;
     std::optional<Committed> m_committed;
 };

@@ -204,8 +204,14 @@ QString fnCashText(const QString &typeDescription, qint64 number, const QDate &d
            QStringLiteral(" [") + mdlNumber::fnDateText(date) + QLatin1Char(']');
 }
 
-qint64 fnIssueBill(qint64 table)
+qint64 fnIssueBill(qint64 table, const mdlTavoli::TableState &asRead,
+                   mdlTavoli::TableChange *change)
 {
+    const std::optional<mdlTavoli::TableChange> since = mdlTavoli::fnChangeSince(table, asRead);
+    if (change)
+        *change = since.value_or(mdlTavoli::TableChange::None);
+    if (!since || *since != mdlTavoli::TableChange::None)
+        return -2;
     QSqlDatabase db = mdlDatabase::fnMainDatabase();
     QSqlQuery read(db);
     read.prepare(QStringLiteral("SELECT IDCameriere FROM tblTavoli WHERE IDTavolo = ?"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dining/mdltavoli.h"
 #include "settings/money.h"
 
 #include <QDate>
@@ -95,9 +96,13 @@ QString fnStockText(const QString &typeDescription, qint64 number, const QString
 // "Fattura n. 12 [13/12/2026]"
 QString fnCashText(const QString &typeDescription, qint64 number, const QDate &date);
 
-// Marks the table as bill issued; gives the table's waiter (0 when none), -1 when the table
-// does not exist, -2 when the database refuses.
-qint64 fnIssueBill(qint64 table);
+// Marks the table as bill issued, provided it is still as read when its orders were taken into
+// the bill (situation, occupancy and order rows), so that the same orders are not billed twice
+// nor a table billed that was freed or seated again meanwhile. Gives the table's waiter (0 when
+// none), -1 when the table does not exist and did not when read, -2 when the table changed
+// since (change then says how; None otherwise) or the database refuses.
+qint64 fnIssueBill(qint64 table, const mdlTavoli::TableState &asRead,
+                   mdlTavoli::TableChange *change = nullptr);
 
 // What goes with a deleted document that is not definitive: its rows; a cash movement typed
 // against it no longer names it.

@@ -15,6 +15,7 @@
 #include "settings/mdllanguage.h"
 #include "settings/mdllistview.h"
 #include "settings/mdlnumber.h"
+#include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
 #include "widgets/lookupcombobox.h"
 
@@ -186,16 +187,22 @@ void frmOrdinazioni::fnInit(const QVariant &)
     mdlGraphic::fnSetPointers(this);
     imgBtnNuovo->setButtonEnabled(true);
     imgBtnMenu->setButtonEnabled(true);
+    showTable();
+    fitToContents();
+}
+
+// The table's orders, covers and customer as they are stored.
+void frmOrdinazioni::showTable()
+{
     fnListItems(tavolo());
     RecordSource table;
     if (mdlTavoli::fnOpenTable(table, tavolo())) {
         const int covers = table.value(QStringLiteral("iCopertiOccupato")).toInt();
         txtCopertiOccupati->setText(covers == 0 ? QString() : QString::number(covers));
         const qint64 customer = table.value(QStringLiteral("IDOccupato")).toLongLong();
-        if (customer != 0)
-            fnFindAnagrafica(QStringLiteral("IDAnagrafica"), QString::number(customer), true);
+        fnFindAnagrafica(QStringLiteral("IDAnagrafica"),
+                         customer == 0 ? QString() : QString::number(customer), true);
     }
-    fitToContents();
 }
 
 void frmOrdinazioni::fnFindAnagrafica(const QString &field, const QString &value, bool exact)
@@ -205,6 +212,8 @@ void frmOrdinazioni::fnFindAnagrafica(const QString &field, const QString &value
 
 void frmOrdinazioni::fnListItems(qint64 idTavolo)
 {
+    // Read before the rows: a write in between makes the save refuse rather than overwrite.
+    m_read = mdlTavoli::fnReadState(idTavolo).value_or(mdlTavoli::TableState());
     const std::optional<OrderList> orders = mdlOrdinazioni::fnReadOrders(idTavolo);
     if (!orders)
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")));
@@ -393,14 +402,42 @@ void frmOrdinazioni::onOk()
     OrderList written = m_orders;
     if (ticket)
         written.markSent();
-    if (!mdlOrdinazioni::fnWriteOrders(tavolo(), written, customer, covers)) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")));
+    if (!writeOrders(written, customer, covers))
         return;
-    }
     if (ticket && !sendKitchenTicket(m_orders)) {
-        mdlOrdinazioni::fnWriteOrders(tavolo(), m_orders, customer, covers);
+        if (const std::optional<mdlTavoli::TableState> now = mdlTavoli::fnReadState(tavolo()))
+            mdlOrdinazioni::fnWriteOrders(tavolo(), *now, m_orders, customer, covers);
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
                                    ScreenTexts(ScreenName).text(QStringLiteral("Comanda")));
     }
     refreshAndClose();
+}
+
+// Writes the rows unless another terminal changed the table since they were read. Then the user
+// hears what changed and sees the table as it is now: its orders again while it still takes
+// orders, otherwise the floor plan, which draws it in its new situation. A table deleted
+// meanwhile leaves the list as it was: there is nothing to show instead.
+bool frmOrdinazioni::writeOrders(const OrderList &orders, qint64 customer, int covers)
+{
+    mdlTavoli::TableChange change = mdlTavoli::TableChange::None;
+    if (mdlOrdinazioni::fnWriteOrders(tavolo(), m_read, orders, customer, covers, &change))
+        return true;
+    if (change == mdlTavoli::TableChange::None) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")));
+        return false;
+    }
+    MessagePresenter::current().present(
+        MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
+        ScreenTexts(ScreenName).title(), mdlTavoli::fnChangeMessage(change, tavolo()));
+    const std::optional<mdlTavoli::TableState> now = mdlTavoli::fnReadState(tavolo());
+    if (!now || !now->exists)
+        return false;
+    if (mdlTavoli::fnTakesOrders(now->situation)) {
+        showTable();
+        return false;
+    }
+    if (prForm())
+        prForm()->fnRefreshTavolo(tavolo());
+    reject();
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/rowreceiver.h"
+#include "mdltavoli.h"
 #include "orderlist.h"
 #include "tabledialog.h"
 
@@ -44,7 +45,7 @@ public:
 
     void fnInit(const QVariant &argument = QVariant()) override;
 
-    // Loads the table's orders into the list.
+    // Loads the table's orders into the list, remembering the table as read for the save.
     void fnListItems(qint64 idTavolo);
     bool fnAddItem(const QVariantList &row) override;
     void fnFindAnagrafica(const QString &field, const QString &value, bool exact);
@@ -68,13 +69,17 @@ protected:
 private:
     void buildLayout();
     void applyLanguage();
+    void showTable();
     void showRows();
     void showRow(QTreeWidgetItem *line, const OrderRow &row);
     void fnRefreshButtons();
     bool sendKitchenTicket(const OrderList &orders);
+    bool writeOrders(const OrderList &orders, qint64 customer, int covers);
     int selectedRow() const;
 
     OrderList m_orders;
+    // The table as it was when its orders were read.
+    mdlTavoli::TableState m_read;
     CustomerPicker *m_customer = nullptr;
     QLabel *lblFldTavolo = nullptr;
     QLineEdit *txtCopertiOccupati = nullptr;

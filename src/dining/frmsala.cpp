@@ -513,8 +513,7 @@ void frmSala::fnRefreshButtons()
         selected && number != 0 &&
             (s == SituazioneLibero || s == SituazioneOccupato || s == SituazionePrenotato));
     set("Prenota", selected && number != 0);
-    set("Ordinazioni", hooks.ordinazioni && selected && s != SituazioneLibero &&
-                           s != SituazioneContoRichiesto && s != SituazionePrenotato);
+    set("Ordinazioni", hooks.ordinazioni && selected && mdlTavoli::fnTakesOrders(s));
     set("Conto", selected && (s == SituazioneServito || s == SituazioneContoEmesso));
     set("DocumentiFiscali", hooks.documentiFiscali && selected && s == SituazioneContoRichiesto);
     set("Libera", selected && (s == SituazioneContoRichiesto || s == SituazioneContoEmesso));
@@ -700,10 +699,29 @@ void frmSala::fnDocumentiFiscali()
     bill->fnConto();
 }
 
+// Orders never billed are lost when the table is freed: the question says how much, and only a
+// Yes pressed on purpose frees the table.
+bool frmSala::confirmFreeing(qint64 idTavolo) const
+{
+    const std::optional<mdlTavoli::TableState> table = mdlTavoli::fnReadState(idTavolo);
+    if (!table || table->situation != mdlFixedRows::SituazioneContoRichiesto ||
+        table->orders.isEmpty())
+        return confirm(QStringLiteral("Libera"));
+    const ScreenTexts texts(QStringLiteral("frmSala"));
+    const QString question = texts.text(QStringLiteral("Libera Non Fatturato")) +
+                             QStringLiteral("\n\n") +
+                             texts.text(QStringLiteral("Importo Non Fatturato")) +
+                             QLatin1Char(' ') + mdlTavoli::fnOrdersTotal(idTavolo).text();
+    return MessagePresenter::current().present(MessagePresenter::Icon::Exclamation,
+                                               MessagePresenter::Buttons::YesNoDefaultNo,
+                                               mdlLanguage::fnButton(QStringLiteral("Libera")),
+                                               question) == MessagePresenter::ResultYes;
+}
+
 void frmSala::fnLibera()
 {
     const qint64 id = selectedTable();
-    if (id == 0 || !confirm(QStringLiteral("Libera")))
+    if (id == 0 || !confirmFreeing(id))
         return;
     if (changeTable(
             id,

@@ -124,6 +124,7 @@ private:
     void showPanelTable(qint64 idTavolo);
     int storedSituation(qint64 idTavolo) const;
     bool confirm(const QString &buttonKey) const;
+    bool confirmFreeing(qint64 idTavolo) const;
     // Runs a modal dialog on the selected table through the opener.
     void openTableDialog(const QString &screenName, const std::function<QWidget *()> &create);
     // Writes a change to the selected table's record (and deletes its orders when asked), all

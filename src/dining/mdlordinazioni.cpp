@@ -71,10 +71,21 @@ std::optional<OrderList> fnReadOrders(qint64 idTavolo)
     return orders;
 }
 
-bool fnWriteOrders(qint64 idTavolo, const OrderList &orders, qint64 customer, int covers)
+bool fnWriteOrders(qint64 idTavolo, const mdlTavoli::TableState &read, const OrderList &orders,
+                   qint64 customer, int covers, mdlTavoli::TableChange *change)
 {
+    mdlTavoli::TableChange found = mdlTavoli::TableChange::None;
     QSqlDatabase db = mdlDatabase::fnMainDatabase();
-    return mdlDatabase::fnInTransaction(db, [&] {
+    const bool written = mdlDatabase::fnInTransaction(db, [&] {
+        // Rows added elsewhere would vanish and a bill issued meanwhile would fall back: what
+        // another terminal wrote since the rows were read is not written over.
+        const std::optional<mdlTavoli::TableChange> since =
+            mdlTavoli::fnChangeSince(idTavolo, read);
+        if (!since)
+            return false;
+        found = *since;
+        if (found != mdlTavoli::TableChange::None)
+            return false;
         QSqlQuery query(db);
         query.prepare(QStringLiteral("UPDATE tblTavoli SET IDOccupato = ?, iCopertiOccupato = ?, "
                                      "IDSituazione = ? WHERE IDTavolo = ?"));
@@ -88,6 +99,9 @@ bool fnWriteOrders(qint64 idTavolo, const OrderList &orders, qint64 customer, in
         query.addBindValue(idTavolo);
         return query.exec() && insertRows(idTavolo, customer, orders);
     });
+    if (change)
+        *change = found;
+    return written;
 }
 
 } // namespace mdlOrdinazioni

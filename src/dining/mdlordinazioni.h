@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mdltavoli.h"
 #include "orderlist.h"
 
 #include <optional>
@@ -11,8 +12,11 @@ namespace mdlOrdinazioni {
 std::optional<OrderList> fnReadOrders(qint64 idTavolo);
 
 // Replaces the table's orders with the rows of the list (taking the lowest free keys) and writes
-// the table's customer, covers and the situation the rows call for, all in one transaction.
-// False, with nothing written, when the table no longer exists or the database refuses.
-bool fnWriteOrders(qint64 idTavolo, const OrderList &orders, qint64 customer, int covers);
+// the table's customer, covers and the situation the rows call for, all in one transaction,
+// provided the table is still as read (its situation, occupancy and order rows) when the write
+// begins. False, with nothing written, when the table changed since (change then says how, and
+// None otherwise) or the database refuses.
+bool fnWriteOrders(qint64 idTavolo, const mdlTavoli::TableState &read, const OrderList &orders,
+                   qint64 customer, int covers, mdlTavoli::TableChange *change = nullptr);
 
 } // namespace mdlOrdinazioni

@@ -1,5 +1,6 @@
 #include "mdltavoli.h"
 
+#include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "settings/appstate.h"
@@ -9,6 +10,7 @@
 
 #include <QDate>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace mdlTavoli {
 
@@ -110,6 +112,97 @@ bool fnWriteTable(RecordSource &source, qint64 idTavolo,
     if (!written)
         source.cancelUpdate();
     return written;
+}
+
+bool fnTakesOrders(int situation)
+{
+    using namespace mdlFixedRows;
+    return situation == SituazioneOccupato || situation == SituazioneInServizio ||
+           situation == SituazioneServito || situation == SituazioneContoEmesso;
+}
+
+std::optional<TableState> fnReadState(qint64 idTavolo)
+{
+    QSqlQuery table(mdlDatabase::fnMainDatabase());
+    table.setForwardOnly(true);
+    table.prepare(QStringLiteral("SELECT IDSituazione, IDOccupato, iCopertiOccupato, tmOccupato "
+                                 "FROM tblTavoli WHERE IDTavolo = ?"));
+    table.addBindValue(idTavolo);
+    if (!table.exec())
+        return std::nullopt;
+    TableState state;
+    if (!table.next())
+        return state;
+    state.exists = true;
+    state.situation = table.value(0).toInt();
+    state.occupant = table.value(1).toLongLong();
+    state.covers = table.value(2).toInt();
+    state.since = table.value(3).toString();
+    // Every column, so that a change of any of them counts.
+    QSqlQuery orders(mdlDatabase::fnMainDatabase());
+    orders.setForwardOnly(true);
+    orders.prepare(
+        QStringLiteral("SELECT * FROM tblOrdinazioni WHERE IDTavolo = ? ORDER BY IDOrdinazione"));
+    orders.addBindValue(idTavolo);
+    if (!orders.exec())
+        return std::nullopt;
+    while (orders.next()) {
+        QVariantList row;
+        for (int c = 0; c < orders.record().count(); ++c)
+            row << orders.value(c);
+        state.orders << row;
+    }
+    return state;
+}
+
+std::optional<TableChange> fnChangeSince(qint64 idTavolo, const TableState &read)
+{
+    const std::optional<TableState> now = fnReadState(idTavolo);
+    if (!now)
+        return std::nullopt;
+    if (!now->exists)
+        return read.exists ? TableChange::Removed : TableChange::None;
+    if (now->exists != read.exists || now->situation != read.situation ||
+        now->occupant != read.occupant || now->covers != read.covers || now->since != read.since)
+        return TableChange::Situation;
+    return now->orders == read.orders ? TableChange::None : TableChange::Orders;
+}
+
+QString fnChangeMessage(TableChange change, qint64 idTavolo)
+{
+    const ScreenTexts texts(QStringLiteral("mdlTavoli"));
+    switch (change) {
+    case TableChange::None:
+        return QString();
+    case TableChange::Removed:
+        return texts.text(QStringLiteral("Tavolo Eliminato"));
+    case TableChange::Situation:
+    case TableChange::Orders:
+        break;
+    }
+    const QString what =
+        texts.text(change == TableChange::Situation ? QStringLiteral("Tavolo Cambiato")
+                                                    : QStringLiteral("Ordinazioni Cambiate"));
+    const QVariant situation = singleValue(
+        QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = ?"), {idTavolo});
+    if (situation.isNull())
+        return what;
+    return what + QStringLiteral("\n\n") + texts.text(QStringLiteral("Situazione Attuale")) +
+           QLatin1Char(' ') + fnSituationName(situation.toInt());
+}
+
+Money fnOrdersTotal(qint64 idTavolo)
+{
+    QSqlQuery orders(mdlDatabase::fnMainDatabase());
+    orders.setForwardOnly(true);
+    orders.prepare(QStringLiteral("SELECT dTotale FROM tblOrdinazioni WHERE IDTavolo = ?"));
+    orders.addBindValue(idTavolo);
+    Money total;
+    if (orders.exec()) {
+        while (orders.next())
+            total += Money::fromStored(orders.value(0));
+    }
+    return total;
 }
 
 QString fnDateText(const QVariant &stored)

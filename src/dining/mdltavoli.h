@@ -1,9 +1,13 @@
 #pragma once
 
+#include "settings/money.h"
+
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class RecordSource;
 
@@ -45,6 +49,44 @@ bool fnDeleteOrders(qint64 idTavolo);
 // then nothing is written and the source edits nothing.
 bool fnWriteTable(RecordSource &source, qint64 idTavolo,
                   const std::function<void(RecordSource &)> &change, bool deleteOrders);
+
+// Where the floor plan opens the orders dialog: occupied, being served, served, bill issued.
+bool fnTakesOrders(int situation);
+
+// A table as a screen read it: its situation, its occupancy and every column of its order rows
+// in key order. A save compares it with what is stored then, so that what another terminal
+// wrote meanwhile is neither written over nor billed twice.
+struct TableState
+{
+    bool exists = false;
+    int situation = 0;
+    qint64 occupant = 0;
+    int covers = 0;
+    QString since = {};
+    QList<QVariantList> orders = {};
+
+    bool operator==(const TableState &) const = default;
+};
+
+// What another terminal changed in a table since a screen read it; the first that applies.
+enum class TableChange {
+    None,
+    Removed,   // the table is gone
+    Situation, // freed, seated again, billed: its situation or occupancy differ
+    Orders,    // an order row added, removed or changed
+};
+
+// The table as it is stored now; nullopt when the database cannot be read.
+std::optional<TableState> fnReadState(qint64 idTavolo);
+// Compares the stored table with what was read. Meant to run inside the caller's transaction,
+// before its write, so that nothing can slip in between; nullopt when the database cannot be
+// read.
+std::optional<TableChange> fnChangeSince(qint64 idTavolo, const TableState &read);
+// The user's message for a change: what changed, and the situation the table is in now.
+QString fnChangeMessage(TableChange change, qint64 idTavolo);
+
+// The sum of the totals of the table's orders.
+Money fnOrdersTotal(qint64 idTavolo);
 
 // A stored date as the screens show it (dd/mm/yyyy); "" when there is none.
 QString fnDateText(const QVariant &stored);

@@ -161,6 +161,10 @@ struct EditorSteps
     std::function<QString(qint64 key)> refuseDelete = {};
     // What goes with a deleted record: child rows, pointers cleared.
     std::function<bool(qint64 key)> beforeDelete = {};
+    // After a save that wrote nothing: when a step above refused it for a reason of its own
+    // (another terminal changed what it was based on), tells the user why, shows what is stored
+    // now and returns true; false leaves the usual failure message.
+    std::function<bool(RecordEditor &)> explainRefusal = {};
     // Refreshes of other screens, once the save or the delete is committed.
     std::function<void(RecordEditor &, qint64 key)> afterCommit = {};
 };

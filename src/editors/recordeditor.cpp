@@ -857,6 +857,11 @@ void RecordEditor::onAnnulla()
 {
     if (!confirm(QStringLiteral("Annulla")))
         return;
+    fnDropEdit();
+}
+
+void RecordEditor::fnDropEdit()
+{
     m_source->cancelUpdate();
     setOperation(EditState::Idle);
 }
@@ -935,7 +940,8 @@ void RecordEditor::onSalva()
     });
     if (!written) {
         // Nothing was written: the edit stays open with what was typed.
-        showWriteFailure(QStringLiteral("Salva"));
+        if (!m_definition.steps.explainRefusal || !m_definition.steps.explainRefusal(*this))
+            showWriteFailure(QStringLiteral("Salva"));
         return;
     }
     m_source->acceptWritten();

@@ -89,6 +89,8 @@ protected:
     // Screens with buttons of their own set them after the shared ones.
     virtual void fnRefreshButtons();
     void fnLockFields();
+    // Leaves the edit without asking, dropping what was typed.
+    void fnDropEdit();
 
     const EditorDefinition &definition() const { return m_definition; }
 

@@ -174,6 +174,24 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Errore PDF"), QStringLiteral("Impossibile scrivere il file PDF")},
              {QStringLiteral("Esporta PDF"), QStringLiteral("Esporta PDF")},
          }},
+        // What a save says when another terminal changed the table since it was read.
+        {QStringLiteral("mdlTavoli"),
+         {
+             {QStringLiteral("Tavolo Eliminato"),
+              QStringLiteral("Il tavolo è stato eliminato da un'altra postazione dopo che lo avete "
+                             "aperto: non è stato scritto nulla.")},
+             {QStringLiteral("Tavolo Cambiato"),
+              QStringLiteral(
+                  "Il tavolo è stato liberato, occupato di nuovo o ha cambiato situazione "
+                  "su un'altra postazione dopo che lo avete aperto: non è stato scritto "
+                  "nulla, e viene mostrato com'è ora.")},
+             {QStringLiteral("Ordinazioni Cambiate"),
+              QStringLiteral(
+                  "Le ordinazioni del tavolo sono state cambiate su un'altra postazione "
+                  "dopo che le avete lette: non è stato scritto nulla, e vengono mostrate "
+                  "come sono ora.")},
+             {QStringLiteral("Situazione Attuale"), QStringLiteral("Situazione del tavolo ora:")},
+         }},
         // The three "Nota" texts, joined by blanks, make the notice of the about box.
         {QStringLiteral("frmAboutBox"),
          {
@@ -667,6 +685,12 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Troppi Tavoli"),
               QStringLiteral("Nelle sale ci sono già 500 tavoli: non è possibile "
                              "aggiungerne altri. Eliminate un tavolo che non serve più.")},
+             {QStringLiteral("Libera Non Fatturato"),
+              QStringLiteral(
+                  "Il conto di questo tavolo non è mai stato emesso: liberandolo si "
+                  "eliminano ordinazioni che non sono state fatturate. Liberare comunque "
+                  "il tavolo?")},
+             {QStringLiteral("Importo Non Fatturato"), QStringLiteral("Importo non fatturato:")},
          }},
         {QStringLiteral("frmSelezioneMenu"),
          {

@@ -51,10 +51,10 @@ int BoxPresenter::present(Icon icon, Buttons buttons, const QString &title, cons
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton,
                     QApplication::activeWindow());
-    if (buttons == Buttons::YesNo) {
+    if (buttons != Buttons::Ok) {
         QAbstractButton *yes = box.addButton(QMessageBox::Yes);
         QAbstractButton *no = box.addButton(QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::No);
         // Escape and the close button of the title bar say No.
         box.setEscapeButton(no);
         setCaption(yes, QStringLiteral("Si"));

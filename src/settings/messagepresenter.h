@@ -10,7 +10,8 @@ class MessagePresenter
 {
 public:
     enum class Icon { None, Error, Exclamation, Information };
-    enum class Buttons { Ok, YesNo };
+    // YesNoDefaultNo: a question whose Enter says No, for an answer that loses data.
+    enum class Buttons { Ok, YesNo, YesNoDefaultNo };
 
     // Result codes of the boxes, as the callers compare them.
     static constexpr int ResultNone = 0;

@@ -5,12 +5,14 @@
 #include "catalogue/frmriga.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
+#include "dining/mdltavoli.h"
 #include "printing/mdlprint.h"
 #include "printing/mdlreport.h"
 #include "settings/dialogrunner.h"
 #include "settings/imagebutton.h"
 #include "settings/mdlnumber.h"
 #include "settings/money.h"
+#include "settings/screentexts.h"
 #include "support/datepickerdriver.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
@@ -56,6 +58,8 @@ private slots:
     void deletion();
     void billFromTable();
     void billCancelledLeavesTheTable();
+    void billRefusedWhenTheTableChangedMeanwhile_data();
+    void billRefusedWhenTheTableChangedMeanwhile();
     void holderAddress_data();
     void holderAddress();
     void printsTheDocumentOfItsType();
@@ -183,6 +187,20 @@ private:
     QString lastMessage(const RecordingPresenter &presenter) const
     {
         return presenter.boxes.isEmpty() ? QString() : presenter.boxes.last().text;
+    }
+
+    // Table 3, bill requested, customer 5 and waiter 7, with two orders; table 9 with one.
+    void tableWaitingForItsBill() const
+    {
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO tblTavoli (IDTavolo, iSala, iNumero, IDSituazione, IDCameriere, "
+            "IDOccupato, iCopertiOccupato) VALUES (3, 1, 3, 4, 7, 5, 2)")));
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, IDVoceDiMenu, sCodiceInterno, "
+            "sDescrizione, dPrezzo, dQuantita, dQuantitaEvasa, dTotale, IDUnitaDiMisura, "
+            "IDAliquotaIVA) VALUES (40, 3, 12, 'PAS12', 'Spaghetti alle vongole', 12.2, 2, 1, "
+            "24.4, 1, 1), (41, 3, 20, 'DOL20', 'Tiramisù', 4.5, 1, 0, 4.5, 1, 2), (42, 9, 20, "
+            "'DOL20', 'Tiramisù', 4.5, 1, 1, 4.5, 1, 2)")));
     }
 
     std::unique_ptr<TestDatabase> m_db;
@@ -771,6 +789,106 @@ void tst_DocumentiFiscali::billCancelledLeavesTheTable()
     QVERIFY(floorPlan.redrawn.isEmpty());
     QCOMPARE(count(QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = 8")), 4);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 0);
+}
+
+// What another terminal writes to the table between the bill's fnConto and its save: the save
+// goes through only when nothing of the table changed. Otherwise nothing is written, the user
+// hears what changed, and the screen shows what is stored: the table's orders again while it
+// still waits for its bill, otherwise no new document.
+void tst_DocumentiFiscali::billRefusedWhenTheTableChangedMeanwhile_data()
+{
+    QTest::addColumn<QStringList>("meanwhile");
+    QTest::addColumn<QString>("messageKey"); // empty: saved
+    QTest::addColumn<int>("rowsShown");      // after the refusal; -1: no new document
+    const QString deleteOrders = QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = 3");
+    QTest::newRow("another table's order")
+        << QStringList{QStringLiteral("UPDATE tblOrdinazioni SET dQuantita = 3 WHERE "
+                                      "IDOrdinazione = 42")}
+        << QString() << 2;
+    QTest::newRow("billed elsewhere")
+        << QStringList{QStringLiteral("UPDATE tblTavoli SET IDSituazione = 5 WHERE IDTavolo = 3")}
+        << QStringLiteral("Tavolo Cambiato") << -1;
+    QTest::newRow("freed elsewhere")
+        << QStringList{QStringLiteral("UPDATE tblTavoli SET IDSituazione = 0, IDOccupato = 0, "
+                                      "iCopertiOccupato = 0 WHERE IDTavolo = 3"),
+                       deleteOrders}
+        << QStringLiteral("Tavolo Cambiato") << -1;
+    QTest::newRow("freed and seated again")
+        << QStringList{deleteOrders, QStringLiteral("UPDATE tblTavoli SET IDSituazione = 1, "
+                                                    "IDOccupato = 0 WHERE IDTavolo = 3")}
+        << QStringLiteral("Tavolo Cambiato") << -1;
+    QTest::newRow("table deleted")
+        << QStringList{QStringLiteral("DELETE FROM tblTavoli WHERE IDTavolo = 3"), deleteOrders}
+        << QStringLiteral("Tavolo Eliminato") << -1;
+    QTest::newRow("an order deleted")
+        << QStringList{QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDOrdinazione = 41")}
+        << QStringLiteral("Ordinazioni Cambiate") << 1;
+    QTest::newRow("an order added")
+        << QStringList{QStringLiteral(
+               "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, IDVoceDiMenu, sDescrizione, "
+               "dPrezzo, dQuantita, dTotale) VALUES (43, 3, 20, 'Tiramisù', 4.5, 1, 4.5)")}
+        << QStringLiteral("Ordinazioni Cambiate") << 3;
+}
+
+void tst_DocumentiFiscali::billRefusedWhenTheTableChangedMeanwhile()
+{
+    QFETCH(QStringList, meanwhile);
+    QFETCH(QString, messageKey);
+    QFETCH(int, rowsShown);
+    tableWaitingForItsBill();
+    RecordingPresenter presenter;
+    FloorPlan floorPlan;
+    open();
+    m_screen->setPrForm(&floorPlan);
+    m_screen->setTavolo(3);
+    m_screen->fnConto();
+    choose("cmbTipoDocumento", mdlFixedRows::DocumentoScontrino);
+    choose("cmbTipoPagamento", 1);
+    QVERIFY(m_db->execElsewhere(meanwhile));
+    const std::optional<mdlTavoli::TableState> stored = mdlTavoli::fnReadState(3);
+    presenter.boxes.clear();
+    m_screen->onSalva();
+
+    if (messageKey.isEmpty()) {
+        QCOMPARE(m_screen->Operation(), EditState::Idle);
+        QCOMPARE(count(QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = 3")),
+                 mdlFixedRows::SituazioneContoEmesso);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), rowsShown);
+        return;
+    }
+    // Nothing billed: no document, no stock moved, no cash, the table as the other left it.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 0);
+    QCOMPARE(stock(12), 10.0);
+    QCOMPARE(stock(20), 3.0);
+    QVERIFY(movements().isEmpty());
+    QVERIFY(cash().isEmpty());
+    QVERIFY(mdlTavoli::fnReadState(3) == stored);
+    QCOMPARE(mdlProgressivi::fnCounter(mdlFixedRows::DocumentoScontrino), 0);
+    const QString expected = ScreenTexts(QStringLiteral("mdlTavoli")).text(messageKey);
+    QVERIFY(!expected.isEmpty());
+    // The question of the save, then what changed.
+    QCOMPARE(presenter.boxes.size(), 2);
+    const QString message = presenter.boxes.last().text;
+    QVERIFY2(message.startsWith(expected), qPrintable(message));
+    if (rowsShown < 0) {
+        QCOMPARE(m_screen->Operation(), EditState::Idle);
+        QCOMPARE(m_screen->tavolo(), 0);
+        QCOMPARE(floorPlan.redrawn, QList<qint64>{3});
+        return;
+    }
+    // The table still waits for its bill: its orders as they are now, to be saved again.
+    QVERIFY(message.endsWith(mdlTavoli::fnSituationName(mdlFixedRows::SituazioneContoRichiesto)));
+    QCOMPARE(m_screen->Operation(), EditState::Adding);
+    QCOMPARE(m_screen->tavolo(), 3);
+    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), rowsShown);
+    QVERIFY(floorPlan.redrawn.isEmpty());
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), rowsShown);
+    QCOMPARE(count(QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = 3")),
+             mdlFixedRows::SituazioneContoEmesso);
+    QCOMPARE(floorPlan.redrawn, QList<qint64>{3});
 }
 
 void tst_DocumentiFiscali::holderAddress_data()

@@ -39,7 +39,9 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     for (qint64 n = 0;; ++n) {
         const bool isLong = n % 2 == 1;
-        if (!mdlOrdinazioni::fnWriteOrders(1, isLong ? longList : shortList, 0, isLong ? 4 : 2))
+        const std::optional<mdlTavoli::TableState> read = mdlTavoli::fnReadState(1);
+        if (!read || !mdlOrdinazioni::fnWriteOrders(1, *read, isLong ? longList : shortList, 0,
+                                                    isLong ? 4 : 2))
             return 1;
         if (n == 0)
             out << "writing" << Qt::endl;

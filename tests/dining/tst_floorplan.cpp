@@ -155,6 +155,8 @@ private slots:
     void tablesBeyondTheWindowCanBeScrolledTo();
     void tableFiveHundredAndOneIsRefused();
     void liberaWithAPendingReservationReservesAgain();
+    void liberaAsksHarderForOrdersNeverBilled_data();
+    void liberaAsksHarderForOrdersNeverBilled();
     void eliminaRemovesTableAndOrders();
     void refreshOfAVanishedTable();
     void numberLabelStaysCentred();
@@ -568,6 +570,63 @@ void tst_FloorPlan::liberaWithAPendingReservationReservesAgain()
     QCOMPARE(field(db, 1, QStringLiteral("tmPrenotatoDalle")).toString(), QStringLiteral("20.30"));
     QCOMPARE(orderCount(db, 1), 0);
     QVERIFY(showsPicture(iconOf(sala, 1), QStringLiteral("gifA6.gif")));
+}
+
+// Freeing a table deletes its orders: when its bill was never issued, the question names the
+// amount lost and takes No unless Yes is pressed on purpose.
+void tst_FloorPlan::liberaAsksHarderForOrdersNeverBilled_data()
+{
+    using Buttons = MessagePresenter::Buttons;
+    QTest::addColumn<int>("situation");
+    QTest::addColumn<bool>("withOrders");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<bool>("freed");
+    const int yes = MessagePresenter::ResultYes;
+    const int no = MessagePresenter::ResultNo;
+    QTest::newRow("bill requested, No (also Enter, Escape)")
+        << 4 << true << no << Buttons::YesNoDefaultNo << false;
+    QTest::newRow("bill requested, Yes") << 4 << true << yes << Buttons::YesNoDefaultNo << true;
+    QTest::newRow("bill issued") << 5 << true << yes << Buttons::YesNo << true;
+    QTest::newRow("bill issued, No") << 5 << true << no << Buttons::YesNo << false;
+    QTest::newRow("bill requested, nothing ordered") << 4 << false << yes << Buttons::YesNo << true;
+}
+
+void tst_FloorPlan::liberaAsksHarderForOrdersNeverBilled()
+{
+    QFETCH(int, situation);
+    QFETCH(bool, withOrders);
+    QFETCH(int, answer);
+    QFETCH(MessagePresenter::Buttons, buttons);
+    QFETCH(bool, freed);
+    TestDatabase db;
+    insertTable(db, {.situation = situation, .covers = 2, .since = QStringLiteral("20.10")});
+    if (withOrders)
+        QVERIFY(db.exec(QStringLiteral(
+            "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, sDescrizione, dPrezzo, "
+            "dQuantita, dTotale) VALUES (1, 1, 'Pizza', 8.5, 1, 8.5), (2, 1, 'Vino', 2, 2, 4)")));
+    frmSala sala;
+    sala.fnInit(QVariant());
+    RecordingPresenter presenter;
+    presenter.answer(answer);
+    pressCtrlShift(sala, Qt::Key_L);
+
+    QCOMPARE(presenter.boxes.size(), 1);
+    const RecordingPresenter::Box &question = presenter.boxes.first();
+    QCOMPARE(question.buttons, buttons);
+    QCOMPARE(question.title, QStringLiteral("Libera"));
+    const ScreenTexts texts(QStringLiteral("frmSala"));
+    if (buttons == MessagePresenter::Buttons::YesNoDefaultNo) {
+        QVERIFY(question.text.startsWith(texts.text(QStringLiteral("Libera Non Fatturato"))));
+        QVERIFY2(question.text.endsWith(texts.text(QStringLiteral("Importo Non Fatturato")) +
+                                        QStringLiteral(" 12,50")),
+                 qPrintable(question.text));
+    } else {
+        QCOMPARE(question.text, QStringLiteral("Confermi l'operazione?"));
+    }
+    QCOMPARE(field(db, 1, QStringLiteral("IDSituazione")).toInt(), freed ? 0 : situation);
+    QCOMPARE(field(db, 1, QStringLiteral("iCopertiOccupato")).toInt(), freed ? 0 : 2);
+    QCOMPARE(orderCount(db, 1), freed || !withOrders ? 0 : 2);
 }
 
 void tst_FloorPlan::eliminaRemovesTableAndOrders()

@@ -2,6 +2,8 @@
 #include "data/fixedrows.h"
 #include "dining/frmordinazioni.h"
 #include "dining/kitchenticket.h"
+#include "dining/mdlordinazioni.h"
+#include "dining/mdltavoli.h"
 #include "dining/orderlist.h"
 #include "dining/tablescreen.h"
 #include "diningfixture.h"
@@ -9,17 +11,21 @@
 #include "settings/appstate.h"
 #include "settings/dialogrunner.h"
 #include "settings/mdlapi.h"
+#include "settings/screentexts.h"
 #include "support/recordingpresenter.h"
 
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
 
 using namespace diningFixture;
+using mdlTavoli::TableChange;
+using mdlTavoli::TableState;
 
 namespace {
 
@@ -125,6 +131,10 @@ private slots:
     void removedRowGoesOnlyAtOk();
     void setMenuPortionsKeepTheirPrices();
     void failedWriteKeepsTheList();
+    void writeRefusedWhenTheTableChangedMeanwhile_data();
+    void writeRefusedWhenTheTableChangedMeanwhile();
+    void okShowsTheTableAsItIsNow_data();
+    void okShowsTheTableAsItIsNow();
     void ticketHoldsOnlyTheChanges();
     void ticketGroupsByCourse();
     void unprintedTicketIsRepeated();
@@ -143,6 +153,13 @@ private:
     {
         mdlAPI::fnWriteINI(KitchenTicket::SettingsSection, KitchenTicket::SettingsKey, destination,
                            AppState::instance().settingsFile);
+    }
+    // Table 3 being served to 2 covers since 20.10, with two orders.
+    static void servedTable(const TestDatabase &db)
+    {
+        insertTable(db, {.id = 3, .situation = 2, .covers = 2, .since = QStringLiteral("20.10")});
+        insertOrder(db, 1, 3);
+        insertOrder(db, 2, 3);
     }
     static QStringList ticketFiles()
     {
@@ -442,6 +459,156 @@ void tst_Ordinazioni::failedWriteKeepsTheList()
     QCOMPARE(dialog->orders().size(), 1);
     QCOMPARE(orderCount(db, 2), 0);
     QVERIFY(host.refreshed.isEmpty());
+}
+
+// What another terminal writes between the read of a table's orders and their write: the write
+// goes through only when nothing of the table changed, and then says what did.
+void tst_Ordinazioni::writeRefusedWhenTheTableChangedMeanwhile_data()
+{
+    QTest::addColumn<QStringList>("meanwhile");
+    QTest::addColumn<TableChange>("change");
+    const QString deleteOrders = QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = 3");
+    QTest::newRow("nothing") << QStringList() << TableChange::None;
+    QTest::newRow("another table's order")
+        << QStringList{QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, "
+                                      "sDescrizione, dQuantita) VALUES (9, 8, 'Vino', 1)")}
+        << TableChange::None;
+    QTest::newRow("a row added") << QStringList{QStringLiteral(
+                                        "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, "
+                                        "sDescrizione, dQuantita) VALUES (9, 3, 'Vino', 1)")}
+                                 << TableChange::Orders;
+    QTest::newRow("a row deleted")
+        << QStringList{QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDOrdinazione = 2")}
+        << TableChange::Orders;
+    QTest::newRow("a row served")
+        << QStringList{QStringLiteral(
+               "UPDATE tblOrdinazioni SET dQuantitaEvasa = 1 WHERE IDOrdinazione = 1")}
+        << TableChange::Orders;
+    QTest::newRow("bill issued") << QStringList{QStringLiteral(
+                                        "UPDATE tblTavoli SET IDSituazione = 5 WHERE IDTavolo = 3")}
+                                 << TableChange::Situation;
+    QTest::newRow("freed")
+        << QStringList{QStringLiteral("UPDATE tblTavoli SET IDSituazione = 0, "
+                                      "iCopertiOccupato = 0, tmOccupato = '' WHERE IDTavolo = 3"),
+                       deleteOrders}
+        << TableChange::Situation;
+    // The same situation, covers and rows: only the time tells the new party from the old.
+    QTest::newRow("seated again alike")
+        << QStringList{QStringLiteral("UPDATE tblTavoli SET tmOccupato = '21.40' WHERE "
+                                      "IDTavolo = 3")}
+        << TableChange::Situation;
+    QTest::newRow("another customer")
+        << QStringList{QStringLiteral("UPDATE tblTavoli SET IDOccupato = 9 WHERE IDTavolo = 3")}
+        << TableChange::Situation;
+    QTest::newRow("table deleted")
+        << QStringList{QStringLiteral("DELETE FROM tblTavoli WHERE IDTavolo = 3"), deleteOrders}
+        << TableChange::Removed;
+}
+
+void tst_Ordinazioni::writeRefusedWhenTheTableChangedMeanwhile()
+{
+    QFETCH(QStringList, meanwhile);
+    QFETCH(TableChange, change);
+    TestDatabase db;
+    servedTable(db);
+    const std::optional<TableState> read = mdlTavoli::fnReadState(3);
+    QVERIFY(read && read->exists);
+    QCOMPARE(read->orders.size(), 2);
+    if (!meanwhile.isEmpty())
+        QVERIFY(db.execElsewhere(meanwhile));
+    const std::optional<TableState> stored = mdlTavoli::fnReadState(3);
+    OrderList orders;
+    apply(orders, {{.item = 5,
+                    .description = QStringLiteral("Pizza"),
+                    .price = QStringLiteral("8"),
+                    .quantity = 1,
+                    .served = 1}});
+
+    TableChange found = TableChange::Removed;
+    const bool written = mdlOrdinazioni::fnWriteOrders(3, *read, orders, 0, 2, &found);
+    QCOMPARE(int(found), int(change));
+    QCOMPARE(written, change == TableChange::None);
+    if (written) {
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(sDescrizione) FROM "
+                                          "tblOrdinazioni WHERE IDTavolo = 3"))
+                     .toString(),
+                 QStringLiteral("Pizza"));
+        QCOMPARE(field(db, 3, QStringLiteral("IDSituazione")).toInt(),
+                 int(mdlFixedRows::SituazioneServito));
+    } else {
+        // What the other terminal wrote stays exactly as it wrote it.
+        QVERIFY(mdlTavoli::fnReadState(3) == stored);
+    }
+}
+
+// "OK" after another terminal changed the table: the user is told what changed and the table's
+// situation now, nothing is written, and the dialog shows what is stored: the orders again while
+// the table takes orders, otherwise the floor plan. A second "OK" then writes.
+void tst_Ordinazioni::okShowsTheTableAsItIsNow_data()
+{
+    QTest::addColumn<QStringList>("meanwhile");
+    QTest::addColumn<QString>("messageKey");
+    QTest::addColumn<int>("situation");
+    QTest::addColumn<int>("rowsShown"); // -1: the dialog closed
+    QTest::newRow("a row added elsewhere")
+        << QStringList{QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, "
+                                      "sDescrizione, dQuantita) VALUES (9, 3, 'Vino', 1)")}
+        << QStringLiteral("Ordinazioni Cambiate") << int(mdlFixedRows::SituazioneInServizio) << 3;
+    QTest::newRow("bill issued elsewhere")
+        << QStringList{QStringLiteral("UPDATE tblTavoli SET IDSituazione = 5 WHERE IDTavolo = 3")}
+        << QStringLiteral("Tavolo Cambiato") << int(mdlFixedRows::SituazioneContoEmesso) << 2;
+    QTest::newRow("bill requested elsewhere")
+        << QStringList{QStringLiteral("UPDATE tblTavoli SET IDSituazione = 4 WHERE IDTavolo = 3")}
+        << QStringLiteral("Tavolo Cambiato") << int(mdlFixedRows::SituazioneContoRichiesto) << -1;
+    QTest::newRow("freed elsewhere")
+        << QStringList{QStringLiteral("UPDATE tblTavoli SET IDSituazione = 0, "
+                                      "iCopertiOccupato = 0 WHERE IDTavolo = 3"),
+                       QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = 3")}
+        << QStringLiteral("Tavolo Cambiato") << int(mdlFixedRows::SituazioneLibero) << -1;
+}
+
+void tst_Ordinazioni::okShowsTheTableAsItIsNow()
+{
+    QFETCH(QStringList, meanwhile);
+    QFETCH(QString, messageKey);
+    QFETCH(int, situation);
+    QFETCH(int, rowsShown);
+    TestDatabase db;
+    setTicketDestination(QString());
+    servedTable(db);
+    FakeHost host;
+    auto dialog = open(3, host);
+    QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Pizza"), 8, 1)));
+    QVERIFY(db.execElsewhere(meanwhile));
+    const std::optional<TableState> stored = mdlTavoli::fnReadState(3);
+    RecordingPresenter presenter;
+    QSignalSpy closed(dialog.get(), &QDialog::finished);
+    QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+
+    QVERIFY(mdlTavoli::fnReadState(3) == stored);
+    QCOMPARE(presenter.boxes.size(), 1);
+    const QString message = presenter.boxes.first().text;
+    const QString expected = ScreenTexts(QStringLiteral("mdlTavoli")).text(messageKey);
+    QVERIFY(!expected.isEmpty());
+    QVERIFY2(message.startsWith(expected), qPrintable(message));
+    QVERIFY2(message.endsWith(QLatin1Char(' ') + mdlTavoli::fnSituationName(situation)),
+             qPrintable(message));
+    if (rowsShown < 0) {
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(host.refreshed, QList<qint64>{3});
+        return;
+    }
+    QVERIFY(closed.isEmpty());
+    QCOMPARE(dialog->orders().size(), rowsShown);
+    QCOMPARE(dialog->lvwMain()->topLevelItemCount(), rowsShown);
+    QVERIFY(host.refreshed.isEmpty());
+    // What is shown now is what the next "OK" is checked against.
+    QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Pizza"), 8, 1)));
+    QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(orderCount(db, 3), rowsShown + 1);
+    QCOMPARE(presenter.boxes.size(), 1);
 }
 
 void tst_Ordinazioni::ticketHoldsOnlyTheChanges()

@@ -388,19 +388,32 @@ void tst_Language::confirmOfAnythingButAQuestionIsNo()
 
 void tst_Language::boxAnswers_data()
 {
+    QTest::addColumn<Buttons>("buttons");
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("result");
-    QTest::newRow("Yes clicked") << QStringLiteral("yes") << MessagePresenter::ResultYes;
-    QTest::newRow("No clicked") << QStringLiteral("no") << MessagePresenter::ResultNo;
+    QTest::newRow("Yes clicked") << Buttons::YesNo << QStringLiteral("yes")
+                                 << MessagePresenter::ResultYes;
+    QTest::newRow("No clicked") << Buttons::YesNo << QStringLiteral("no")
+                                << MessagePresenter::ResultNo;
     QTest::newRow("Enter takes the default")
-        << QStringLiteral("enter") << MessagePresenter::ResultYes;
-    QTest::newRow("Escape") << QStringLiteral("escape") << MessagePresenter::ResultNo;
-    QTest::newRow("box closed") << QStringLiteral("close") << MessagePresenter::ResultNo;
+        << Buttons::YesNo << QStringLiteral("enter") << MessagePresenter::ResultYes;
+    QTest::newRow("Escape") << Buttons::YesNo << QStringLiteral("escape")
+                            << MessagePresenter::ResultNo;
+    QTest::newRow("box closed") << Buttons::YesNo << QStringLiteral("close")
+                                << MessagePresenter::ResultNo;
+    // The question whose Yes loses data: only a Yes clicked on purpose says Yes.
+    QTest::newRow("default No: Yes clicked")
+        << Buttons::YesNoDefaultNo << QStringLiteral("yes") << MessagePresenter::ResultYes;
+    QTest::newRow("default No: Enter")
+        << Buttons::YesNoDefaultNo << QStringLiteral("enter") << MessagePresenter::ResultNo;
+    QTest::newRow("default No: Escape")
+        << Buttons::YesNoDefaultNo << QStringLiteral("escape") << MessagePresenter::ResultNo;
 }
 
 // The box the running program shows, driven as a person would.
 void tst_Language::boxAnswers()
 {
+    QFETCH(Buttons, buttons);
     QFETCH(QString, action);
     QFETCH(int, result);
     TestProgramFolder folder(false);
@@ -421,7 +434,7 @@ void tst_Language::boxAnswers()
             box->close();
     });
     BoxPresenter boxes;
-    QCOMPARE(boxes.present(Icon::Exclamation, Buttons::YesNo, QStringLiteral("Elimina"),
+    QCOMPARE(boxes.present(Icon::Exclamation, buttons, QStringLiteral("Elimina"),
                            fnMessage(QStringLiteral("Confermi"))),
              result);
     QVERIFY(acted);

@@ -51,3 +51,27 @@ QVariant TestDatabase::scalar(const QString &sql, const QVariantList &values) co
         return QVariant();
     return query.value(0);
 }
+
+bool TestDatabase::execElsewhere(const QStringList &statements) const
+{
+    const QString name = QStringLiteral("otherTerminal");
+    bool done = false;
+    {
+        QSqlDatabase other = mdlDatabase::fnOpenDatabase(name, db().databaseName());
+        done = other.isOpen() && other.transaction();
+        QSqlQuery query(other);
+        for (const QString &sql : statements) {
+            if (!done)
+                break;
+            done = query.exec(sql);
+            if (!done)
+                qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        }
+        done = done && other.commit();
+        if (!done && other.isOpen())
+            other.rollback();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
+}

@@ -3,6 +3,7 @@
 #include "testprogramfolder.h"
 
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QVariantList>
 
 // A program folder with a freshly created main database (fixed rows only, or the demo
@@ -19,4 +20,7 @@ public:
     bool exec(const QString &sql, const QVariantList &values = {}) const;
     // The first column of the first row of a query.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    // Runs statements in one transaction through a connection of their own, as another copy of
+    // the program sharing the file would; fails the test on an error.
+    bool execElsewhere(const QStringList &statements) const;
 };
