@@ -13,6 +13,7 @@
 #include "settings/imagebutton.h"
 #include "settings/mdlnumber.h"
 #include "settings/money.h"
+#include "support/heapwatch.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
@@ -67,6 +68,7 @@ private slots:
     void numberButtonOpensTheSearch();
     void holderFoundByField_data();
     void holderFoundByField();
+    void openingTheScreenLeavesNoMemoryBehind();
 
 private:
     // A floor plan that records which tables it was asked to redraw.
@@ -1067,6 +1069,41 @@ void tst_DocumentiFiscali::holderFoundByField()
     const QString address =
         m_screen->findChild<QPlainTextEdit *>(QStringLiteral("txtIndirizzo"))->toPlainText();
     QCOMPARE(address.isEmpty(), holder != 5); // Bianchi has no address
+}
+
+// Opening and closing the screen gives back all it took: a piece left behind at every
+// opening (the layout item that held the address box's place) adds up over a day's work.
+void tst_DocumentiFiscali::openingTheScreenLeavesNoMemoryBehind()
+{
+    RecordingPresenter presenter;
+    const auto leftAfter = [](int openings) {
+        HeapWatch::fnStart();
+        for (int i = 0; i < openings; ++i) {
+            {
+                frmDocumentiFiscali screen;
+                screen.fnInit();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return HeapWatch::fnStop();
+    };
+    // The first openings fill the caches the program keeps (fonts, styles, texts); what the
+    // last opening keeps until the next one stays too, as many blocks after few openings as
+    // after many. Anything left at every opening grows with their number.
+    leftAfter(5);
+    constexpr int Few = 5;
+    constexpr int Many = Few + 20;
+    const HeapWatch::Leftover few = leftAfter(Few);
+    const HeapWatch::Leftover many = leftAfter(Many);
+    QVERIFY2(many.blocks < few.blocks + (Many - Few) / 2,
+             qPrintable(QStringLiteral("%1 blocks (%2 bytes) left after %3 openings, %4 (%5 "
+                                       "bytes) after %6")
+                            .arg(few.blocks)
+                            .arg(few.bytes)
+                            .arg(Few)
+                            .arg(many.blocks)
+                            .arg(many.bytes)
+                            .arg(Many)));
 }
 
 QTEST_MAIN(tst_DocumentiFiscali)
