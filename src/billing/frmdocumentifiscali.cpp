@@ -170,6 +170,21 @@ QString reportFileOf(const RecordEditor &editor)
     return mdlReport::fnFiscalReportFile(description);
 }
 
+// An invoice names its issuer: printed while the company data lack the address or the VAT
+// number, it is printed only when the user wants it anyway.
+bool invoiceIssuerKnownOrAccepted(const RecordEditor &editor)
+{
+    if (editor.dcMain()->value(QStringLiteral("IDTipoDocumento")).toLongLong() !=
+            mdlFixedRows::DocumentoFattura ||
+        mdlPrint::fnCompanyHasIssuerData())
+        return true;
+    return MessagePresenter::current().present(
+               MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::YesNo,
+               mdlLanguage::fnButton(QStringLiteral("Stampa")),
+               ScreenTexts(Section).text(QStringLiteral("Dati Azienda Mancanti"))) ==
+           MessagePresenter::ResultYes;
+}
+
 // What the print header carries: the VAT of every rate of the stored document, in the texts
 // "22%" and "10,00 / 2,20" (net / VAT), for the first three rates.
 mdlPrint::PrintHeader printHeader(const RecordEditor &editor)
@@ -208,7 +223,8 @@ EditorDefinition frmDocumentiFiscali::fnDefinition()
                            .lines = [](const RecordEditor &,
                                        qint64 key) { return mdlPrint::fnStoreSavedDocument(key); },
                            .linesAsFields = true,
-                           .reportFileOf = reportFileOf};
+                           .reportFileOf = reportFileOf,
+                           .proceed = invoiceIssuerKnownOrAccepted};
     definition.steps.validate = [](RecordEditor &editor) {
         return static_cast<frmDocumentiFiscali &>(editor).validateDocument();
     };
@@ -263,7 +279,8 @@ void frmDocumentiFiscali::buildAddress()
     txtIndirizzo->setMaximumWidth(420);
     txtIndirizzo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #e4ddd2; }"));
     if (place && layout()) {
-        layout()->replaceWidget(place, txtIndirizzo, Qt::FindChildrenRecursively);
+        // The layout hands back the item that held the placeholder: ours to delete.
+        delete layout()->replaceWidget(place, txtIndirizzo, Qt::FindChildrenRecursively);
         place->hide();
     }
 }
@@ -330,7 +347,8 @@ void frmDocumentiFiscali::fnListItems(qint64 document)
     QSqlQuery rows(mdlDatabase::fnMainDatabase());
     rows.prepare(QStringLiteral("SELECT IDRiga, sCodiceInterno, sDescrizione, dPrezzo, "
                                 "dQuantita, dTotale, sCodiceABarre, IDUnitaDiMisura, "
-                                "IDAliquotaIVA FROM tblRighe WHERE IDDocumentoFiscale = ? "
+                                "IDAliquotaIVA, IDVoceDiMenu FROM tblRighe WHERE "
+                                "IDDocumentoFiscale = ? "
                                 "ORDER BY IDRiga"));
     rows.addBindValue(document);
     if (document != 0 && rows.exec()) {
@@ -340,8 +358,9 @@ void frmDocumentiFiscali::fnListItems(qint64 document)
                 line, mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixDatabase,
                                                  mdlListView::DefaultInfix,
                                                  rows.value(0).toLongLong(), 0));
-            // A stored row keeps no menu item: it moves no stock again.
-            showLine(line, {.internalCode = rows.value(1).toString(),
+            // The row keeps its menu item: made definitive later, it moves that item's stock.
+            showLine(line, {.item = rows.value(9).toLongLong(),
+                            .internalCode = rows.value(1).toString(),
                             .barcode = rows.value(6).toString(),
                             .description = rows.value(2).toString(),
                             .price = Money::fromStored(rows.value(3)),

@@ -39,10 +39,12 @@ bool writeCashMovement(const Document &document, Effect effect, qint64 waiter)
     const qint64 key = mdlDatabase::fnGetFreeID(CashTable);
     if (key <= 0)
         return false;
-    // The amount goes unchanged into the side of the money's way; an amount of 0 or less into
-    // the other side.
-    const bool positive = document.due > Money();
-    const bool avere = (effect == Effect::Sale) == positive;
+    // A sale brings money in (Avere), a purchase takes it out (Dare). An amount below 0 (a
+    // refund, a credit) moves the money the other way: it goes to the other side as a positive
+    // amount, so that both sides only ever add up and the balance moves the way the money did.
+    const bool negative = document.due < Money();
+    const bool avere = (effect == Effect::Sale) != negative;
+    const Money amount = negative ? -document.due : document.due;
     QSqlQuery insert(mdlDatabase::fnMainDatabase());
     insert.prepare(QStringLiteral("INSERT INTO tblMovimentiCassa (IDMovimentoCassa, dtData, "
                                   "IDAnagrafica, IDCameriere, IDDocumentoFiscale, "
@@ -56,7 +58,7 @@ bool writeCashMovement(const Document &document, Effect effect, qint64 waiter)
     insert.addBindValue(document.key);
     insert.addBindValue(document.payment);
     insert.addBindValue(fnCashText(document.typeDescription, document.number, document.date));
-    insert.addBindValue(document.due.toStored());
+    insert.addBindValue(amount.toStored());
     return insert.exec();
 }
 
@@ -138,8 +140,8 @@ bool fnWriteRows(qint64 document, const QList<Line> &lines)
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral(
         "INSERT INTO tblRighe (IDRiga, IDDocumentoFiscale, sCodiceInterno, sDescrizione, "
-        "dPrezzo, dQuantita, dTotale, sCodiceABarre, IDUnitaDiMisura, IDAliquotaIVA) VALUES "
-        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "dPrezzo, dQuantita, dTotale, sCodiceABarre, IDUnitaDiMisura, IDAliquotaIVA, "
+        "IDVoceDiMenu) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Line &line = lines.at(i);
         insert.addBindValue(keys.at(i));
@@ -152,6 +154,7 @@ bool fnWriteRows(qint64 document, const QList<Line> &lines)
         insert.addBindValue(line.barcode);
         insert.addBindValue(line.unit);
         insert.addBindValue(line.vat);
+        insert.addBindValue(line.item);
         if (!insert.exec())
             return false;
     }

@@ -79,14 +79,16 @@ struct Document
     Money due = {};
 };
 
-// Replaces the stored rows of a document by these, in this order, keys asked all at once.
+// Replaces the stored rows of a document by these, in this order, keys asked all at once; each
+// keeps its menu item.
 bool fnWriteRows(qint64 document, const QList<Line> &lines);
 
 // What the save that makes a document definitive writes, once: for a sale or a purchase the
 // stock of every row's existing item in warehouse 1 (a sale never below 0, its movement keeping
 // the whole quantity) with one movement per such row dated today and described with the words
-// for a load and an unload, and one cash movement of the amount due paid by waiter (0: none).
-// Nothing for the other types.
+// for a load and an unload, and one cash movement of the amount due paid by waiter (0: none),
+// on the side of the money's way; an amount due below 0 goes to the other side as a positive
+// amount. Nothing for the other types.
 bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines, qint64 waiter,
                               const QString &loadWord, const QString &unloadWord);
 

@@ -42,14 +42,13 @@ bool fnWriteMovements(const QList<Movement> &movements)
     for (qsizetype i = 0; i < movements.size(); ++i) {
         const Movement &movement = movements.at(i);
         const bool load = movement.direction == Direction::Load;
-        // The other side stays empty.
-        const QVariant none(QMetaType::fromType<double>());
+        // The other side holds 0, never NULL: sums of loads less unloads stay numbers.
         insert.addBindValue(keys.at(i));
         insert.addBindValue(movement.item);
         insert.addBindValue(today);
         insert.addBindValue(movement.warehouse);
-        insert.addBindValue(load ? QVariant(movement.quantity) : none);
-        insert.addBindValue(load ? none : QVariant(movement.quantity));
+        insert.addBindValue(load ? movement.quantity : 0.0);
+        insert.addBindValue(load ? 0.0 : movement.quantity);
         insert.addBindValue(movement.description);
         if (!insert.exec())
             return false;

@@ -31,8 +31,8 @@ QString fnStockField(int warehouse);
 QString fnMovementText(const QString &warehouseWord, int warehouse, const QString &operation,
                        double quantity);
 
-// Writes the movements dated today, their keys asked all at once. Runs inside the caller's
-// transaction; false on the first failure.
+// Writes the movements dated today, their keys asked all at once, each with its quantity on its
+// side and 0 on the other. Runs inside the caller's transaction; false on the first failure.
 bool fnWriteMovements(const QList<Movement> &movements);
 
 // Books a movement as one transaction: the item's stock in the warehouse moved by the quantity

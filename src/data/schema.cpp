@@ -187,6 +187,11 @@ QList<TableDef> buildMainTables()
         fields << rowFields();
         fields << f("dPrezzo") << f("dQuantita") << f("dTotale") << f("IDUnitaDiMisura")
                << f("IDAliquotaIVA");
+        // The menu item the row was made from, so that a document made definitive after it was
+        // stored moves the stock of its items; 0 for a free-text row.
+        FieldDef item = f("IDVoceDiMenu");
+        item.since = 7;
+        fields << item;
         t << table("tblRighe", fields, {"IDDocumentoFiscale"});
     }
 
@@ -431,6 +436,17 @@ QStringList compoundIndexStatements(const TableDef &table)
     return statements;
 }
 
+// A stock movement uses one of its two quantities; the other holds 0, so that sums over both
+// never meet a NULL. Movements written before that held NULL there.
+QStringList unusedQuantityStatements()
+{
+    QStringList statements;
+    for (const char *field : {"dQuantitaIN", "dQuantitaOUT"})
+        statements << QStringLiteral("UPDATE tblMovimentiMagazzino SET %1 = 0 WHERE %1 IS NULL")
+                          .arg(QString::fromLatin1(field));
+    return statements;
+}
+
 } // namespace
 
 namespace mdlSchema {
@@ -575,6 +591,8 @@ QStringList fnUpgradeStatements(int from)
             statements << fnKeyBlockCountStatements(table);
         else if (from == 5)
             statements << compoundIndexStatements(table);
+        else if (from == 6 && table.name == QLatin1String("tblMovimentiMagazzino"))
+            statements << unusedQuantityStatements();
         // Fields of a later layout are added to the tables of an older one.
         for (const FieldDef &field : table.fields) {
             if (field.since == from + 1 && from >= 1)

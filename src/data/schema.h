@@ -54,8 +54,9 @@ namespace mdlSchema {
 // 1: the tables as first shipped. 2: the sort columns of the sorted fields. 3: the indexes of
 // the narrowed lists. 4: the counts of used keys per block (fnKeyBlockStatements). 5: the
 // quantity of each order row already sent to the kitchen. 6: the compound indexes
-// (TableDef::compoundIndexes).
-constexpr int CurrentVersion = 6;
+// (TableDef::compoundIndexes). 7: the menu item of each document row, and 0 instead of NULL in
+// the unused quantity of the stock movements.
+constexpr int CurrentVersion = 7;
 
 // The 24 tables of the main database.
 const QList<TableDef> &fnMainTables();

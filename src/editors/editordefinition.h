@@ -196,6 +196,9 @@ struct EditorPrintout
     bool linesAsFields = false;
     // The report file chosen by the record printed (a document's type), instead of reportFile.
     std::function<QString(const RecordEditor &)> reportFileOf = {};
+    // Asked before a print (not before the designer): false leaves the print undone. It asks the
+    // user itself when something is amiss with the record printed.
+    std::function<bool(const RecordEditor &)> proceed = {};
 };
 
 struct EditorDefinition

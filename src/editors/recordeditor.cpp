@@ -997,6 +997,8 @@ void RecordEditor::fnPrint(const EditorPrintout &printout, Qt::KeyboardModifiers
     if (m_operation != EditState::Idle || !hasCurrent() ||
         (printout.reportFile.isEmpty() && !printout.reportFileOf) || !printout.writer)
         return;
+    if (printout.proceed && !mdlReport::fnDesignerRequested(modifiers) && !printout.proceed(*this))
+        return;
     if (printout.scope == EditorPrintout::Scope::CurrentRecord)
         printCurrentRecord(printout, modifiers);
     else

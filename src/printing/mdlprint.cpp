@@ -284,6 +284,17 @@ bool fnStoreAzienda(bool reset, const PrintHeader &header, int pages)
     });
 }
 
+bool fnCompanyHasIssuerData()
+{
+    QSqlQuery row(mdlDatabase::fnMainDatabase());
+    if (!row.exec(QStringLiteral(
+            "SELECT sIndirizzo, sPartitaIVA FROM tblAzienda ORDER BY IDAzienda LIMIT 1")) ||
+        !row.next())
+        return false;
+    return !row.value(0).toString().trimmed().isEmpty() &&
+           !row.value(1).toString().trimmed().isEmpty();
+}
+
 bool fnStoreDocumento(bool reset, const QVariantList &values)
 {
     return storeRecord(QStringLiteral("tblDocumentiFiscali"), reset, values);
@@ -392,6 +403,7 @@ bool fnStoreSavedDocument(qint64 documentId)
         return false;
     while (rows.next()) {
         DocumentLine line;
+        line.itemId = rows.value(QStringLiteral("IDVoceDiMenu")).toLongLong();
         line.internalCode = rows.value(QStringLiteral("sCodiceInterno")).toString();
         line.barcode = rows.value(QStringLiteral("sCodiceABarre")).toString();
         line.description = rows.value(QStringLiteral("sDescrizione")).toString();

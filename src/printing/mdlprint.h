@@ -35,6 +35,10 @@ void fnClosePrintDatabase();
 // is written whole). An empty e-mail, web site, fiscal code or VAT number becomes one blank.
 bool fnStoreAzienda(bool reset, const PrintHeader &header = {}, int pages = 1);
 
+// True when the first company row has both an address and a VAT number: what an invoice must
+// say of its issuer. False when either is blank or there is no company row.
+bool fnCompanyHasIssuerData();
+
 // The writers of the list tables. Each empties its table first when reset is true, then refuses
 // (false, nothing written) a record whose first value is empty, and otherwise appends one record
 // whose i-th field receives the i-th value. Texts typed as the screens show them are turned into
@@ -74,8 +78,8 @@ struct DocumentLine
 QVariantList fnDocumentLineSlots(const DocumentLine &line);
 
 // Copies a saved fiscal document with its holder and lines from the main database into the
-// document and line tables of the print database. Saved lines keep no menu-item reference, so
-// every line record has ID 0. False when the document does not exist or a write fails.
+// document and line tables of the print database; each line record carries the line's menu item
+// (0 for a free-text line). False when the document does not exist or a write fails.
 bool fnStoreSavedDocument(qint64 documentId);
 
 } // namespace mdlPrint

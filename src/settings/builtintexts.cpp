@@ -429,6 +429,9 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Documento Definitivo"),
               QStringLiteral("Il documento è definitivo: il magazzino e la cassa sono già stati "
                              "movimentati. Non può essere modificato né eliminato.")},
+             {QStringLiteral("Dati Azienda Mancanti"),
+              QStringLiteral("Nei dati dell'azienda mancano l'indirizzo o la partita I.V.A.: la "
+                             "fattura non riporterebbe i dati dell'emittente. Stampare comunque?")},
          }},
         {QStringLiteral("frmEMailer"),
          {

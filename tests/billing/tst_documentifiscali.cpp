@@ -1,5 +1,6 @@
 #include "billing/frmcercadocumenti.h"
 #include "billing/frmdocumentifiscali.h"
+#include "billing/frmmovimenticassa.h"
 #include "billing/mdldocumenti.h"
 #include "billing/mdlprogressivi.h"
 #include "catalogue/frmriga.h"
@@ -8,12 +9,14 @@
 #include "dining/mdltavoli.h"
 #include "printing/mdlprint.h"
 #include "printing/mdlreport.h"
+#include "printing/printfixture.h"
 #include "settings/dialogrunner.h"
 #include "settings/imagebutton.h"
 #include "settings/mdlnumber.h"
 #include "settings/money.h"
 #include "settings/screentexts.h"
 #include "support/datepickerdriver.h"
+#include "support/heapwatch.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
@@ -45,7 +48,10 @@ private slots:
     void screenShowsTheTotals();
     void definitiveSaveMovesStockAndCash_data();
     void definitiveSaveMovesStockAndCash();
-    void provisionalSaveMovesNothingUntilDefinitive();
+    void negativeAmountDueGoesToTheOtherSide_data();
+    void negativeAmountDueGoesToTheOtherSide();
+    void provisionalSaveMovesStockOnceDefinitive_data();
+    void provisionalSaveMovesStockOnceDefinitive();
     void definitiveDocumentIsNotSavedTwice();
     void pickedDateIsTheDocumentsDate();
     void failedSaveLeavesNothing_data();
@@ -63,9 +69,12 @@ private slots:
     void holderAddress_data();
     void holderAddress();
     void printsTheDocumentOfItsType();
+    void invoiceNamesIssuerAndBuyer_data();
+    void invoiceNamesIssuerAndBuyer();
     void numberButtonOpensTheSearch();
     void holderFoundByField_data();
     void holderFoundByField();
+    void openingTheScreenLeavesNoMemoryBehind();
 
 private:
     // A floor plan that records which tables it was asked to redraw.
@@ -327,18 +336,18 @@ void tst_DocumentiFiscali::definitiveSaveMovesStockAndCash_data()
     // A sale of 2 spaghetti (12,20 at 22 %) and 5 tiramisù (4,50 at 10 %) of which 3 in stock,
     // and a free-text row that moves nothing: 46,90 due.
     QTest::newRow("invoice") << int(mdlFixedRows::DocumentoFattura) << 5LL << 8.0 << 0.0
-                             << QStringList{QStringLiteral("12|1||2|[Fattura n.1] Scarico n. 2"),
-                                            QStringLiteral("20|1||5|[Fattura n.1] Scarico n. 5")}
+                             << QStringList{QStringLiteral("12|1|0|2|[Fattura n.1] Scarico n. 2"),
+                                            QStringLiteral("20|1|0|5|[Fattura n.1] Scarico n. 5")}
                              << QStringLiteral("0|46.9");
     QTest::newRow("receipt without holder")
         << int(mdlFixedRows::DocumentoScontrino) << 0LL << 8.0 << 0.0
-        << QStringList{QStringLiteral("12|1||2|[Scontrino n.1] Scarico n. 2"),
-                       QStringLiteral("20|1||5|[Scontrino n.1] Scarico n. 5")}
+        << QStringList{QStringLiteral("12|1|0|2|[Scontrino n.1] Scarico n. 2"),
+                       QStringLiteral("20|1|0|5|[Scontrino n.1] Scarico n. 5")}
         << QStringLiteral("0|46.9");
     QTest::newRow("purchase")
         << int(mdlFixedRows::DocumentoFatturaAcquisto) << 5LL << 12.0 << 8.0
-        << QStringList{QStringLiteral("12|1|2||[Fattura Acquisto n.1] Carico n. 2"),
-                       QStringLiteral("20|1|5||[Fattura Acquisto n.1] Carico n. 5")}
+        << QStringList{QStringLiteral("12|1|2|0|[Fattura Acquisto n.1] Carico n. 2"),
+                       QStringLiteral("20|1|5|0|[Fattura Acquisto n.1] Carico n. 5")}
         << QStringLiteral("46.9|0");
     QTest::newRow("quote") << int(mdlFixedRows::DocumentoPreventivo) << 5LL << 10.0 << 3.0
                            << QStringList{} << QString();
@@ -389,31 +398,123 @@ void tst_DocumentiFiscali::definitiveSaveMovesStockAndCash()
     QVERIFY(presenter.boxes.size() == 1); // the confirmation only
 }
 
-// A provisional document moves nothing; made definitive later, its stored rows (which keep no
-// item) move no stock, but the cash movement is written, once.
-void tst_DocumentiFiscali::provisionalSaveMovesNothingUntilDefinitive()
+void tst_DocumentiFiscali::negativeAmountDueGoesToTheOtherSide_data()
 {
+    QTest::addColumn<int>("documentType");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("cashSides"); // "dare|avere"
+    QTest::addColumn<QString>("balance");   // the cash book's Avere less Dare
+    // One row of 10,00: a discount of 12,00 leaves 2,00 to give back.
+    QTest::newRow("sale refunded") << int(mdlFixedRows::DocumentoFattura) << "12,00"
+                                   << "2|0"
+                                   << "-2,00";
+    QTest::newRow("receipt refunded") << int(mdlFixedRows::DocumentoScontrino) << "12,00"
+                                      << "2|0"
+                                      << "-2,00";
+    QTest::newRow("purchase credited") << int(mdlFixedRows::DocumentoFatturaAcquisto) << "12,00"
+                                       << "0|2"
+                                       << "2,00";
+    QTest::newRow("sale paid") << int(mdlFixedRows::DocumentoFattura) << "8,00"
+                               << "0|2"
+                               << "2,00";
+    QTest::newRow("purchase paid") << int(mdlFixedRows::DocumentoFatturaAcquisto) << "8,00"
+                                   << "2|0"
+                                   << "-2,00";
+}
+
+// The amount due below 0 moves the money the other way: booked on the other side as a positive
+// amount, it moves the cash book's balance that way, and the cash book saves it again as it is.
+void tst_DocumentiFiscali::negativeAmountDueGoesToTheOtherSide()
+{
+    QFETCH(int, documentType);
+    QFETCH(QString, discount);
+    QFETCH(QString, cashSides);
+    QFETCH(QString, balance);
     RecordingPresenter presenter;
     open();
-    compose(mdlFixedRows::DocumentoFattura, 5, false, QDate(2026, 3, 14));
-    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 1, 1)));
+    compose(documentType, 5, true);
+    QVERIFY(m_screen->fnAddItem(row(0, QStringLiteral("Reso"), 10, 1, 2)));
+    type("txtSconto", discount);
     m_screen->onSalva();
     QCOMPARE(m_screen->Operation(), EditState::Idle);
+    const QStringList movements = cash();
+    QCOMPARE(movements.size(), 1);
+    QCOMPARE(movements.first().section(QLatin1Char('|'), 5, 6), cashSides);
+
+    frmMovimentiCassa cashBook;
+    cashBook.fnInit();
+    QCOMPARE(cashBook.findChild<QLineEdit *>(QStringLiteral("txtSituazione"))->text(), balance);
+    cashBook.fnCallFindRecord(1);
+    cashBook.onModifica();
+    QCOMPARE(cashBook.Operation(), EditState::Modifying);
+    presenter.boxes.clear();
+    cashBook.onSalva();
+    QCOMPARE(cashBook.Operation(), EditState::Idle);
+    QCOMPARE(presenter.boxes.size(), 1); // the confirmation only
+    QCOMPARE(cash(), movements);
+}
+
+void tst_DocumentiFiscali::provisionalSaveMovesStockOnceDefinitive_data()
+{
+    QTest::addColumn<bool>("fromTable");
+    QTest::addColumn<int>("provisionalSaves");
+    QTest::newRow("row dialog, saved once provisional") << false << 1;
+    QTest::newRow("row dialog, saved twice provisional") << false << 2;
+    QTest::newRow("table's bill, saved once provisional") << true << 1;
+    QTest::newRow("table's bill, saved twice provisional") << true << 2;
+}
+
+// A provisional document moves nothing; made definitive later, its stored rows keep their menu
+// items, so that this save moves their stock and writes their movements and the cash movement,
+// once, whichever way the rows came in and however often the document was stored before.
+void tst_DocumentiFiscali::provisionalSaveMovesStockOnceDefinitive()
+{
+    QFETCH(bool, fromTable);
+    QFETCH(int, provisionalSaves);
+    RecordingPresenter presenter;
+    open();
+    if (fromTable) {
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO tblTavoli (IDTavolo, iSala, iNumero, IDSituazione, IDOccupato) VALUES "
+            "(3, 1, 3, 4, 5)")));
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, IDVoceDiMenu, sCodiceInterno, "
+            "sDescrizione, dPrezzo, dQuantita, dTotale, IDUnitaDiMisura, IDAliquotaIVA) VALUES "
+            "(40, 3, 12, 'PAS12', 'Spaghetti', 12.2, 1, 12.2, 1, 1)")));
+        m_screen->setTavolo(3);
+        m_screen->fnConto();
+        choose("cmbTipoDocumento", mdlFixedRows::DocumentoFattura);
+        choose("cmbTipoPagamento", 1);
+        tickDefinitive(false);
+    } else {
+        compose(mdlFixedRows::DocumentoFattura, 5, false, QDate(2026, 3, 14));
+        QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 1, 1)));
+    }
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    for (int save = 1; save < provisionalSaves; ++save) {
+        m_screen->onModifica();
+        m_screen->onSalva();
+        QCOMPARE(m_screen->Operation(), EditState::Idle);
+    }
     QCOMPARE(stock(12), 10.0);
     QVERIFY(movements().isEmpty());
     QVERIFY(cash().isEmpty());
+    QCOMPARE(count(QStringLiteral("SELECT IDVoceDiMenu FROM tblRighe")), 12);
     QVERIFY(m_screen->button(QStringLiteral("Modifica"))->isButtonEnabled());
 
     m_screen->onModifica();
     QCOMPARE(m_screen->Operation(), EditState::Modifying);
     QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_screen->lvwMain()->topLevelItem(0)->text(frmDocumentiFiscali::ItemColumn),
+             QStringLiteral("12"));
     tickDefinitive(true);
     m_screen->onSalva();
     QCOMPARE(m_screen->Operation(), EditState::Idle);
-    QCOMPARE(stock(12), 10.0);
-    QVERIFY(movements().isEmpty());
+    QCOMPARE(stock(12), 9.0);
+    QCOMPARE(movements(), QStringList{QStringLiteral("12|1|0|1|[Fattura n.1] Scarico n. 1")});
     QCOMPARE(cash().size(), 1);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe WHERE IDVoceDiMenu = 12")), 1);
     // Saving an existing document never touches the counter: still the number of the new one.
     QCOMPARE(mdlProgressivi::fnCounter(mdlFixedRows::DocumentoFattura), 1);
     QVERIFY(!m_screen->button(QStringLiteral("Modifica"))->isButtonEnabled());
@@ -954,10 +1055,83 @@ void tst_DocumentiFiscali::printsTheDocumentOfItsType()
                           rates.value(4).toString()}),
              (QStringList{QStringLiteral("10%"), QStringLiteral("9,09 / 0,91"),
                           QStringLiteral("22%"), QStringLiteral("10,00 / 2,20"), QString()}));
+    // The stored rows keep their menu items: the line records carry them.
     QSqlQuery lines(print);
-    QVERIFY(lines.exec(QStringLiteral("SELECT COUNT(*) FROM tblVociDiMenu")));
-    QVERIFY(lines.next());
-    QCOMPARE(lines.value(0).toInt(), 2);
+    QVERIFY(lines.exec(QStringLiteral("SELECT ID FROM tblVociDiMenu ORDER BY rowid")));
+    QList<qint64> items;
+    while (lines.next())
+        items << lines.value(0).toLongLong();
+    QCOMPARE(items, (QList<qint64>{12, 20}));
+}
+
+void tst_DocumentiFiscali::invoiceNamesIssuerAndBuyer_data()
+{
+    QTest::addColumn<int>("documentType");
+    QTest::addColumn<QString>("companyAddress");
+    QTest::addColumn<QString>("companyVat");
+    QTest::addColumn<int>("answer"); // to the question, when it is asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("printed");
+    const int yes = MessagePresenter::ResultYes;
+    const int no = MessagePresenter::ResultNo;
+    QTest::newRow("invoice, company complete")
+        << int(mdlFixedRows::DocumentoFattura) << "Via Garibaldi 12"
+        << "IT01234567890" << no << false << true;
+    QTest::newRow("invoice, no address, printed anyway")
+        << int(mdlFixedRows::DocumentoFattura) << ""
+        << "IT01234567890" << yes << true << true;
+    QTest::newRow("invoice, no VAT number, not printed")
+        << int(mdlFixedRows::DocumentoFattura) << "Via Garibaldi 12"
+        << "  " << no << true << false;
+    QTest::newRow("invoice, neither, not printed") << int(mdlFixedRows::DocumentoFattura) << ""
+                                                   << "" << no << true << false;
+    QTest::newRow("receipt, neither: no question") << int(mdlFixedRows::DocumentoScontrino) << ""
+                                                   << "" << no << false << true;
+}
+
+// An invoice printed while the company data lack the address or the VAT number asks first;
+// printed, it shows the issuer's VAT number and the buyer's VAT number and fiscal code.
+void tst_DocumentiFiscali::invoiceNamesIssuerAndBuyer()
+{
+    QFETCH(int, documentType);
+    QFETCH(QString, companyAddress);
+    QFETCH(QString, companyVat);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, printed);
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblAzienda SET sIndirizzo = ?, sPartitaIVA = ?"),
+                       {companyAddress, companyVat}));
+    QVERIFY(m_db->exec(QStringLiteral(
+        "UPDATE tblAnagrafiche SET sPartitaIVA = '09876543210' WHERE IDAnagrafica = 5")));
+    RecordingPresenter presenter;
+    open();
+    compose(documentType, 5, false, QDate(2026, 3, 14));
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti alle vongole"), 12.2, 1, 1)));
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    const QString pdf = m_db->filePath(QStringLiteral("fattura.pdf"));
+    mdlReport::fnSetPdfOutput(pdf);
+    presenter.boxes.clear();
+    presenter.answer(answer);
+    m_screen->onStampa(Qt::NoModifier);
+    QCOMPARE(presenter.boxes.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(presenter.boxes.first().buttons, MessagePresenter::Buttons::YesNo);
+        QVERIFY(presenter.boxes.first().text.contains(QStringLiteral("partita I.V.A.")));
+    }
+    QCOMPARE(QFile::exists(pdf), printed);
+    if (!printed)
+        return;
+    const QStringList pages = PrintFixture::fnPdfPages(pdf);
+    QCOMPARE(pages.size(), 1);
+    QStringList expected = {QStringLiteral("09876543210"), QStringLiteral("RSSMRA70A01A944X")};
+    if (!companyVat.trimmed().isEmpty())
+        expected << companyVat;
+    if (!companyAddress.isEmpty())
+        expected << companyAddress;
+    for (const QString &text : std::as_const(expected))
+        QVERIFY2(pages.first().contains(text),
+                 qPrintable(text + QStringLiteral(" missing in:\n") + pages.first()));
 }
 
 // The button beside the number opens the document search on this screen; the document picked
@@ -1036,6 +1210,41 @@ void tst_DocumentiFiscali::holderFoundByField()
     const QString address =
         m_screen->findChild<QPlainTextEdit *>(QStringLiteral("txtIndirizzo"))->toPlainText();
     QCOMPARE(address.isEmpty(), holder != 5); // Bianchi has no address
+}
+
+// Opening and closing the screen gives back all it took: a piece left behind at every
+// opening (the layout item that held the address box's place) adds up over a day's work.
+void tst_DocumentiFiscali::openingTheScreenLeavesNoMemoryBehind()
+{
+    RecordingPresenter presenter;
+    const auto leftAfter = [](int openings) {
+        HeapWatch::fnStart();
+        for (int i = 0; i < openings; ++i) {
+            {
+                frmDocumentiFiscali screen;
+                screen.fnInit();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return HeapWatch::fnStop();
+    };
+    // The first openings fill the caches the program keeps (fonts, styles, texts); what the
+    // last opening keeps until the next one stays too, as many blocks after few openings as
+    // after many. Anything left at every opening grows with their number.
+    leftAfter(5);
+    constexpr int Few = 5;
+    constexpr int Many = Few + 20;
+    const HeapWatch::Leftover few = leftAfter(Few);
+    const HeapWatch::Leftover many = leftAfter(Many);
+    QVERIFY2(many.blocks < few.blocks + (Many - Few) / 2,
+             qPrintable(QStringLiteral("%1 blocks (%2 bytes) left after %3 openings, %4 (%5 "
+                                       "bytes) after %6")
+                            .arg(few.blocks)
+                            .arg(few.bytes)
+                            .arg(Few)
+                            .arg(many.blocks)
+                            .arg(many.bytes)
+                            .arg(Many)));
 }
 
 QTEST_MAIN(tst_DocumentiFiscali)

@@ -151,7 +151,8 @@ void tst_VociMenu::newItemWritesItsOpeningStock()
                        QLatin1Char('|') + query.value(3).toString();
         keys << query.value(0).toLongLong();
         QCOMPARE(query.value(4).toString(), QDate::currentDate().toString(Qt::ISODate));
-        QVERIFY(query.value(5).isNull());
+        QCOMPARE(query.value(5).toDouble(), 0.0); // the unused side holds 0, not NULL
+        QVERIFY(!query.value(5).isNull());
         QCOMPARE(query.value(6).toInt(), 1);
     }
     QCOMPARE(written, movements);

@@ -49,6 +49,7 @@ private slots:
     void foreignFilesAreRefusedUntouched();
     void olderLayoutIsUpgradedInPlace();
     void compoundIndexesAreAddedInPlace();
+    void rowItemsAndMovementQuantitiesAreAddedInPlace();
     void lockedDatabaseIsReportedBusy();
 
 private:
@@ -632,6 +633,52 @@ void tst_MdlDatabase::compoundIndexesAreAddedInPlace()
                            {name})
                          .toInt() == 1,
                  qPrintable(name));
+}
+
+void tst_MdlDatabase::rowItemsAndMovementQuantitiesAreAddedInPlace()
+{
+    // A database of layout 6: document rows without their menu item, stock movements with NULL
+    // in the quantity they do not use.
+    TestDatabase db;
+    const QString path = AppState::instance().databasePath;
+    fnCloseMainDatabase();
+    QStringList back;
+    for (const TableDef &table : mdlSchema::fnMainTables()) {
+        for (const FieldDef &field : table.fields) {
+            if (field.since > 6)
+                back << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, field.name);
+        }
+    }
+    back << QStringLiteral("INSERT INTO tblRighe (IDRiga, IDDocumentoFiscale, sDescrizione, "
+                           "dQuantita) VALUES (4, 2, 'Acqua', 3)")
+         << QStringLiteral("INSERT INTO tblMovimentiMagazzino (IDMovimentoMagazzino, IDVoceDiMenu, "
+                           "dtData, iMagazzino, dQuantitaIN, dQuantitaOUT) VALUES (1, 9, "
+                           "'2026-01-02', 1, 5, NULL), (2, 9, '2026-01-03', 1, NULL, 2)")
+         << QStringLiteral("PRAGMA user_version = 6");
+    writeSqliteFile(path, back);
+
+    RecordingPresenter presenter;
+    QVERIFY(fnCheckDatabase());
+    QVERIFY(presenter.boxes.isEmpty());
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), mdlSchema::CurrentVersion);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT sDescrizione || '/' || IDVoceDiMenu FROM tblRighe "
+                                      "WHERE IDRiga = 4"))
+                 .toString(),
+             QStringLiteral("Acqua/0"));
+    // The balance of the item's movements is a number again: 5 in, 2 out.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT SUM(dQuantitaIN - dQuantitaOUT) FROM "
+                                      "tblMovimentiMagazzino WHERE IDVoceDiMenu = 9"))
+                 .toDouble(),
+             3.0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiMagazzino WHERE "
+                                      "dQuantitaIN IS NULL OR dQuantitaOUT IS NULL"))
+                 .toInt(),
+             0);
+    // A new row keeps its item.
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblRighe (IDRiga, IDDocumentoFiscale, "
+                                   "IDVoceDiMenu) VALUES (5, 2, 9)")));
+    QVERIFY(fnCheckDatabase());
+    QVERIFY(presenter.boxes.isEmpty());
 }
 
 void tst_MdlDatabase::lockedDatabaseIsReportedBusy()

@@ -183,7 +183,7 @@ void tst_Schema::mainTables_data()
         "IDAliquotaIVA sNote dQuantitaInviata");
     row("tblRighe",
         "IDRiga IDDocumentoFiscale sCodiceInterno sDescrizione sCodiceABarre dPrezzo dQuantita "
-        "dTotale IDUnitaDiMisura IDAliquotaIVA");
+        "dTotale IDUnitaDiMisura IDAliquotaIVA IDVoceDiMenu");
     row("tblScadenze",
         "IDScadenza IDUtente IDTipoScadenza dtData sOra sDescrizione sNote iPreavvisoGG "
         "dtDataAvviso bFatto");

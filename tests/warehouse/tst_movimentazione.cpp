@@ -106,15 +106,15 @@ void tst_Movimentazione::booksStockAndMovement_data()
     QTest::addColumn<double>("stockAfter");
     QTest::addColumn<QString>("movement"); // in|out|description
     QTest::newRow("load 10") << 3 << "Carico" << 1 << "10" << 17.0
-                             << "10||[Magazzino 1] Carico n. 10";
+                             << "10|0|[Magazzino 1] Carico n. 10";
     QTest::newRow("unload 2 of 3")
-        << 2 << "Scarico" << 2 << "2" << 1.0 << "|2|[Magazzino 2] Scarico n. 2";
+        << 2 << "Scarico" << 2 << "2" << 1.0 << "0|2|[Magazzino 2] Scarico n. 2";
     QTest::newRow("unload 5 of 3 leaves 0")
-        << 2 << "Scarico" << 2 << "5" << 0.0 << "|5|[Magazzino 2] Scarico n. 5";
+        << 2 << "Scarico" << 2 << "5" << 0.0 << "0|5|[Magazzino 2] Scarico n. 5";
     QTest::newRow("empty quantity")
-        << 3 << "Carico" << 1 << "" << 7.0 << "0||[Magazzino 1] Carico n. 0";
+        << 3 << "Carico" << 1 << "" << 7.0 << "0|0|[Magazzino 1] Carico n. 0";
     QTest::newRow("load into warehouse 3")
-        << 3 << "Carico" << 3 << "4" << 4.0 << "4||[Magazzino 3] Carico n. 4";
+        << 3 << "Carico" << 3 << "4" << 4.0 << "4|0|[Magazzino 3] Carico n. 4";
 }
 
 void tst_Movimentazione::booksStockAndMovement()
