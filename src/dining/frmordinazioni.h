@@ -6,6 +6,8 @@
 
 #include <QVariantList>
 
+#include <optional>
+
 class CustomerPicker;
 class ImageButton;
 class QLabel;
@@ -47,6 +49,9 @@ public:
     // Loads the table's orders into the list.
     void fnListItems(qint64 idTavolo);
     bool fnAddItem(const QVariantList &row) override;
+    // A set menu goes into the list whole: what the list held is kept until the last item.
+    void fnBeginItems() override;
+    void fnEndItems(bool keep) override;
     void fnFindAnagrafica(const QString &field, const QString &value, bool exact);
 
     // The row buttons.
@@ -75,6 +80,7 @@ private:
     int selectedRow() const;
 
     OrderList m_orders;
+    std::optional<OrderList> m_beforeItems; // the list before a set menu's items
     CustomerPicker *m_customer = nullptr;
     QLabel *lblFldTavolo = nullptr;
     QLineEdit *txtCopertiOccupati = nullptr;

@@ -109,6 +109,7 @@ private:
     void buildSearchButton(const EditorSearch &search, QWidget *besideBox);
     bool actionEnabled(const EditorAction &action) const;
     bool checkField(const EditorField &field);
+    bool checkNumber(const EditorField &field, const QString &text);
     void printCurrentRecord(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers);
     void runPrintout(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers);
     void buildShortcuts();

@@ -92,7 +92,18 @@ QString Money::text() const
 
 Money Money::times(double quantity) const
 {
-    // Quantities are kept to three decimals: work in thousandths.
-    const qint64 thousandths = std::llround(quantity * 1000.0);
-    return Money(divideHalfEven(Wide(m_cents) * thousandths, Wide(1000)));
+    return times(Quantity::fromStored(quantity));
+}
+
+Money Money::times(Quantity quantity) const
+{
+    return checkedTimes(quantity).value_or(Money());
+}
+
+std::optional<Money> Money::checkedTimes(Quantity quantity) const
+{
+    const Wide product = Wide(m_cents) * quantity.thousandths();
+    if (product > Wide(MaxCents) * 1000 || product < -Wide(MaxCents) * 1000)
+        return std::nullopt;
+    return Money(divideHalfEven(product, Wide(1000)));
 }
