@@ -375,20 +375,31 @@ bool frmDocumentiFiscali::fnAddItem(const QVariantList &row)
     const auto slot = [&row](int index) {
         return index < row.size() ? row.at(index).toString() : QString();
     };
-    QTreeWidgetItem *line = nullptr;
-    if (slot(frmRiga::Key).isEmpty()) {
+    QTreeWidgetItem *edited = nullptr;
+    if (!slot(frmRiga::Key).isEmpty()) {
+        edited = mdlListView::fnFindItem(m_rows, slot(frmRiga::Key));
+        if (!edited)
+            return false;
+    }
+    const Quantity quantity = Quantity::fromStored(row.value(frmRiga::Quantity));
+    const Money price = Money::fromStored(row.value(frmRiga::Price));
+    // The document's total, the sum of its rows, must stay an amount the program holds.
+    const std::optional<Money> total = price.checkedTimes(quantity);
+    Money others;
+    for (const mdlDocumenti::Line &line : fnLines())
+        others += line.total;
+    if (edited)
+        others -= Money::fromText(edited->text(TotalColumn)).value_or(Money());
+    if (!total || !(others + *total).fits())
+        return false;
+    QTreeWidgetItem *line = edited;
+    if (!line) {
         line = new QTreeWidgetItem(m_rows);
         mdlListView::fnSetItemKey(line,
                                   mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixHand,
                                                              mdlListView::DefaultInfix,
                                                              slot(frmRiga::Item).toLongLong(), 0));
-    } else {
-        line = mdlListView::fnFindItem(m_rows, slot(frmRiga::Key));
-        if (!line)
-            return false;
     }
-    const Quantity quantity = Quantity::fromStored(row.value(frmRiga::Quantity));
-    const Money price = Money::fromStored(row.value(frmRiga::Price));
     // The total is worked out again here, to the cent, whatever text the row carried.
     showLine(line, {.item = slot(frmRiga::Item).toLongLong(),
                     .internalCode = slot(frmRiga::InternalCode),
@@ -396,7 +407,7 @@ bool frmDocumentiFiscali::fnAddItem(const QVariantList &row)
                     .description = slot(frmRiga::Description),
                     .price = price,
                     .quantity = quantity,
-                    .total = price.times(quantity),
+                    .total = *total,
                     .unit = slot(frmRiga::Unit).toLongLong(),
                     .vat = slot(frmRiga::Vat).toLongLong()});
     m_rows->setCurrentItem(line);

@@ -242,26 +242,35 @@ bool frmMenu::fnAddItem(const QVariantList &row)
     const auto slot = [&row](int index) {
         return index < row.size() ? row.at(index).toString() : QString();
     };
-    QTreeWidgetItem *line = nullptr;
-    if (slot(frmRiga::Key).isEmpty()) {
-        line = new QTreeWidgetItem(m_rows);
-        mdlListView::fnSetItemKey(
-            line, mdlListView::fnMakeItemKey(m_rows, QStringLiteral("ITM"), QStringLiteral("01"),
-                                             slot(frmRiga::Item).toLongLong(), 0));
-    } else {
-        line = mdlListView::fnFindItem(m_rows, slot(frmRiga::Key));
-        if (!line)
+    QTreeWidgetItem *edited = nullptr;
+    if (!slot(frmRiga::Key).isEmpty()) {
+        edited = mdlListView::fnFindItem(m_rows, slot(frmRiga::Key));
+        if (!edited)
             return false;
     }
     const Quantity quantity = Quantity::fromStored(row.value(frmRiga::Quantity));
     const Money price = Money::fromStored(row.value(frmRiga::Price));
+    // The set menu's price, the sum of its rows, must stay an amount the program holds.
+    const std::optional<Money> total = price.checkedTimes(quantity);
+    const Money others =
+        fnSumOfRows() -
+        (edited ? Money::fromText(edited->text(TotalColumn)).value_or(Money()) : Money());
+    if (!total || !(others + *total).fits())
+        return false;
+    QTreeWidgetItem *line = edited;
+    if (!line) {
+        line = new QTreeWidgetItem(m_rows);
+        mdlListView::fnSetItemKey(
+            line, mdlListView::fnMakeItemKey(m_rows, QStringLiteral("ITM"), QStringLiteral("01"),
+                                             slot(frmRiga::Item).toLongLong(), 0));
+    }
     line->setText(ItemColumn, QString::number(slot(frmRiga::Item).toLongLong()));
     line->setText(InternalCodeColumn, slot(frmRiga::InternalCode));
     line->setText(DescriptionColumn, slot(frmRiga::Description));
     line->setText(PriceColumn, price.text());
     RowListPanel::fnSetQuantity(line, QuantityColumn, quantity);
     // The total is worked out again here, to the cent, whatever text the row carried.
-    line->setText(TotalColumn, price.times(quantity).text());
+    line->setText(TotalColumn, total->text());
     line->setText(BarcodeColumn, slot(frmRiga::Barcode));
     line->setText(UnitColumn, QString::number(slot(frmRiga::Unit).toLongLong()));
     line->setText(VatColumn, QString::number(slot(frmRiga::Vat).toLongLong()));

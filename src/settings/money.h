@@ -40,6 +40,8 @@ public:
     // "1.234,56", "-0,50"
     QString text() const;
     bool isZero() const { return m_cents == 0; }
+    // Within the largest amount either way: a sum of amounts may leave it.
+    constexpr bool fits() const { return m_cents <= MaxCents && m_cents >= -MaxCents; }
 
     // This amount times a quantity (up to three decimals, as quantities are kept).
     Money times(double quantity) const;

@@ -45,6 +45,7 @@ private slots:
     void definitiveSaveMovesStockAndCash();
     void rowDialogQuantityIsTheOneMoved_data();
     void rowDialogQuantityIsTheOneMoved();
+    void rowsBeyondWhatAnAmountHoldsRefused();
     void discountCheckedWhenSaved_data();
     void discountCheckedWhenSaved();
     void provisionalSaveMovesNothingUntilDefinitive();
@@ -427,6 +428,18 @@ void tst_DocumentiFiscali::rowDialogQuantityIsTheOneMoved()
                                                            "tblDocumentiFiscali")))
                  .text(),
              total);
+}
+
+// A row that would take the document's total beyond what an amount holds is not taken.
+void tst_DocumentiFiscali::rowsBeyondWhatAnAmountHoldsRefused()
+{
+    RecordingPresenter presenter;
+    open();
+    compose(mdlFixedRows::DocumentoPreventivo, 5, false);
+    QVERIFY(m_screen->fnAddItem(row(0, QStringLiteral("Caviale"), 5e13, 1)));
+    QVERIFY(!m_screen->fnAddItem(row(0, QStringLiteral("Tartufo"), 5e13, 1)));
+    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_screen->totals().gross, Money::fromCents(5'000'000'000'000'000));
 }
 
 void tst_DocumentiFiscali::discountCheckedWhenSaved_data()

@@ -240,7 +240,7 @@ void tst_Riga::checksOfOK_data()
     QTest::newRow("quantity with three decimals") << false << "5"
                                                   << "1,125" << QString() << QString() << QString();
     QTest::newRow("total beyond what an amount holds")
-        << false << "90.000.000.000"
+        << false << "999999999"
         << "999999" << QString() << format << "Totale";
     QTest::newRow("pasted negative served") << true << "5"
                                             << "2"
