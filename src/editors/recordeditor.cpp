@@ -863,9 +863,19 @@ void RecordEditor::onAnnulla()
     setOperation(EditState::Idle);
 }
 
+QString RecordEditor::labelText(const QString &labelKey) const
+{
+    // A screen may compose a label's text itself ("Scorta 1" from "Scorta"): the shown one.
+    const QString text = m_labels.value(labelKey);
+    if (!text.isEmpty())
+        return text;
+    const QLabel *label = m_labelWidgets.value(labelKey);
+    return label ? label->text() : QString();
+}
+
 void RecordEditor::showMessageFor(const QString &messageKey, const QString &labelKey) const
 {
-    mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(messageKey), m_labels.value(labelKey));
+    mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(messageKey), labelText(labelKey));
 }
 
 bool RecordEditor::fnValidate()

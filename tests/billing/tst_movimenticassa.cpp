@@ -225,7 +225,7 @@ void tst_MovimentiCassa::saveChecks_data()
                                          << "Formato Dati"
                                          << "Dare";
     QTest::newRow("avere beyond what an amount holds") << "Mance" << today << cash << ""
-                                                       << "100000000000000"
+                                                       << "1e14"
                                                        << "Formato Dati"
                                                        << "Avere";
 }

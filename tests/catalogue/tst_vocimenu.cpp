@@ -165,7 +165,7 @@ void tst_VociMenu::numbersCheckedWhenSaved_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("labelKey"); // empty: saved
+    QTest::addColumn<QString>("title"); // empty: saved
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("stored");
     // Pasted past the keystroke filter.
@@ -196,7 +196,7 @@ void tst_VociMenu::numbersCheckedWhenSaved()
 {
     QFETCH(QString, box);
     QFETCH(QString, typed);
-    QFETCH(QString, labelKey);
+    QFETCH(QString, title);
     QFETCH(QString, field);
     QFETCH(double, stored);
     RecordingPresenter presenter;
@@ -207,13 +207,13 @@ void tst_VociMenu::numbersCheckedWhenSaved()
     type(box.toLatin1().constData(), typed);
     m_editor->onSalva();
     const int items = this->stored(QStringLiteral("SELECT COUNT(*) FROM tblVociDiMenu")).toInt();
-    if (!labelKey.isEmpty()) {
+    if (!title.isEmpty()) {
         QCOMPARE(items, 0);
         QCOMPARE(presenter.boxes.size(), 1);
         QCOMPARE(presenter.boxes.first().text,
                  QStringLiteral("Il formato dati non è valido o il valore non consentito!"));
         QCOMPARE(presenter.boxes.first().title,
-                 QStringLiteral("[ ") + m_editor->labelText(labelKey) + QStringLiteral(" ]"));
+                 QStringLiteral("[ ") + title + QStringLiteral(" ]"));
         QCOMPARE(m_editor->Operation(), EditState::Adding);
         return;
     }
