@@ -156,7 +156,7 @@ void BM_Load(benchmark::State &state)
         const mdlMagazzino::Movement movement{.item = 1 + n++ % MenuItems,
                                               .warehouse = 1,
                                               .direction = mdlMagazzino::Direction::Load,
-                                              .quantity = 1,
+                                              .quantity = Quantity::fromUnits(1),
                                               .description = QStringLiteral("Carico")};
         if (!mdlMagazzino::fnBook(movement, 1, 1))
             state.SkipWithError("not booked");

@@ -47,11 +47,6 @@ const QList<RowListPanel::Column> RowColumns = {
     {"Aliquota IVA", 0, false},
 };
 
-QString quantityText(double value)
-{
-    return mdlNumber::fnLocale().toString(value, 'f', QLocale::FloatingPointShortest);
-}
-
 // A stored amount as its read-only box shows it; nothing when no record is shown.
 EditorField totalBox(const char *box, const char *labelKey, const char *field, int row)
 {
@@ -226,7 +221,8 @@ EditorDefinition frmDocumentiFiscali::fnDefinition()
                            .reportFileOf = reportFileOf,
                            .proceed = invoiceIssuerKnownOrAccepted};
     definition.steps.validate = [](RecordEditor &editor) {
-        return static_cast<frmDocumentiFiscali &>(editor).validateDocument();
+        auto &screen = static_cast<frmDocumentiFiscali &>(editor);
+        return screen.checkDiscount() && screen.validateDocument();
     };
     definition.steps.afterWrite = [](RecordEditor &editor, qint64 key) {
         return static_cast<frmDocumentiFiscali &>(editor).writeDocument(key);
@@ -332,7 +328,7 @@ void frmDocumentiFiscali::showLine(QTreeWidgetItem *line, const mdlDocumenti::Li
     line->setText(InternalCodeColumn, values.internalCode);
     line->setText(DescriptionColumn, values.description);
     line->setText(PriceColumn, values.price.text());
-    line->setText(QuantityColumn, quantityText(values.quantity));
+    RowListPanel::fnSetQuantity(line, QuantityColumn, values.quantity);
     line->setText(TotalColumn, values.total.text());
     line->setText(BarcodeColumn, values.barcode);
     line->setText(UnitColumn, QString::number(values.unit));
@@ -364,7 +360,7 @@ void frmDocumentiFiscali::fnListItems(qint64 document)
                             .barcode = rows.value(6).toString(),
                             .description = rows.value(2).toString(),
                             .price = Money::fromStored(rows.value(3)),
-                            .quantity = rows.value(4).toDouble(),
+                            .quantity = Quantity::fromStored(rows.value(4)),
                             .total = Money::fromStored(rows.value(5)),
                             .unit = rows.value(7).toLongLong(),
                             .vat = rows.value(8).toLongLong()});
@@ -388,7 +384,7 @@ QList<mdlDocumenti::Line> frmDocumentiFiscali::fnLines() const
                                     .barcode = line->text(BarcodeColumn),
                                     .description = line->text(DescriptionColumn),
                                     .price = amount(PriceColumn),
-                                    .quantity = mdlNumber::fnToDouble(line->text(QuantityColumn)),
+                                    .quantity = RowListPanel::fnQuantity(line, QuantityColumn),
                                     .total = amount(TotalColumn),
                                     .unit = line->text(UnitColumn).toLongLong(),
                                     .vat = line->text(VatColumn).toLongLong()};
@@ -401,20 +397,31 @@ bool frmDocumentiFiscali::fnAddItem(const QVariantList &row)
     const auto slot = [&row](int index) {
         return index < row.size() ? row.at(index).toString() : QString();
     };
-    QTreeWidgetItem *line = nullptr;
-    if (slot(frmRiga::Key).isEmpty()) {
+    QTreeWidgetItem *edited = nullptr;
+    if (!slot(frmRiga::Key).isEmpty()) {
+        edited = mdlListView::fnFindItem(m_rows, slot(frmRiga::Key));
+        if (!edited)
+            return false;
+    }
+    const Quantity quantity = Quantity::fromStored(row.value(frmRiga::Quantity));
+    const Money price = Money::fromStored(row.value(frmRiga::Price));
+    // The document's total, the sum of its rows, must stay an amount the program holds.
+    const std::optional<Money> total = price.checkedTimes(quantity);
+    Money others;
+    for (const mdlDocumenti::Line &line : fnLines())
+        others += line.total;
+    if (edited)
+        others -= Money::fromText(edited->text(TotalColumn)).value_or(Money());
+    if (!total || !(others + *total).fits())
+        return false;
+    QTreeWidgetItem *line = edited;
+    if (!line) {
         line = new QTreeWidgetItem(m_rows);
         mdlListView::fnSetItemKey(line,
                                   mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixHand,
                                                              mdlListView::DefaultInfix,
                                                              slot(frmRiga::Item).toLongLong(), 0));
-    } else {
-        line = mdlListView::fnFindItem(m_rows, slot(frmRiga::Key));
-        if (!line)
-            return false;
     }
-    const double quantity = mdlNumber::fnToDouble(slot(frmRiga::Quantity));
-    const Money price = Money::fromStored(row.value(frmRiga::Price));
     // The total is worked out again here, to the cent, whatever text the row carried.
     showLine(line, {.item = slot(frmRiga::Item).toLongLong(),
                     .internalCode = slot(frmRiga::InternalCode),
@@ -422,7 +429,7 @@ bool frmDocumentiFiscali::fnAddItem(const QVariantList &row)
                     .description = slot(frmRiga::Description),
                     .price = price,
                     .quantity = quantity,
-                    .total = price.times(quantity),
+                    .total = *total,
                     .unit = slot(frmRiga::Unit).toLongLong(),
                     .vat = slot(frmRiga::Vat).toLongLong()});
     m_rows->setCurrentItem(line);
@@ -448,8 +455,8 @@ void frmDocumentiFiscali::fnProprieta()
                      line->text(InternalCodeColumn), line->text(BarcodeColumn),
                      line->text(DescriptionColumn),
                      Money::fromText(line->text(PriceColumn)).value_or(Money()).toStored(),
-                     mdlNumber::fnToDouble(line->text(QuantityColumn)), line->text(UnitColumn),
-                     line->text(TotalColumn), line->text(VatColumn)});
+                     RowListPanel::fnQuantity(line, QuantityColumn).toVariant(),
+                     line->text(UnitColumn), line->text(TotalColumn), line->text(VatColumn)});
 }
 
 void frmDocumentiFiscali::fnRimuovi()
@@ -734,6 +741,22 @@ bool frmDocumentiFiscali::validateDocument()
             ScreenTexts(Section).text(QStringLiteral("Documento Definitivo")));
         return false;
     }
+    return true;
+}
+
+// The discount, already a positive amount to the cent, takes at most the whole of the rows; the
+// amount due is worked out again from the very discount that is stored.
+bool frmDocumentiFiscali::checkDiscount()
+{
+    const Money discount = Money::fromText(boxText("txtSconto")).value_or(Money());
+    if (discount > mdlDocumenti::fnTotals(fnLines(), Money()).gross) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Formato Dati")),
+                                   labelText(QStringLiteral("Sconto")));
+        if (QWidget *discountBox = box(QStringLiteral("txtSconto")))
+            discountBox->setFocus();
+        return false;
+    }
+    fnCalculateTotals();
     return true;
 }
 

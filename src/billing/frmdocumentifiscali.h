@@ -104,6 +104,7 @@ private:
     void setText(const char *box, const QString &text);
     QString boxText(const char *box) const;
     qint64 currentKey() const;
+    bool checkDiscount();
     bool validateDocument();
     bool writeDocument(qint64 key);
     void showTableBill();

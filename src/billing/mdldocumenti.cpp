@@ -18,16 +18,11 @@ namespace {
 const QString RowsTable = QStringLiteral("tblRighe");
 const QString CashTable = QStringLiteral("tblMovimentiCassa");
 
-QString quantityText(double quantity)
-{
-    return mdlNumber::fnLocale().toString(quantity, 'f', QLocale::FloatingPointShortest);
-}
-
 // Moves the item's stock of warehouse 1; false when the item does not exist (its row then
 // moves nothing and writes no movement).
-std::optional<bool> moveStock(QSqlQuery &update, qint64 item, double signedQuantity)
+std::optional<bool> moveStock(QSqlQuery &update, qint64 item, Quantity signedQuantity)
 {
-    update.addBindValue(signedQuantity);
+    update.addBindValue(signedQuantity.toStored());
     update.addBindValue(item);
     if (!update.exec())
         return std::nullopt;
@@ -149,7 +144,7 @@ bool fnWriteRows(qint64 document, const QList<Line> &lines)
         insert.addBindValue(line.internalCode);
         insert.addBindValue(line.description);
         insert.addBindValue(line.price.toStored());
-        insert.addBindValue(line.quantity);
+        insert.addBindValue(line.quantity.toStored());
         insert.addBindValue(line.total.toStored());
         insert.addBindValue(line.barcode);
         insert.addBindValue(line.unit);
@@ -169,10 +164,10 @@ bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines
         return true;
     const bool sale = effect == Effect::Sale;
     QSqlQuery update(mdlDatabase::fnMainDatabase());
-    // The stock moves in the database itself, from the value it holds now; a sale larger than
-    // the stock leaves 0.
-    update.prepare(QStringLiteral("UPDATE tblVociDiMenu SET dScorta1 = MAX(0, COALESCE(dScorta1, "
-                                  "0) + ?) WHERE IDVoceDiMenu = ?"));
+    // The stock moves in the database itself, from the value it holds now, and stays in
+    // thousandths; a sale larger than the stock leaves 0.
+    update.prepare(QStringLiteral("UPDATE tblVociDiMenu SET dScorta1 = ROUND(MAX(0, "
+                                  "COALESCE(dScorta1, 0) + ?), 3) WHERE IDVoceDiMenu = ?"));
     QList<mdlMagazzino::Movement> movements;
     for (const Line &line : lines) {
         if (line.item == 0)
@@ -195,10 +190,10 @@ bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines
 }
 
 QString fnStockText(const QString &typeDescription, qint64 number, const QString &word,
-                    double quantity)
+                    Quantity quantity)
 {
     return QLatin1Char('[') + typeDescription + QStringLiteral(" n.") + QString::number(number) +
-           QStringLiteral("] ") + word + QStringLiteral(" n. ") + quantityText(quantity);
+           QStringLiteral("] ") + word + QStringLiteral(" n. ") + quantity.text();
 }
 
 QString fnCashText(const QString &typeDescription, qint64 number, const QDate &date)
@@ -274,7 +269,7 @@ QList<Line> fnTableLines(qint64 table)
                       .barcode = query.value(2).toString(),
                       .description = query.value(3).toString(),
                       .price = Money::fromStored(query.value(4)),
-                      .quantity = query.value(5).toDouble(),
+                      .quantity = Quantity::fromStored(query.value(5)),
                       .total = Money::fromStored(query.value(6)),
                       .unit = query.value(7).toLongLong(),
                       .vat = query.value(8).toLongLong(),

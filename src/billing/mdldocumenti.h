@@ -2,6 +2,7 @@
 
 #include "dining/mdltavoli.h"
 #include "settings/money.h"
+#include "settings/quantity.h"
 
 #include <QDate>
 #include <QHash>
@@ -32,7 +33,7 @@ struct Line
     QString barcode = {};
     QString description = {};
     Money price = {}; // unit price, VAT included
-    double quantity = 0;
+    Quantity quantity = {};
     Money total = {}; // VAT included
     qint64 unit = 0;
     qint64 vat = 0;   // IDAliquotaIVA; a key that names no rate counts as no VAT
@@ -94,7 +95,7 @@ bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines
 
 // "[Fattura n.12] Scarico n. 2"
 QString fnStockText(const QString &typeDescription, qint64 number, const QString &word,
-                    double quantity);
+                    Quantity quantity);
 // "Fattura n. 12 [13/12/2026]"
 QString fnCashText(const QString &typeDescription, qint64 number, const QDate &date);
 

@@ -7,8 +7,8 @@
 #include "settings/imagebutton.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdllistview.h"
-#include "settings/mdlnumber.h"
 #include "settings/money.h"
+#include "settings/quantity.h"
 #include "settings/screentexts.h"
 
 #include <QHBoxLayout>
@@ -37,11 +37,6 @@ const QList<RowListPanel::Column> RowColumns = {
     {"Unita di Misura", 0, false},
     {"Aliquota IVA", 0, false},
 };
-
-QString quantityText(double value)
-{
-    return mdlNumber::fnLocale().toString(value, 'f', QLocale::FloatingPointShortest);
-}
 
 EditorField text(const QString &field, const QString &labelKey, const QString &tag, int width,
                  int row)
@@ -230,7 +225,7 @@ void frmMenu::fnListItems(qint64 menu)
             line->setText(InternalCodeColumn, rows.value(2).toString());
             line->setText(DescriptionColumn, rows.value(3).toString());
             line->setText(PriceColumn, Money::fromStored(rows.value(4)).text());
-            line->setText(QuantityColumn, quantityText(rows.value(5).toDouble()));
+            RowListPanel::fnSetQuantity(line, QuantityColumn, Quantity::fromStored(rows.value(5)));
             line->setText(TotalColumn, Money::fromStored(rows.value(6)).text());
             line->setText(BarcodeColumn, rows.value(7).toString());
             line->setText(UnitColumn, QString::number(rows.value(8).toLongLong()));
@@ -247,26 +242,35 @@ bool frmMenu::fnAddItem(const QVariantList &row)
     const auto slot = [&row](int index) {
         return index < row.size() ? row.at(index).toString() : QString();
     };
-    QTreeWidgetItem *line = nullptr;
-    if (slot(frmRiga::Key).isEmpty()) {
+    QTreeWidgetItem *edited = nullptr;
+    if (!slot(frmRiga::Key).isEmpty()) {
+        edited = mdlListView::fnFindItem(m_rows, slot(frmRiga::Key));
+        if (!edited)
+            return false;
+    }
+    const Quantity quantity = Quantity::fromStored(row.value(frmRiga::Quantity));
+    const Money price = Money::fromStored(row.value(frmRiga::Price));
+    // The set menu's price, the sum of its rows, must stay an amount the program holds.
+    const std::optional<Money> total = price.checkedTimes(quantity);
+    const Money others =
+        fnSumOfRows() -
+        (edited ? Money::fromText(edited->text(TotalColumn)).value_or(Money()) : Money());
+    if (!total || !(others + *total).fits())
+        return false;
+    QTreeWidgetItem *line = edited;
+    if (!line) {
         line = new QTreeWidgetItem(m_rows);
         mdlListView::fnSetItemKey(
             line, mdlListView::fnMakeItemKey(m_rows, QStringLiteral("ITM"), QStringLiteral("01"),
                                              slot(frmRiga::Item).toLongLong(), 0));
-    } else {
-        line = mdlListView::fnFindItem(m_rows, slot(frmRiga::Key));
-        if (!line)
-            return false;
     }
-    const double quantity = row.value(frmRiga::Quantity).toDouble();
-    const Money price = Money::fromStored(row.value(frmRiga::Price));
     line->setText(ItemColumn, QString::number(slot(frmRiga::Item).toLongLong()));
     line->setText(InternalCodeColumn, slot(frmRiga::InternalCode));
     line->setText(DescriptionColumn, slot(frmRiga::Description));
     line->setText(PriceColumn, price.text());
-    line->setText(QuantityColumn, quantityText(quantity));
+    RowListPanel::fnSetQuantity(line, QuantityColumn, quantity);
     // The total is worked out again here, to the cent, whatever text the row carried.
-    line->setText(TotalColumn, price.times(quantity).text());
+    line->setText(TotalColumn, total->text());
     line->setText(BarcodeColumn, slot(frmRiga::Barcode));
     line->setText(UnitColumn, QString::number(slot(frmRiga::Unit).toLongLong()));
     line->setText(VatColumn, QString::number(slot(frmRiga::Vat).toLongLong()));
@@ -311,8 +315,8 @@ void frmMenu::fnProprieta()
                     {mdlListView::fnItemKey(line), line->text(ItemColumn),
                      line->text(InternalCodeColumn), line->text(BarcodeColumn),
                      line->text(DescriptionColumn), line->text(PriceColumn),
-                     mdlNumber::fnToDouble(line->text(QuantityColumn)), line->text(UnitColumn),
-                     line->text(TotalColumn), line->text(VatColumn)});
+                     RowListPanel::fnQuantity(line, QuantityColumn).toVariant(),
+                     line->text(UnitColumn), line->text(TotalColumn), line->text(VatColumn)});
 }
 
 void frmMenu::fnRimuovi()
@@ -370,7 +374,7 @@ bool frmMenu::fnWriteRows(qint64 menu) const
         insert.addBindValue(line->text(InternalCodeColumn));
         insert.addBindValue(line->text(DescriptionColumn));
         insert.addBindValue(amount(PriceColumn));
-        insert.addBindValue(mdlNumber::fnToDouble(line->text(QuantityColumn)));
+        insert.addBindValue(RowListPanel::fnQuantity(line, QuantityColumn).toStored());
         insert.addBindValue(amount(TotalColumn));
         insert.addBindValue(line->text(BarcodeColumn));
         insert.addBindValue(line->text(UnitColumn).toLongLong());

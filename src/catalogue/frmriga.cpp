@@ -10,6 +10,7 @@
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
 #include "settings/money.h"
+#include "settings/quantity.h"
 #include "settings/screentexts.h"
 #include "settings/textlimit.h"
 #include "settings/titleband.h"
@@ -64,11 +65,13 @@ QString amountText(const QVariant &value)
     return Money::fromStored(value).text();
 }
 
+// A handed-over quantity as its box shows it; an empty slot shows nothing.
 QString quantityText(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QString)
-        return value.toString();
-    return mdlNumber::fnLocale().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    const bool empty =
+        !value.isValid() || value.isNull() ||
+        (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
+    return empty ? QString() : Quantity::fromStored(value).text();
 }
 
 } // namespace
@@ -252,8 +255,8 @@ void frmRiga::fnInit(const QVariant &)
         txtCodiceABarre->setText(slotText(m_row, Barcode));
         txtDescrizione->setText(slotText(m_row, Description));
         txtPrezzo->setText(m_row.size() > Price ? amountText(m_row.at(Price)) : QString());
-        txtQuantita->setText(m_row.size() > Quantity ? quantityText(m_row.at(Quantity))
-                                                     : QStringLiteral("1"));
+        const QString quantity = quantityText(m_row.value(Quantity));
+        txtQuantita->setText(quantity.isEmpty() ? QStringLiteral("1") : quantity);
         cmbUnitaDiMisura->selectKey(slotText(m_row, Unit).toLongLong());
         cmbAliquotaIVA->selectKey(slotText(m_row, Vat).toLongLong());
         if (prQtaServita && m_row.size() > Served)
@@ -428,7 +431,10 @@ void frmRiga::fnFindVoce(const QString &field, const QString &value, bool exact)
 void frmRiga::updateTotal()
 {
     const Money price = Money::fromText(txtPrezzo->text()).value_or(Money());
-    txtTotale->setText(price.times(mdlNumber::fnToDouble(txtQuantita->text())).text());
+    const ::Quantity quantity = ::Quantity::fromText(txtQuantita->text()).value_or(::Quantity());
+    const std::optional<Money> total = price.checkedTimes(quantity);
+    // A total beyond what an amount holds shows nothing: "OK" refuses it.
+    txtTotale->setText(total ? total->text() : QString());
 }
 
 bool frmRiga::fnValidate()
@@ -445,18 +451,23 @@ bool frmRiga::fnValidate()
     };
     if (txtDescrizione->text().isEmpty())
         return refuse(omitted, caption(QStringLiteral("Descrizione")), txtDescrizione);
-    if (!txtPrezzo->text().isEmpty() && !Money::fromText(txtPrezzo->text()))
+    // Whatever way a number got into its box (typed, pasted), it is checked here.
+    const std::optional<Money> price =
+        txtPrezzo->text().isEmpty() ? Money() : Money::fromText(txtPrezzo->text());
+    if (!price || *price < Money())
         return refuse(format, caption(QStringLiteral("Prezzo")), txtPrezzo);
     if (txtQuantita->text().isEmpty())
         return refuse(omitted, caption(QStringLiteral("Quantita")), txtQuantita);
-    if (!mdlNumber::fnIsNumeric(txtQuantita->text()) ||
-        mdlNumber::fnToDouble(txtQuantita->text()) == 0)
+    const std::optional<::Quantity> quantity = ::Quantity::fromText(txtQuantita->text());
+    if (!quantity || *quantity <= ::Quantity())
         return refuse(format, caption(QStringLiteral("Quantita")), txtQuantita);
+    if (!price->checkedTimes(*quantity))
+        return refuse(format, caption(QStringLiteral("Totale")), txtQuantita);
     if (prQtaServita && !txtQuantitaServita->text().isEmpty()) {
-        if (!mdlNumber::fnIsNumeric(txtQuantitaServita->text()))
+        const std::optional<::Quantity> served = ::Quantity::fromText(txtQuantitaServita->text());
+        if (!served || *served < ::Quantity())
             return refuse(format, caption(QStringLiteral("Quantita Servita")), txtQuantitaServita);
-        if (mdlNumber::fnToDouble(txtQuantitaServita->text()) >
-            mdlNumber::fnToDouble(txtQuantita->text()))
+        if (*served > *quantity)
             return refuse(mdlLanguage::fnMessage(QStringLiteral("Confronto")),
                           caption(QStringLiteral("Quantita")) + QStringLiteral(" - ") +
                               caption(QStringLiteral("Quantita Servita")),
@@ -479,12 +490,13 @@ bool frmRiga::fnOK()
     row[Barcode] = txtCodiceABarre->text();
     row[Description] = txtDescrizione->text();
     row[Price] = Money::fromText(txtPrezzo->text()).value_or(Money()).toStored();
-    row[Quantity] = mdlNumber::fnToDouble(txtQuantita->text());
+    row[Quantity] = ::Quantity::fromText(txtQuantita->text()).value_or(::Quantity()).toVariant();
     row[Unit] = QString::number(cmbUnitaDiMisura->currentKey());
     row[Total] = txtTotale->text();
     row[Vat] = QString::number(cmbAliquotaIVA->currentKey());
     if (prQtaServita)
-        row[Own] = mdlNumber::fnToDouble(txtQuantitaServita->text());
+        row[Own] =
+            ::Quantity::fromText(txtQuantitaServita->text()).value_or(::Quantity()).toVariant();
     if (!prForm || !prForm->fnAddItem(row)) {
         // The row was not taken: say so and keep what was typed.
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),

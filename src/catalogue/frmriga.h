@@ -33,12 +33,12 @@ public:
         Barcode,      // text
         Description,  // text
         Price,        // number
-        Quantity,     // number
+        Quantity,     // a Quantity (Quantity::toVariant), never text
         Unit,         // the unit's key, as text
         Total,        // text
         Vat,          // the VAT rate's key, as text
-        Own,          // the caller's own (the orders' note); the quantity served when asked for
-        Served,       // the quantity served, read when asked for
+        Own,          // the caller's own (the orders' note); the Quantity served when asked for
+        Served,       // the Quantity served, read when asked for
         SlotCount
     };
 

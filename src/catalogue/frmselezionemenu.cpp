@@ -10,6 +10,7 @@
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
 #include "settings/money.h"
+#include "settings/quantity.h"
 #include "settings/screentexts.h"
 #include "settings/textlimit.h"
 #include "widgets/lookupcombobox.h"
@@ -25,8 +26,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <limits>
-
 namespace {
 
 const QString Menus = QStringLiteral("tblMenu");
@@ -37,6 +36,9 @@ const QString BarcodeField = QStringLiteral("sCodiceABarre");
 const QString PriceField = QStringLiteral("dPrezzo");
 // No set menu has this key: the list of items shows nothing.
 constexpr qint64 NoMenu = -1;
+// The most portions one "OK" orders, as many as a table has covers at most: every portion hands
+// every item over again, and a mistyped 999999 would keep the screen busy for minutes.
+constexpr int MaxPortions = 99;
 
 QLineEdit *textBox(QWidget *parent, const QString &name, const QString &tag, int width)
 {
@@ -234,13 +236,14 @@ void frmSelezioneMenu::showItems(qint64 menu)
                                                 .orderBy = QStringLiteral("IDVoceAssociata")});
 }
 
-// The portions as a whole number, halves to even; an empty box gives none.
+// The portions as a whole number, halves to even; an empty box gives none. More than the most
+// allowed count as none too: "OK" refuses them.
 int frmSelezioneMenu::portions() const
 {
     const double typed = mdlNumber::fnRoundHalfEven(mdlNumber::fnToDouble(txtQuantita->text()), 0);
-    if (typed <= 0)
+    if (typed <= 0 || typed > MaxPortions)
         return 0;
-    return int(std::min(typed, double(std::numeric_limits<int>::max())));
+    return int(typed);
 }
 
 void frmSelezioneMenu::updateTotal()
@@ -265,7 +268,10 @@ bool frmSelezioneMenu::fnValidate()
                       caption(QStringLiteral("Descrizione")), cmbDescrizione);
     if (!txtPrezzo->text().isEmpty() && !Money::fromText(txtPrezzo->text()))
         return refuse(format, caption(QStringLiteral("Prezzo")), txtPrezzo);
-    if (!txtQuantita->text().isEmpty() && !mdlNumber::fnIsNumeric(txtQuantita->text()))
+    const QString typed = txtQuantita->text();
+    const double count = mdlNumber::fnToDouble(typed);
+    if (!typed.isEmpty() && (!mdlNumber::fnIsNumeric(typed) || count < 0 ||
+                             mdlNumber::fnRoundHalfEven(count, 0) > MaxPortions))
         return refuse(format, caption(QStringLiteral("Quantita")), txtQuantita);
     return true;
 }
@@ -284,11 +290,11 @@ QVariantList frmSelezioneMenu::itemRow(int record) const
     row[frmRiga::Barcode] = field(BarcodeField).toString();
     row[frmRiga::Description] = field(DescriptionField).toString();
     row[frmRiga::Price] = Money::fromStored(field(PriceField)).toStored();
-    row[frmRiga::Quantity] = field(QStringLiteral("dQuantita")).toDouble();
+    row[frmRiga::Quantity] = Quantity::fromStored(field(QStringLiteral("dQuantita"))).toVariant();
     row[frmRiga::Unit] = QString::number(field(QStringLiteral("IDUnitaDiMisura")).toLongLong());
     row[frmRiga::Total] = Money::fromStored(field(QStringLiteral("dTotale"))).text();
     row[frmRiga::Vat] = QString::number(field(QStringLiteral("IDAliquotaIVA")).toLongLong());
-    row[frmRiga::Own] = 0.0;
+    row[frmRiga::Own] = Quantity().toVariant();
     return row;
 }
 
@@ -297,18 +303,28 @@ bool frmSelezioneMenu::fnOK()
     if (!fnValidate() || m_items->recordCount() == 0)
         return false;
     const int count = portions();
+    if (!m_receiver) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
+                                   windowTitle());
+        return false;
+    }
+    // The set menu goes over whole or not at all: a row refused part-way takes back those
+    // already handed over.
+    m_receiver->fnBeginItems();
     for (int record = 0; record < m_items->recordCount(); ++record) {
         const QVariantList row = itemRow(record);
         for (int portion = 0; portion < count; ++portion) {
-            if (!m_receiver || !m_receiver->fnAddItem(row)) {
-                // The list refused an item: the user is told instead of finding the set menu
-                // silently cut short, and the dialog stays open.
+            if (!m_receiver->fnAddItem(row)) {
+                m_receiver->fnEndItems(false);
+                // The user is told instead of finding the set menu silently cut short, and the
+                // dialog stays open.
                 mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
                                            windowTitle());
                 return false;
             }
         }
     }
+    m_receiver->fnEndItems(true);
     accept();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "settings/mdlnumber.h"
 #include "settings/messagepresenter.h"
 #include "settings/money.h"
+#include "settings/quantity.h"
 #include "settings/screentexts.h"
 
 #include <QComboBox>
@@ -35,26 +36,21 @@ const QString PictureFilter = QStringLiteral(
     "Bitmap (*.bmp;*.dib)|*.bmp;*.dib|JPEG (*.jpg;*.jpeg;*.jpe)|*.jpg;*.jpeg;*.jpe|"
     "PNG (*.png)|*.png|Compuserve GIF (*.gif)|*.gif|TIFF (*.tif;*.tiff)|*.tif;*.tiff");
 
-// A stored number, or one still as typed ("2,5") in a record being written.
-double number(const QVariant &value)
+// A stored quantity, or one still as typed ("2,5") in a record being written.
+Quantity number(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString)
-        return mdlNumber::fnToDouble(value.toString());
-    return value.isNull() ? 0.0 : value.toDouble();
+        return Quantity::fromText(value.toString()).value_or(Quantity());
+    return Quantity::fromStored(value);
 }
 
 // Total stock less the minimum: negative when the item is under its minimum.
-double situationOf(const RecordSource &item)
+Quantity situationOf(const RecordSource &item)
 {
-    double total = 0;
+    Quantity total;
     for (int w = 1; w <= mdlMagazzino::Warehouses; ++w)
         total += number(item.value(mdlMagazzino::fnStockField(w)));
     return total - number(item.value(QStringLiteral("dMinima")));
-}
-
-QString quantityText(double value)
-{
-    return mdlNumber::fnLocale().toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
 EditorField quantity(const QString &field, const QString &labelKey, int row, bool onlyNew)
@@ -122,8 +118,7 @@ QList<EditorField> fields()
                         .bold = true,
                         .compute =
                             [](const RecordSource &item) {
-                                return item.hasCurrent() ? quantityText(situationOf(item))
-                                                         : QString();
+                                return item.hasCurrent() ? situationOf(item).text() : QString();
                             },
                         .row = 5,
                         .column = 1};
@@ -162,7 +157,7 @@ QVariantList cardValues(const RecordEditor &editor)
             value("dScorta2"),
             value("dScorta3"),
             value("dMinima"),
-            situationOf(item),
+            situationOf(item).toStored(),
             value("sImmagine"),
             QVariant(),
             0,
@@ -210,8 +205,8 @@ bool writeOpeningStock(RecordEditor &editor, qint64 item)
     const ScreenTexts texts(Section);
     QList<mdlMagazzino::Movement> loads;
     for (int w = 1; w <= mdlMagazzino::Warehouses; ++w) {
-        const double stock = number(editor.dcMain()->value(mdlMagazzino::fnStockField(w)));
-        if (stock <= 0)
+        const Quantity stock = number(editor.dcMain()->value(mdlMagazzino::fnStockField(w)));
+        if (stock <= Quantity())
             continue;
         loads << mdlMagazzino::Movement{.item = item,
                                         .warehouse = w,
@@ -345,15 +340,19 @@ void frmVociMenu::showSituation()
     auto *situation = qobject_cast<QLineEdit *>(box(QStringLiteral("txtSituazione")));
     if (!situation)
         return;
+    Quantity shown;
     if (Operation() != EditState::Idle) {
         // What is typed: stocks less the minimum.
         const auto typed = [this](const QString &name) {
-            return mdlNumber::fnToDouble(static_cast<QLineEdit *>(box(name))->text());
+            return number(static_cast<QLineEdit *>(box(name))->text());
         };
-        situation->setText(quantityText(typed(StockBoxes.at(0)) + typed(StockBoxes.at(1)) +
-                                        typed(StockBoxes.at(2)) - typed(StockBoxes.at(3))));
+        shown = typed(StockBoxes.at(0)) + typed(StockBoxes.at(1)) + typed(StockBoxes.at(2)) -
+                typed(StockBoxes.at(3));
+        situation->setText(shown.text());
+    } else if (dcMain()->hasCurrent()) {
+        shown = situationOf(*dcMain());
     }
-    const bool under = mdlNumber::fnToDouble(situation->text()) < 0;
+    const bool under = shown < Quantity();
     situation->setStyleSheet(under ? QStringLiteral("QLineEdit { color: #c00000; }")
                                    : QStringLiteral("QLineEdit { color: black; }"));
 }
@@ -416,10 +415,10 @@ Money frmVociMenu::fnPrintInventory(Qt::KeyboardModifiers modifiers)
     db.transaction();
     for (int row = 0; row < items.recordCount(); ++row) {
         const QVariantList &item = items.rowAt(row);
-        double total = 0;
+        Quantity total;
         for (int stock : stocks)
             total += number(item.at(stock));
-        if (total <= 0)
+        if (total <= Quantity())
             continue;
         value += Money::fromStored(item.at(price)).times(total);
         const auto at = [&](const char *field) { return item.at(column(field)); };
@@ -439,7 +438,7 @@ Money frmVociMenu::fnPrintInventory(Qt::KeyboardModifiers modifiers)
                          at("dScorta2"),
                          at("dScorta3"),
                          at("dMinima"),
-                         total,
+                         total.toStored(),
                          at("sImmagine"),
                          QVariant(),
                          0,

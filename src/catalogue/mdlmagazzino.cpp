@@ -1,7 +1,6 @@
 #include "mdlmagazzino.h"
 
 #include "data/mdldatabase.h"
-#include "settings/mdlnumber.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -20,11 +19,10 @@ QString fnStockField(int warehouse)
 }
 
 QString fnMovementText(const QString &warehouseWord, int warehouse, const QString &operation,
-                       double quantity)
+                       Quantity quantity)
 {
     return QLatin1Char('[') + warehouseWord + QLatin1Char(' ') + QString::number(warehouse) +
-           QStringLiteral("] ") + operation + QStringLiteral(" n. ") +
-           mdlNumber::fnLocale().toString(quantity, 'f', QLocale::FloatingPointShortest);
+           QStringLiteral("] ") + operation + QStringLiteral(" n. ") + quantity.text();
 }
 
 bool fnWriteMovements(const QList<Movement> &movements)
@@ -47,8 +45,9 @@ bool fnWriteMovements(const QList<Movement> &movements)
         insert.addBindValue(movement.item);
         insert.addBindValue(today);
         insert.addBindValue(movement.warehouse);
-        insert.addBindValue(load ? movement.quantity : 0.0);
-        insert.addBindValue(load ? 0.0 : movement.quantity);
+        const double quantity = movement.quantity.toStored();
+        insert.addBindValue(load ? quantity : 0.0);
+        insert.addBindValue(load ? 0.0 : quantity);
         insert.addBindValue(movement.description);
         if (!insert.exec())
             return false;
@@ -63,15 +62,16 @@ bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit)
     QSqlDatabase db = mdlDatabase::fnMainDatabase();
     return mdlDatabase::fnInTransaction(db, [&] {
         const QString stock = fnStockField(movement.warehouse);
-        const double signedQuantity =
+        const Quantity signedQuantity =
             movement.direction == Direction::Load ? movement.quantity : -movement.quantity;
-        // The stock moves in the database itself, from the value it holds now.
+        // The stock moves in the database itself, from the value it holds now, and stays in
+        // thousandths (0,1 + 0,2 is 0,3, not the double next to it).
         QSqlQuery update(db);
         update.prepare(
-            QStringLiteral("UPDATE tblVociDiMenu SET %1 = MAX(0, COALESCE(%1, 0) + ?), "
+            QStringLiteral("UPDATE tblVociDiMenu SET %1 = ROUND(MAX(0, COALESCE(%1, 0) + ?), 3), "
                            "IDAliquotaIVA = ?, IDUnitaDiMisura = ? WHERE IDVoceDiMenu = ?")
                 .arg(stock));
-        update.addBindValue(signedQuantity);
+        update.addBindValue(signedQuantity.toStored());
         update.addBindValue(vatRate);
         update.addBindValue(unit);
         update.addBindValue(movement.item);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/quantity.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -19,7 +21,7 @@ struct Movement
     qint64 item = 0;
     int warehouse = 1;
     Direction direction = Direction::Load;
-    double quantity = 0;
+    Quantity quantity = {};
     QString description;
 };
 
@@ -29,7 +31,7 @@ QString fnStockField(int warehouse);
 // "[Magazzino 2] Scarico n. 3": the warehouse word and the operation's text as the caller's
 // language section gives them.
 QString fnMovementText(const QString &warehouseWord, int warehouse, const QString &operation,
-                       double quantity);
+                       Quantity quantity);
 
 // Writes the movements dated today, their keys asked all at once, each with its quantity on its
 // side and 0 on the other. Runs inside the caller's transaction; false on the first failure.

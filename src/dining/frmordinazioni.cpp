@@ -45,11 +45,6 @@ constexpr ListColumn ListColumns[frmOrdinazioni::ColumnCount] = {
     {"Note", 0, false},           {"Quantita Servita", 80, true}, {"Servito", 60, false},
 };
 
-QString quantityText(double value)
-{
-    return mdlNumber::fnLocale().toString(value, 'f', QLocale::FloatingPointShortest);
-}
-
 } // namespace
 
 frmOrdinazioni::frmOrdinazioni(QWidget *parent)
@@ -232,13 +227,13 @@ void frmOrdinazioni::showRow(QTreeWidgetItem *line, const OrderRow &row)
     line->setText(InternalCodeColumn, row.internalCode);
     line->setText(DescriptionColumn, row.description);
     line->setText(PriceColumn, row.price.text());
-    line->setText(QuantityColumn, quantityText(row.quantity));
+    line->setText(QuantityColumn, row.quantity.text());
     line->setText(TotalColumn, row.total().text());
     line->setText(BarcodeColumn, row.barcode);
     line->setText(UnitColumn, QString::number(row.unit));
     line->setText(VatColumn, QString::number(row.vat));
     line->setText(NoteColumn, row.note);
-    line->setText(ServedQuantityColumn, quantityText(row.served));
+    line->setText(ServedQuantityColumn, row.served.text());
     line->setText(ServedColumn, row.isServed() ? m_yes : m_no);
     for (int c : {PriceColumn, QuantityColumn, TotalColumn, ServedQuantityColumn})
         line->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -274,11 +269,11 @@ bool frmOrdinazioni::fnAddItem(const QVariantList &row)
     entry.barcode = slot(frmRiga::Barcode).toString();
     entry.description = slot(frmRiga::Description).toString();
     entry.price = Money::fromStored(slot(frmRiga::Price));
-    entry.quantity = mdlNumber::fnToDouble(slot(frmRiga::Quantity).toString());
+    entry.quantity = Quantity::fromStored(slot(frmRiga::Quantity));
     entry.unit = slot(frmRiga::Unit).toLongLong();
     entry.vat = slot(frmRiga::Vat).toLongLong();
-    entry.served = mdlNumber::fnToDouble(slot(frmRiga::Own).toString());
-    if (entry.quantity <= 0)
+    entry.served = Quantity::fromStored(slot(frmRiga::Own));
+    if (entry.quantity <= Quantity() || entry.served < Quantity() || entry.served > entry.quantity)
         return false;
     int index = -1;
     if (!m_orders.add(entry, slot(frmRiga::Key).toString(), &index))
@@ -287,6 +282,20 @@ bool frmOrdinazioni::fnAddItem(const QVariantList &row)
     if (QTreeWidgetItem *line = m_list->topLevelItem(index))
         m_list->setCurrentItem(line);
     return true;
+}
+
+void frmOrdinazioni::fnBeginItems()
+{
+    m_beforeItems = m_orders;
+}
+
+void frmOrdinazioni::fnEndItems(bool keep)
+{
+    if (!keep && m_beforeItems) {
+        m_orders = *m_beforeItems;
+        showRows();
+    }
+    m_beforeItems.reset();
 }
 
 void frmOrdinazioni::fnNuovo()
@@ -302,8 +311,9 @@ void frmOrdinazioni::fnModifica()
     const OrderRow &row = m_orders.rows().at(index);
     frmRiga::fnOpen(this, this,
                     {row.key, row.item, row.internalCode, row.barcode, row.description,
-                     row.price.toStored(), row.quantity, QString::number(row.unit),
-                     row.total().text(), QString::number(row.vat), row.note, row.served},
+                     row.price.toStored(), row.quantity.toVariant(), QString::number(row.unit),
+                     row.total().text(), QString::number(row.vat), row.note,
+                     row.served.toVariant()},
                     true);
 }
 
@@ -350,11 +360,11 @@ void frmOrdinazioni::fnStampa(Qt::KeyboardModifiers modifiers)
                                                              .unitId = row.unit,
                                                              .vatId = row.vat,
                                                              .price = row.price.toStored(),
-                                                             .quantity = row.quantity,
+                                                             .quantity = row.quantity.toStored(),
                                                              .total = row.total().toStored()});
         // The last two slots of a line: its note and the quantity served.
         values[values.size() - 2] = row.note;
-        values[values.size() - 1] = row.served;
+        values[values.size() - 1] = row.served.toStored();
         if (!mdlPrint::fnStoreVoce(first, values)) {
             mdlReport::fnShowError(mdlReport::ErrorPrintDatabase,
                                    QStringLiteral("Errore Database"));

@@ -7,6 +7,8 @@
 
 #include <QVariantList>
 
+#include <optional>
+
 class CustomerPicker;
 class ImageButton;
 class QLabel;
@@ -48,6 +50,9 @@ public:
     // Loads the table's orders into the list, remembering the table as read for the save.
     void fnListItems(qint64 idTavolo);
     bool fnAddItem(const QVariantList &row) override;
+    // A set menu goes into the list whole: what the list held is kept until the last item.
+    void fnBeginItems() override;
+    void fnEndItems(bool keep) override;
     void fnFindAnagrafica(const QString &field, const QString &value, bool exact);
 
     // The row buttons.
@@ -80,6 +85,7 @@ private:
     OrderList m_orders;
     // The table as it was when its orders were read.
     mdlTavoli::TableState m_read;
+    std::optional<OrderList> m_beforeItems; // the list before a set menu's items
     CustomerPicker *m_customer = nullptr;
     QLabel *lblFldTavolo = nullptr;
     QLineEdit *txtCopertiOccupati = nullptr;

@@ -23,11 +23,6 @@ namespace {
 
 const QString Section = QStringLiteral("frmOrdinazioni");
 
-QString quantityText(double value)
-{
-    return mdlNumber::fnLocale().toString(value, 'f', QLocale::FloatingPointShortest);
-}
-
 // Receipt paper: 80 mm wide, as long as the ticket.
 constexpr double TicketWidthMm = 80;
 constexpr double TicketMarginMm = 4;
@@ -115,9 +110,9 @@ QString KitchenTicket::html() const
         html += QStringLiteral("<p style=\"font-size: 12pt;\"><b><u>%1</u></b></p><table>")
                     .arg(escaped(course.name));
         for (const Line &line : course.lines) {
-            const bool cancel = line.quantity < 0;
+            const bool cancel = line.quantity < Quantity();
             html += QStringLiteral("<tr><td align=\"right\"><b>%1</b></td><td>&nbsp;%2%3</td></tr>")
-                        .arg(quantityText(cancel ? -line.quantity : line.quantity),
+                        .arg((cancel ? -line.quantity : line.quantity).text(),
                              cancel ? QStringLiteral("<b>") + escaped(cancelled) +
                                           QStringLiteral("</b> ")
                                     : QString(),

@@ -20,7 +20,7 @@ public:
 
     struct Line
     {
-        double quantity = 0; // negative: cancelled
+        Quantity quantity = {}; // negative: cancelled
         QString description;
     };
     struct Course

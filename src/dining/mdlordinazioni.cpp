@@ -29,9 +29,10 @@ bool insertRows(qint64 idTavolo, qint64 customer, const OrderList &orders)
         for (const QVariant &value :
              {QVariant(keys.at(i)), QVariant(idTavolo), QVariant(customer), QVariant(row.item),
               QVariant(row.internalCode), QVariant(row.description), QVariant(row.barcode),
-              QVariant(row.price.toStored()), QVariant(row.quantity), QVariant(row.served),
-              QVariant(servedSoFar.at(i) ? 1 : 0), QVariant(row.total().toStored()),
-              QVariant(row.unit), QVariant(row.vat), QVariant(row.note), QVariant(row.sent)})
+              QVariant(row.price.toStored()), QVariant(row.quantity.toStored()),
+              QVariant(row.served.toStored()), QVariant(servedSoFar.at(i) ? 1 : 0),
+              QVariant(row.total().toStored()), QVariant(row.unit), QVariant(row.vat),
+              QVariant(row.note), QVariant(row.sent.toStored())})
             insert.addBindValue(value);
         if (!insert.exec())
             return false;
@@ -60,12 +61,12 @@ std::optional<OrderList> fnReadOrders(qint64 idTavolo)
         row.description = rows.value(3).toString();
         row.barcode = rows.value(4).toString();
         row.price = Money::fromStored(rows.value(5));
-        row.quantity = rows.value(6).toDouble();
-        row.served = rows.value(7).toDouble();
+        row.quantity = Quantity::fromStored(rows.value(6));
+        row.served = Quantity::fromStored(rows.value(7));
         row.unit = rows.value(8).toLongLong();
         row.vat = rows.value(9).toLongLong();
         row.note = rows.value(10).toString();
-        row.sent = rows.value(11).toDouble();
+        row.sent = Quantity::fromStored(rows.value(11));
         orders.append(row);
     }
     return orders;

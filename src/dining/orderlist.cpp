@@ -2,17 +2,9 @@
 
 #include "data/fixedrows.h"
 
-#include <QtMath>
-
-bool OrderList::sameQuantity(double a, double b)
-{
-    // Quantities are typed with up to three decimals.
-    return qRound64(a * 1000) == qRound64(b * 1000);
-}
-
 bool OrderRow::isServed() const
 {
-    return OrderList::sameQuantity(served, quantity);
+    return served == quantity;
 }
 
 int OrderList::indexOf(const QString &key) const
@@ -45,7 +37,7 @@ bool OrderList::add(const OrderRow &entry, const QString &editedKey, int *index)
             return false;
         OrderRow &row = m_rows[at];
         const QString key = row.key;
-        const double sent = row.sent;
+        const Quantity sent = row.sent;
         row = entry;
         row.key = key;
         row.sent = sent;
@@ -72,7 +64,7 @@ bool OrderList::add(const OrderRow &entry, const QString &editedKey, int *index)
         } else {
             OrderRow row = entry;
             row.key = newKey(entry.item);
-            row.sent = 0;
+            row.sent = Quantity();
             row.note.clear();
             m_rows << row;
             at = int(m_rows.size()) - 1;
@@ -87,7 +79,7 @@ void OrderList::remove(int index)
 {
     if (index < 0 || index >= m_rows.size())
         return;
-    if (!sameQuantity(m_rows.at(index).sent, 0))
+    if (!m_rows.at(index).sent.isZero())
         m_removed << m_rows.at(index);
     m_rows.removeAt(index);
 }
@@ -105,7 +97,7 @@ QList<bool> OrderList::servedSoFar() const
     QList<bool> flags;
     bool all = true;
     for (const OrderRow &row : m_rows) {
-        all = all && row.isServed() && !sameQuantity(row.served, 0);
+        all = all && row.isServed() && !row.served.isZero();
         flags << all;
     }
     return flags;
@@ -114,7 +106,7 @@ QList<bool> OrderList::servedSoFar() const
 QList<KitchenChange> OrderList::kitchenChanges() const
 {
     QList<KitchenChange> changes;
-    const auto note = [&changes](const OrderRow &row, double quantity) {
+    const auto note = [&changes](const OrderRow &row, Quantity quantity) {
         for (KitchenChange &change : changes) {
             const bool same = row.item != 0
                                   ? change.item == row.item
@@ -130,7 +122,7 @@ QList<KitchenChange> OrderList::kitchenChanges() const
         note(row, row.quantity - row.sent);
     for (const OrderRow &row : m_removed)
         note(row, -row.sent);
-    changes.removeIf([](const KitchenChange &change) { return sameQuantity(change.quantity, 0); });
+    changes.removeIf([](const KitchenChange &change) { return change.quantity.isZero(); });
     return changes;
 }
 

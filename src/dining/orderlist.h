@@ -14,12 +14,12 @@ struct OrderRow
     QString description;
     QString barcode;
     Money price;
-    double quantity = 0;
-    double served = 0;
+    Quantity quantity;
+    Quantity served;
     qint64 unit = 0;
     qint64 vat = 0;
     QString note;
-    double sent = 0; // what the kitchen has been told of the row
+    Quantity sent; // what the kitchen has been told of the row
 
     Money total() const { return price.times(quantity); }
     // "Servito": everything ordered has been served.
@@ -31,7 +31,7 @@ struct KitchenChange
 {
     qint64 item = 0;
     QString description;
-    double quantity = 0;
+    Quantity quantity;
 };
 
 // The orders of one table while they are being taken: rows are added, merged, edited and
@@ -65,8 +65,6 @@ public:
     QList<KitchenChange> kitchenChanges() const;
     // After a ticket: every row counts as told, the removed rows are forgotten.
     void markSent();
-
-    static bool sameQuantity(double a, double b);
 
 private:
     QString newKey(qint64 item);

@@ -17,6 +17,8 @@
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
 #include "settings/messagepresenter.h"
+#include "settings/money.h"
+#include "settings/quantity.h"
 #include "settings/screentexts.h"
 #include "settings/textlimit.h"
 #include "settings/titleband.h"
@@ -866,9 +868,19 @@ void RecordEditor::fnDropEdit()
     setOperation(EditState::Idle);
 }
 
+QString RecordEditor::labelText(const QString &labelKey) const
+{
+    // A screen may compose a label's text itself ("Scorta 1" from "Scorta"): the shown one.
+    const QString text = m_labels.value(labelKey);
+    if (!text.isEmpty())
+        return text;
+    const QLabel *label = m_labelWidgets.value(labelKey);
+    return label ? label->text() : QString();
+}
+
 void RecordEditor::showMessageFor(const QString &messageKey, const QString &labelKey) const
 {
-    mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(messageKey), m_labels.value(labelKey));
+    mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(messageKey), labelText(labelKey));
 }
 
 bool RecordEditor::fnValidate()
@@ -897,10 +909,37 @@ bool RecordEditor::checkField(const EditorField &field)
     const bool wrongDate =
         (field.check == EditorField::Check::DateOrEmpty || field.kind == EditorField::Kind::Date) &&
         !text.isEmpty() && !mdlNumber::fnTypedDate(text).isValid();
-    if (wrongNumber || wrongDate || refused) {
+    if (wrongNumber || wrongDate || refused || !checkNumber(field, text)) {
         showMessageFor(QStringLiteral("Formato Dati"), field.labelKey);
         return false;
     }
+    return true;
+}
+
+// A number the user can type into, checked whatever way it got into the box (a paste gets past
+// the keystroke filter): no sign, an amount to the cent and within what the program holds, a
+// quantity with at most three decimals, a count whole. Amounts and quantities are written back
+// as they will be stored, so that the record holds what the screen computed with.
+bool RecordEditor::checkNumber(const EditorField &field, const QString &text)
+{
+    const bool number =
+        field.kind == EditorField::Kind::Money || field.kind == EditorField::Kind::Number;
+    auto *line = qobject_cast<QLineEdit *>(m_boxes.value(field.box));
+    if (!number || field.hidden || text.isEmpty() || !line || line->isReadOnly())
+        return true;
+    if (field.kind == EditorField::Kind::Money) {
+        const std::optional<Money> amount = Money::fromText(text);
+        if (!amount || *amount < Money())
+            return false;
+        fnSetValue(field.field, amount->toStored());
+        return true;
+    }
+    const std::optional<Quantity> quantity = Quantity::fromText(text);
+    if (!quantity || *quantity < Quantity())
+        return false;
+    if (tagOf(field) == QLatin1String("Integer"))
+        return quantity->thousandths() % 1000 == 0;
+    fnSetValue(field.field, quantity->toStored());
     return true;
 }
 

@@ -61,7 +61,8 @@ public:
     // The box of a declared field, by its name.
     QWidget *box(const QString &name) const { return m_boxes.value(name); }
     ImageButton *button(const QString &name) const { return m_buttons.value(name); }
-    QString labelText(const QString &labelKey) const { return m_labels.value(labelKey); }
+    // The text of a box's label, as the screen shows it.
+    QString labelText(const QString &labelKey) const;
 
     // The buttons' actions, as a left click does them. A screen that keeps more than the record
     // (a list of recipients) follows Nuovo and Annulla.
@@ -111,6 +112,7 @@ private:
     void buildSearchButton(const EditorSearch &search, QWidget *besideBox);
     bool actionEnabled(const EditorAction &action) const;
     bool checkField(const EditorField &field);
+    bool checkNumber(const EditorField &field, const QString &text);
     void printCurrentRecord(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers);
     void runPrintout(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers);
     void buildShortcuts();

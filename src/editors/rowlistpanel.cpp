@@ -2,6 +2,7 @@
 
 #include "settings/imagebutton.h"
 #include "settings/mdllanguage.h"
+#include "settings/quantity.h"
 #include "settings/screentexts.h"
 
 #include <QHBoxLayout>
@@ -71,4 +72,15 @@ void RowListPanel::setButtonsEnabled(bool editing)
     m_inserisci->setButtonEnabled(editing);
     m_proprieta->setButtonEnabled(editing && hasRows);
     m_rimuovi->setButtonEnabled(editing && hasRows);
+}
+
+void RowListPanel::fnSetQuantity(QTreeWidgetItem *line, int column, Quantity quantity)
+{
+    line->setText(column, quantity.text());
+    line->setData(column, Qt::UserRole, quantity.toVariant());
+}
+
+Quantity RowListPanel::fnQuantity(const QTreeWidgetItem *line, int column)
+{
+    return Quantity::fromStored(line->data(column, Qt::UserRole));
 }

@@ -6,6 +6,8 @@
 class ImageButton;
 class QLabel;
 class QTreeWidget;
+class QTreeWidgetItem;
+class Quantity;
 class QVBoxLayout;
 class QWidget;
 class ScreenTexts;
@@ -39,6 +41,11 @@ public:
     void setButtonsEnabled(bool editing);
 
     QTreeWidget *list() const { return m_list; }
+
+    // A line's quantity: shown in its column and kept there as the exact value, so that it is
+    // never read back out of the text shown.
+    static void fnSetQuantity(QTreeWidgetItem *line, int column, Quantity quantity);
+    static Quantity fnQuantity(const QTreeWidgetItem *line, int column);
 
 signals:
     void inserisci();

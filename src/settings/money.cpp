@@ -25,21 +25,24 @@ qint64 divideHalfEven(Wide numerator, Wide denominator)
 
 // A finite double to whole cents. The value is first written with nine decimals (exact
 // decimal digits of what was typed or stored, free of the binary error of value * 100), then
-// those digits are rounded to the cent.
+// those digits are rounded to the cent. Nothing beyond the largest amount.
 std::optional<qint64> centsOf(double value)
 {
-    if (!std::isfinite(value) || std::fabs(value) > 9.0e13)
+    if (!std::isfinite(value) || std::fabs(value) > double(Money::MaxCents) / 100.0)
         return std::nullopt;
     const QString digits = QString::number(value, 'f', 9);
     const bool negative = digits.startsWith(QLatin1Char('-'));
     const QString unsignedDigits = negative ? digits.mid(1) : digits;
     const qsizetype point = unsignedDigits.indexOf(QLatin1Char('.'));
-    const QString whole = unsignedDigits.left(point) + unsignedDigits.mid(point + 1);
-    bool ok = false;
-    const qint64 billionths = whole.toLongLong(&ok);
-    if (!ok)
+    bool wholeOk = false;
+    bool fractionOk = false;
+    const qint64 whole = unsignedDigits.left(point).toLongLong(&wholeOk);
+    const qint64 fraction = unsignedDigits.mid(point + 1).toLongLong(&fractionOk);
+    if (!wholeOk || !fractionOk)
         return std::nullopt;
-    const qint64 cents = divideHalfEven(Wide(billionths), Wide(10000000));
+    // Billionths of the largest amount do not fit 64 bits: count them in 128.
+    const Wide billionths = Wide(whole) * 1000000000 + fraction;
+    const qint64 cents = divideHalfEven(billionths, Wide(10000000));
     return negative ? -cents : cents;
 }
 
@@ -92,7 +95,18 @@ QString Money::text() const
 
 Money Money::times(double quantity) const
 {
-    // Quantities are kept to three decimals: work in thousandths.
-    const qint64 thousandths = std::llround(quantity * 1000.0);
-    return Money(divideHalfEven(Wide(m_cents) * thousandths, Wide(1000)));
+    return times(Quantity::fromStored(quantity));
+}
+
+Money Money::times(Quantity quantity) const
+{
+    return checkedTimes(quantity).value_or(Money());
+}
+
+std::optional<Money> Money::checkedTimes(Quantity quantity) const
+{
+    const Wide product = Wide(m_cents) * quantity.thousandths();
+    if (product > Wide(MaxCents) * 1000 || product < -Wide(MaxCents) * 1000)
+        return std::nullopt;
+    return Money(divideHalfEven(product, Wide(1000)));
 }

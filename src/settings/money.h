@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quantity.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -16,6 +18,10 @@
 class Money
 {
 public:
+    // The largest amount the program holds, either way: 90.000.000.000.000,00. Beyond it a
+    // REAL no longer keeps the cent; such amounts are refused, never stored.
+    static constexpr qint64 MaxCents = 9'000'000'000'000'000;
+
     constexpr Money() = default;
 
     static constexpr Money fromCents(qint64 cents) { return Money(cents); }
@@ -34,9 +40,14 @@ public:
     // "1.234,56", "-0,50"
     QString text() const;
     bool isZero() const { return m_cents == 0; }
+    // Within the largest amount either way: a sum of amounts may leave it.
+    constexpr bool fits() const { return m_cents <= MaxCents && m_cents >= -MaxCents; }
 
     // This amount times a quantity (up to three decimals, as quantities are kept).
     Money times(double quantity) const;
+    Money times(Quantity quantity) const;
+    // The same, or nothing when the product lies beyond the largest amount.
+    std::optional<Money> checkedTimes(Quantity quantity) const;
 
     constexpr Money operator-() const { return Money(-m_cents); }
     constexpr Money operator+(Money other) const { return Money(m_cents + other.m_cents); }

@@ -11,8 +11,8 @@
 #include "settings/itemdata.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
-#include "settings/mdlnumber.h"
 #include "settings/money.h"
+#include "settings/quantity.h"
 #include "settings/screentexts.h"
 #include "settings/textlimit.h"
 #include "settings/titleband.h"
@@ -291,7 +291,7 @@ void frmMovimentazione::showMovements(qint64 item)
 void frmMovimentazione::updateTotal()
 {
     const std::optional<Money> price = Money::fromText(txtPrezzo->text());
-    const double quantity = mdlNumber::fnToDouble(txtQuantita->text());
+    const Quantity quantity = Quantity::fromText(txtQuantita->text()).value_or(Quantity());
     txtTotale->setText(price.value_or(Money()).times(quantity).text());
 }
 
@@ -305,12 +305,18 @@ bool frmMovimentazione::fnCheckCarico()
                                    texts.text(QStringLiteral("Descrizione")));
         return false;
     }
+    // Whatever way a number got into its box (typed, pasted), it is checked here: no sign, no
+    // more decimals than kept, nothing beyond what the program holds.
     const QString formatError = mdlLanguage::fnMessage(QStringLiteral("Formato Dati"));
-    if (!txtPrezzo->text().isEmpty() && !mdlNumber::fnIsNumeric(txtPrezzo->text())) {
+    const QString price = txtPrezzo->text();
+    const std::optional<Money> typedPrice = Money::fromText(price);
+    if (!price.isEmpty() && (!typedPrice || *typedPrice < Money())) {
         mdlLanguage::fnShowMessage(formatError, texts.text(QStringLiteral("Prezzo")));
         return false;
     }
-    if (!txtQuantita->text().isEmpty() && !mdlNumber::fnIsNumeric(txtQuantita->text())) {
+    const QString quantity = txtQuantita->text();
+    const std::optional<Quantity> typedQuantity = Quantity::fromText(quantity);
+    if (!quantity.isEmpty() && (!typedQuantity || *typedQuantity < Quantity())) {
         mdlLanguage::fnShowMessage(formatError, texts.text(QStringLiteral("Quantita")));
         return false;
     }
@@ -327,7 +333,7 @@ bool frmMovimentazione::fnBook()
     const auto direction = mdlMagazzino::Direction(cmbOperazione->currentData().toInt());
     const bool load = direction == mdlMagazzino::Direction::Load;
     const int warehouse = cmbMagazzino->currentData().toInt();
-    const double quantity = mdlNumber::fnToDouble(txtQuantita->text());
+    const Quantity quantity = Quantity::fromText(txtQuantita->text()).value_or(Quantity());
     const mdlMagazzino::Movement movement{
         .item = item,
         .warehouse = warehouse,

@@ -14,6 +14,7 @@
 #include "settings/imagebutton.h"
 #include "settings/mdlnumber.h"
 #include "settings/money.h"
+#include "settings/quantity.h"
 #include "settings/screentexts.h"
 #include "support/datepickerdriver.h"
 #include "support/heapwatch.h"
@@ -52,6 +53,11 @@ private slots:
     void negativeAmountDueGoesToTheOtherSide();
     void provisionalSaveMovesStockOnceDefinitive_data();
     void provisionalSaveMovesStockOnceDefinitive();
+    void rowDialogQuantityIsTheOneMoved_data();
+    void rowDialogQuantityIsTheOneMoved();
+    void rowsBeyondWhatAnAmountHoldsRefused();
+    void discountCheckedWhenSaved_data();
+    void discountCheckedWhenSaved();
     void definitiveDocumentIsNotSavedTwice();
     void pickedDateIsTheDocumentsDate();
     void failedSaveLeavesNothing_data();
@@ -396,6 +402,119 @@ void tst_DocumentiFiscali::definitiveSaveMovesStockAndCash()
     // The counter of the type follows the commit.
     QCOMPARE(mdlProgressivi::fnCounter(documentType), 1);
     QVERIFY(presenter.boxes.size() == 1); // the confirmation only
+}
+
+void tst_DocumentiFiscali::rowDialogQuantityIsTheOneMoved_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<double>("stockLeft");
+    QTest::addColumn<QString>("movement");
+    // 12,20 x 1,125 = 13,725: to the even cent.
+    QTest::newRow("three decimals")
+        << "1,125"
+        << "13,72" << 8.875 << "12|1|0|1.125|[Fattura n.1] Scarico n. 1,125";
+    QTest::newRow("a tenth") << "0,1"
+                             << "1,22" << 9.9 << "12|1|0|0.1|[Fattura n.1] Scarico n. 0,1";
+}
+
+// The quantity typed in the row dialog is the one listed, totalled, stored and taken out of
+// the stock, never a thousand times more.
+void tst_DocumentiFiscali::rowDialogQuantityIsTheOneMoved()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, total);
+    QFETCH(double, stockLeft);
+    QFETCH(QString, movement);
+    RecordingPresenter presenter;
+    open();
+    compose(mdlFixedRows::DocumentoFattura, 5, true, QDate(2026, 3, 14));
+    DialogRunner::fnInstall([&quantity](QDialog *shown) {
+        auto *row = qobject_cast<frmRiga *>(shown);
+        if (!row)
+            return int(QDialog::Rejected);
+        row->fnFindVoce(QStringLiteral("IDVoceDiMenu"), QStringLiteral("12"), true);
+        auto *box = row->findChild<QLineEdit *>(QStringLiteral("txtQuantita"));
+        box->setText(quantity);
+        emit box->textEdited(quantity);
+        row->fnOK();
+        return row->result();
+    });
+    m_screen->fnInserisci();
+    DialogRunner::fnInstall({});
+    QTreeWidgetItem *line = m_screen->lvwMain()->topLevelItem(0);
+    QVERIFY(line);
+    QCOMPARE(line->text(frmDocumentiFiscali::QuantityColumn), quantity);
+    QCOMPARE(line->text(frmDocumentiFiscali::TotalColumn), total);
+    QCOMPARE(m_screen->totals().due().text(), total);
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT dQuantita FROM tblRighe")).toDouble(),
+             Quantity::fromText(quantity)->toStored());
+    QCOMPARE(stock(12), stockLeft);
+    QCOMPARE(movements(), QStringList{movement});
+    QCOMPARE(Money::fromStored(m_db->scalar(QStringLiteral("SELECT dImportoDovuto FROM "
+                                                           "tblDocumentiFiscali")))
+                 .text(),
+             total);
+}
+
+// A row that would take the document's total beyond what an amount holds is not taken.
+void tst_DocumentiFiscali::rowsBeyondWhatAnAmountHoldsRefused()
+{
+    RecordingPresenter presenter;
+    open();
+    compose(mdlFixedRows::DocumentoPreventivo, 5, false);
+    QVERIFY(m_screen->fnAddItem(row(0, QStringLiteral("Caviale"), 5e13, 1)));
+    QVERIFY(!m_screen->fnAddItem(row(0, QStringLiteral("Tartufo"), 5e13, 1)));
+    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_screen->totals().gross, Money::fromCents(5'000'000'000'000'000));
+}
+
+void tst_DocumentiFiscali::discountCheckedWhenSaved_data()
+{
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<double>("storedDiscount");
+    QTest::addColumn<double>("storedDue");
+    // Two spaghetti at 12,20: 24,40 of rows.
+    QTest::newRow("none") << "" << true << 0.0 << 24.4;
+    QTest::newRow("the whole of the rows") << "24,40" << true << 24.4 << 0.0;
+    QTest::newRow("a third decimal, to the even cent") << "1,005" << true << 1.0 << 23.4;
+    QTest::newRow("more than the rows") << "24,41" << false << 0.0 << 0.0;
+    QTest::newRow("pasted 1e20") << "1e20" << false << 0.0 << 0.0;
+    QTest::newRow("pasted negative") << "-1" << false << 0.0 << 0.0;
+}
+
+// The discount is checked whatever way it got into its box, and the amount due is worked out
+// from the very discount stored.
+void tst_DocumentiFiscali::discountCheckedWhenSaved()
+{
+    QFETCH(QString, discount);
+    QFETCH(bool, saved);
+    QFETCH(double, storedDiscount);
+    QFETCH(double, storedDue);
+    RecordingPresenter presenter;
+    open();
+    compose(mdlFixedRows::DocumentoPreventivo, 5, false, QDate(2026, 3, 14));
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 2, 1)));
+    type("txtSconto", discount);
+    m_screen->onSalva();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), saved ? 1 : 0);
+    QCOMPARE(presenter.boxes.size(), 1);
+    if (!saved) {
+        QCOMPARE(presenter.boxes.first().text,
+                 QStringLiteral("Il formato dati non è valido o il valore non consentito!"));
+        QCOMPARE(presenter.boxes.first().title, QStringLiteral("[ Sconto ]"));
+        QCOMPARE(m_screen->Operation(), EditState::Adding);
+        return;
+    }
+    QSqlQuery stored(m_db->db());
+    QVERIFY(stored.exec(
+        QStringLiteral("SELECT COALESCE(dSconto, 0), dImportoDovuto FROM tblDocumentiFiscali")));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toDouble(), storedDiscount);
+    QCOMPARE(stored.value(1).toDouble(), storedDue);
 }
 
 void tst_DocumentiFiscali::negativeAmountDueGoesToTheOtherSide_data()

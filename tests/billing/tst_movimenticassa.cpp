@@ -222,6 +222,15 @@ void tst_MovimentiCassa::saveChecks_data()
                                             << "-0,01"
                                             << "Formato Dati"
                                             << "Avere";
+    // Beyond what an amount holds, a pasted figure used to be stored while the totals read 0.
+    QTest::newRow("pasted 1e20 refused") << "Mance" << today << cash << "1e20"
+                                         << ""
+                                         << "Formato Dati"
+                                         << "Dare";
+    QTest::newRow("avere beyond what an amount holds") << "Mance" << today << cash << ""
+                                                       << "1e14"
+                                                       << "Formato Dati"
+                                                       << "Avere";
 }
 
 void tst_MovimentiCassa::saveChecks()

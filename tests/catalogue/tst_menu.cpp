@@ -5,6 +5,7 @@
 #include "printing/mdlreport.h"
 #include "settings/dialogrunner.h"
 #include "settings/imagebutton.h"
+#include "settings/mdllistview.h"
 #include "settings/money.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
@@ -31,6 +32,8 @@ private slots:
     void savedWithItsRows_data();
     void savedWithItsRows();
     void rowsComeThroughTheRowDialog();
+    void priceStaysAnAmountTheProgramHolds_data();
+    void priceStaysAnAmountTheProgramHolds();
     void removeAndCancelRestoreTheRows();
     void deleteTakesTheRows_data();
     void deleteTakesTheRows();
@@ -239,6 +242,33 @@ void tst_Menu::removeAndCancelRestoreTheRows()
     QCOMPARE(shownRows(), saved);
     QCOMPARE(line("txtPrezzo")->text(), QStringLiteral("10,00"));
     QCOMPARE(storedRows(1).size(), 2);
+}
+
+void tst_Menu::priceStaysAnAmountTheProgramHolds_data()
+{
+    QTest::addColumn<bool>("editFirst");
+    QTest::newRow("a second row") << false;
+    QTest::newRow("the only row edited") << true;
+}
+
+// Rows whose sum would leave what an amount holds are refused; an edited row counts once.
+void tst_Menu::priceStaysAnAmountTheProgramHolds()
+{
+    QFETCH(bool, editFirst);
+    RecordingPresenter presenter;
+    open();
+    m_editor->onNuovo();
+    QVERIFY(m_editor->fnAddItem(row(0, QStringLiteral("Caviale"), 5e13, 1)));
+    QVariantList second = row(0, QStringLiteral("Tartufo"), 5e13, 1);
+    if (editFirst) {
+        second[frmRiga::Key] = mdlListView::fnItemKey(m_editor->lvwMain()->topLevelItem(0));
+        QVERIFY(m_editor->fnAddItem(second));
+        QCOMPARE(m_editor->lvwMain()->topLevelItemCount(), 1);
+        return;
+    }
+    QVERIFY(!m_editor->fnAddItem(second));
+    QCOMPARE(m_editor->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_editor->fnSumOfRows(), Money::fromCents(5'000'000'000'000'000));
 }
 
 void tst_Menu::deleteTakesTheRows_data()

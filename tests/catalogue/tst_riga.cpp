@@ -2,6 +2,7 @@
 #include "catalogue/rowreceiver.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
+#include "settings/quantity.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 #include "widgets/lookupcombobox.h"
@@ -47,6 +48,8 @@ private slots:
     void refusedRowKeepsWhatWasTyped();
     void totalsAreExact_data();
     void totalsAreExact();
+    void quantityTravelsAsAValue_data();
+    void quantityTravelsAsAValue();
     void editedRowComesBackInItsSlots_data();
     void editedRowComesBackInItsSlots();
     void listNarrowsAsTheUserTypes();
@@ -223,6 +226,28 @@ void tst_Riga::checksOfOK_data()
     QTest::newRow("served not a number") << true << "5"
                                          << "2"
                                          << "x" << format << "Q.tà Servita";
+    // A paste gets past the keystroke filter: the numbers are checked again on OK.
+    QTest::newRow("pasted negative price") << false << "-5"
+                                           << "1" << QString() << format << "Prezzo";
+    QTest::newRow("price beyond what an amount holds") << false << "1e20"
+                                                       << "1" << QString() << format << "Prezzo";
+    QTest::newRow("pasted negative quantity") << false << "5"
+                                              << "-2" << QString() << format << "Q.tà";
+    QTest::newRow("quantity 1e20") << false << "5"
+                                   << "1e20" << QString() << format << "Q.tà";
+    QTest::newRow("quantity with four decimals") << false << "5"
+                                                 << "1,0005" << QString() << format << "Q.tà";
+    QTest::newRow("quantity with three decimals") << false << "5"
+                                                  << "1,125" << QString() << QString() << QString();
+    QTest::newRow("total beyond what an amount holds")
+        << false << "999999999"
+        << "999999" << QString() << format << "Totale";
+    QTest::newRow("pasted negative served") << true << "5"
+                                            << "2"
+                                            << "-1" << format << "Q.tà Servita";
+    QTest::newRow("served with four decimals") << true << "5"
+                                               << "2"
+                                               << "0,0001" << format << "Q.tà Servita";
 }
 
 void tst_Riga::checksOfOK()
@@ -324,6 +349,47 @@ void tst_Riga::totalsAreExact()
     const QVariantList row = m_receiver.rows.value(0);
     QCOMPARE(row.at(frmRiga::Total).toString(), total);
     QCOMPARE(row.at(frmRiga::Price).toDouble(), storedPrice);
+}
+
+void tst_Riga::quantityTravelsAsAValue_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("thousandths");
+    QTest::addColumn<QString>("total");
+    // "1.125" would be one thousand one hundred and twenty-five the Italian way.
+    QTest::newRow("three decimals") << "1,125" << qint64(1125) << "2,81";
+    QTest::newRow("thousands") << "1.125" << qint64(1125000) << "2.812,50";
+    QTest::newRow("a tenth") << "0,1" << qint64(100) << "0,25";
+}
+
+// The quantity goes to the list as a Quantity, never as text the list has to read again, and
+// comes back into the box as it was typed.
+void tst_Riga::quantityTravelsAsAValue()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, thousandths);
+    QFETCH(QString, total);
+    RecordingPresenter presenter;
+    open(QVariantList(12), true);
+    m_dialog->fnFindVoce(QStringLiteral("IDVoceDiMenu"), QStringLiteral("13"), true);
+    type("txtPrezzo", QStringLiteral("2,50"));
+    type("txtQuantita", typed);
+    type("txtQuantitaServita", typed);
+    QVERIFY(m_dialog->fnOK());
+    const QVariantList out = m_receiver.rows.value(0);
+    for (int slot : {frmRiga::Quantity, frmRiga::Own}) {
+        QCOMPARE(out.at(slot).metaType(), QMetaType::fromType<Quantity>());
+        QCOMPARE(out.at(slot).value<Quantity>().thousandths(), thousandths);
+    }
+    QCOMPARE(out.at(frmRiga::Total).toString(), total);
+
+    QVariantList edited = out;
+    edited[frmRiga::Key] = QStringLiteral("ITM01000013000000");
+    edited[frmRiga::Served] = out.at(frmRiga::Own);
+    open(edited, true);
+    QCOMPARE(line("txtQuantita")->text(), Quantity::fromThousandths(thousandths).text());
+    QCOMPARE(line("txtQuantitaServita")->text(), Quantity::fromThousandths(thousandths).text());
+    QCOMPARE(line("txtTotale")->text(), total);
 }
 
 void tst_Riga::editedRowComesBackInItsSlots_data()

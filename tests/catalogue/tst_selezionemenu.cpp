@@ -15,17 +15,28 @@
 
 namespace {
 
-// The orders of a table: takes rows, or refuses the one numbered refuseAt (1 the first).
+// The orders of a table: takes rows, or refuses the one offered as number refuseAt (1 the
+// first); a set menu handed over as one is taken back whole when it is not kept.
 class Receiver : public RowReceiver
 {
 public:
     bool fnAddItem(const QVariantList &row) override
     {
+        if (++offered == refuseAt)
+            return false;
         rows << row;
-        return rows.size() != refuseAt;
+        return true;
+    }
+    void fnBeginItems() override { before = rows; }
+    void fnEndItems(bool keep) override
+    {
+        if (!keep)
+            rows = before;
     }
     int refuseAt = 0;
+    int offered = 0;
     QList<QVariantList> rows;
+    QList<QVariantList> before;
 };
 
 } // namespace
@@ -251,6 +262,7 @@ void tst_SelezioneMenu::itemsHandedOverOncePerPortion_data()
     QTest::newRow("two portions") << "2" << 2;
     QTest::newRow("portions emptied") << "" << 0;
     QTest::newRow("no portions") << "0" << 0;
+    QTest::newRow("the most portions") << "99" << 99;
 }
 
 // Each item of the set menu, in its order, once per portion, as a new row at the price and
@@ -326,6 +338,21 @@ void tst_SelezioneMenu::checksOfOK_data()
         << "2x"
         << "Il formato dati non è valido o il valore non consentito!"
         << "Q.tà";
+    QTest::newRow("portions beyond the most")
+        << "3"
+        << "100"
+        << "Il formato dati non è valido o il valore non consentito!"
+        << "Q.tà";
+    QTest::newRow("a million portions")
+        << "3"
+        << "999999"
+        << "Il formato dati non è valido o il valore non consentito!"
+        << "Q.tà";
+    QTest::newRow("pasted negative portions")
+        << "3"
+        << "-2"
+        << "Il formato dati non è valido o il valore non consentito!"
+        << "Q.tà";
     QTest::newRow("set menu without items") << "8"
                                             << "2" << QString() << QString();
 }
@@ -355,17 +382,22 @@ void tst_SelezioneMenu::checksOfOK()
     QCOMPARE(presenter.boxes.first().title, QStringLiteral("[ ") + context + QStringLiteral(" ]"));
 }
 
-// The list refuses an item: nothing after it is handed over, the user is told and the dialog
-// stays open with the set menu and portions chosen.
+// The list refuses an item part-way: the items of the set menu already handed over are taken
+// back, what the list held before stays, the user is told and the dialog stays open with the set
+// menu and portions chosen.
 void tst_SelezioneMenu::refusedItemStopsAndKeepsTheDialogOpen()
 {
     RecordingPresenter presenter;
     open();
+    const QVariantList earlier = {
+        QString(), qint64(5), QStringLiteral("PIZ"), QString(), QStringLiteral("Pizza"), 8.0, 1.0};
+    m_receiver.rows << earlier;
     typeAndLeave(QStringLiteral("txtID"), QStringLiteral("3"));
     line(QStringLiteral("txtQuantita"))->setText(QStringLiteral("2"));
-    m_receiver.refuseAt = 2;
+    m_receiver.refuseAt = 3;
     QVERIFY(!m_dialog->fnOK());
-    QCOMPARE(m_receiver.rows.size(), 2);
+    QCOMPARE(m_receiver.offered, 3);
+    QCOMPARE(m_receiver.rows, QList<QVariantList>{earlier});
     QCOMPARE(presenter.boxes.size(), 1);
     QCOMPARE(presenter.boxes.first().text, QStringLiteral("Operazione non riuscita!"));
     QVERIFY(m_dialog->isVisible());

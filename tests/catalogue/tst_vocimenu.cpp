@@ -30,6 +30,8 @@ private slots:
     void cleanup();
     void newItemWritesItsOpeningStock_data();
     void newItemWritesItsOpeningStock();
+    void numbersCheckedWhenSaved_data();
+    void numbersCheckedWhenSaved();
     void codesAreUnique_data();
     void codesAreUnique();
     void deleteKeepsWhatPointsToTheItem();
@@ -158,6 +160,68 @@ void tst_VociMenu::newItemWritesItsOpeningStock()
     QCOMPARE(written, movements);
     const QList<qint64> lowest = {2, 4};
     QCOMPARE(keys, lowest.mid(0, keys.size()));
+}
+
+void tst_VociMenu::numbersCheckedWhenSaved_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("title"); // empty: saved
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("stored");
+    // Pasted past the keystroke filter.
+    QTest::newRow("negative price") << "txtPrezzo"
+                                    << "-9,5"
+                                    << "Prezzo" << QString() << 0.0;
+    QTest::newRow("price beyond what an amount holds") << "txtPrezzo"
+                                                       << "1e20"
+                                                       << "Prezzo" << QString() << 0.0;
+    QTest::newRow("price to the even cent") << "txtPrezzo"
+                                            << "9,505" << QString() << "dPrezzo" << 9.5;
+    QTest::newRow("negative stock") << "txtScorta1"
+                                    << "-5"
+                                    << "Scorta 1" << QString() << 0.0;
+    QTest::newRow("stock 1e20") << "txtScorta2"
+                                << "1e20"
+                                << "Scorta 2" << QString() << 0.0;
+    QTest::newRow("minimum with four decimals") << "txtMinima"
+                                                << "1,0005"
+                                                << "Minima" << QString() << 0.0;
+    QTest::newRow("stock with three decimals") << "txtScorta3"
+                                               << "2,125" << QString() << "dScorta3" << 2.125;
+}
+
+// A new item's numbers are checked whatever way they got into their boxes; amounts are stored
+// to the cent, quantities to the thousandth.
+void tst_VociMenu::numbersCheckedWhenSaved()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, title);
+    QFETCH(QString, field);
+    QFETCH(double, stored);
+    RecordingPresenter presenter;
+    open();
+    m_editor->onNuovo();
+    type("txtDescrizione", QStringLiteral("Tagliatelle al ragù"));
+    type("txtPrezzo", QStringLiteral("9,50"));
+    type(box.toLatin1().constData(), typed);
+    m_editor->onSalva();
+    const int items = this->stored(QStringLiteral("SELECT COUNT(*) FROM tblVociDiMenu")).toInt();
+    if (!title.isEmpty()) {
+        QCOMPARE(items, 0);
+        QCOMPARE(presenter.boxes.size(), 1);
+        QCOMPARE(presenter.boxes.first().text,
+                 QStringLiteral("Il formato dati non è valido o il valore non consentito!"));
+        QCOMPARE(presenter.boxes.first().title,
+                 QStringLiteral("[ ") + title + QStringLiteral(" ]"));
+        QCOMPARE(m_editor->Operation(), EditState::Adding);
+        return;
+    }
+    QCOMPARE(items, 1);
+    QCOMPARE(this->stored(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM tblVociDiMenu"))
+                 .toDouble(),
+             stored);
 }
 
 void tst_VociMenu::codesAreUnique_data()

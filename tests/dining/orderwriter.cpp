@@ -19,8 +19,8 @@ OrderList ordersOf(int count, const QString &prefix, bool served)
         row.item = i;
         row.description = prefix + QString::number(i);
         row.price = Money::fromCents(150 * i);
-        row.quantity = 2;
-        row.served = served ? 2 : 0;
+        row.quantity = Quantity::fromUnits(2);
+        row.served = served ? Quantity::fromUnits(2) : Quantity();
         orders.append(row);
     }
     return orders;

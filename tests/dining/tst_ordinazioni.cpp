@@ -1,3 +1,4 @@
+#include "catalogue/frmriga.h"
 #include "catalogue/frmselezionemenu.h"
 #include "data/fixedrows.h"
 #include "dining/frmordinazioni.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -47,10 +49,8 @@ QString rowsText(const OrderList &orders)
     QStringList rows;
     for (const OrderRow &row : orders.rows())
         rows << QStringLiteral("%1 %2x%3=%4 %5")
-                    .arg(row.description)
-                    .arg(row.quantity)
-                    .arg(row.price.text(), row.total().text())
-                    .arg(row.served);
+                    .arg(row.description, row.quantity.text(), row.price.text(), row.total().text(),
+                         row.served.text());
     return rows.join(QStringLiteral("; "));
 }
 
@@ -58,7 +58,7 @@ QString changesText(const QList<KitchenChange> &changes)
 {
     QStringList lines;
     for (const KitchenChange &change : changes)
-        lines << QStringLiteral("%1 %2").arg(change.quantity).arg(change.description);
+        lines << QStringLiteral("%1 %2").arg(change.quantity.text(), change.description);
     return lines.join(QStringLiteral("; "));
 }
 
@@ -73,8 +73,8 @@ void apply(OrderList &orders, const QList<Step> &steps)
         entry.item = step.item;
         entry.description = step.description;
         entry.price = Money::fromText(step.price).value_or(Money());
-        entry.quantity = step.quantity;
-        entry.served = step.served;
+        entry.quantity = Quantity::fromStored(step.quantity);
+        entry.served = Quantity::fromStored(step.served);
         const QString key = step.edit >= 0 ? orders.rows().at(step.edit).key : QString();
         QVERIFY(orders.add(entry, key));
     }
@@ -130,6 +130,10 @@ private slots:
     void coversAreChecked();
     void removedRowGoesOnlyAtOk();
     void setMenuPortionsKeepTheirPrices();
+    void setMenuGoesInWholeOrNotAtAll_data();
+    void setMenuGoesInWholeOrNotAtAll();
+    void rowDialogQuantityReachesTheList_data();
+    void rowDialogQuantityReachesTheList();
     void failedWriteKeepsTheList();
     void writeRefusedWhenTheTableChangedMeanwhile_data();
     void writeRefusedWhenTheTableChangedMeanwhile();
@@ -203,6 +207,15 @@ void tst_Ordinazioni::entriesJoinOnlyTheSameItemAtTheSamePrice_data()
         << QList<Step>{pizza, againPizza, fewer} << "Pizza 1x8,00=8,00 0";
     QTest::newRow("removed") << QList<Step>{pizza, menuPizza, {.edit = 0, .remove = true}}
                              << "Pizza 1x6,50=6,50 1";
+    Step tenth{.item = 5,
+               .description = QStringLiteral("Vino"),
+               .price = QStringLiteral("8"),
+               .quantity = 0.1};
+    Step twoTenths = tenth;
+    twoTenths.quantity = 0.2;
+    twoTenths.served = 0.2;
+    QTest::newRow("tenths add up exactly")
+        << QList<Step>{tenth, twoTenths} << "Vino 0,3x8,00=2,40 0,2";
 }
 
 void tst_Ordinazioni::entriesJoinOnlyTheSameItemAtTheSamePrice()
@@ -442,6 +455,117 @@ void tst_Ordinazioni::setMenuPortionsKeepTheirPrices()
              QStringLiteral("Pizza 1x8,00=8,00 0; Pizza 2x5,00=10,00 0; Bibita 2x2,00=4,00 0"));
 }
 
+void tst_Ordinazioni::setMenuGoesInWholeOrNotAtAll_data()
+{
+    QTest::addColumn<double>("drinkQuantity");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("messages");
+    // Tenths add up exactly: three of 0,1 are 0,3.
+    QTest::newRow("every item taken")
+        << 1.0 << QStringLiteral("Pizza 0,3x5,00=1,50 0; Bibita 2x2,00=4,00 0") << 0;
+    // A row of nothing is refused after the pizzas went in: they are taken back.
+    QTest::newRow("an item refused part-way")
+        << 0.0 << QStringLiteral("Pizza 0,1x5,00=0,50 0") << 1;
+}
+
+void tst_Ordinazioni::setMenuGoesInWholeOrNotAtAll()
+{
+    QFETCH(double, drinkQuantity);
+    QFETCH(QString, rows);
+    QFETCH(int, messages);
+    TestDatabase db;
+    setTicketDestination(QString());
+    insertTable(db, {.id = 2, .situation = 1});
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblMenu (IDMenu, sDescrizione, dPrezzo) VALUES "
+                                   "(1, 'Menu Pizza', 7)")));
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblVociAssociate (IDVoceAssociata, IDMenu, "
+                                   "IDVoceDiMenu, sDescrizione, dPrezzo, dQuantita, dTotale) "
+                                   "VALUES (1, 1, 5, 'Pizza', 5, 0.1, 0.5), "
+                                   "(2, 1, 6, 'Bibita', 2, ?, 2)"),
+                    {drinkQuantity}));
+    FakeHost host;
+    auto dialog = open(2, host);
+    QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Pizza"), 5, 0.1)));
+    RecordingPresenter presenter;
+    DialogRunner::fnInstall([](QDialog *shown) {
+        auto *picker = qobject_cast<frmSelezioneMenu *>(shown);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->fnFindMenu(frmSelezioneMenu::MenuKey, QStringLiteral("1"), true);
+        picker->findChild<QLineEdit *>(QStringLiteral("txtQuantita"))->setText(QStringLiteral("2"));
+        picker->fnOK();
+        return picker->result();
+    });
+    dialog->fnMenu();
+    DialogRunner::fnInstall({});
+    QCOMPARE(rowsText(dialog->orders()), rows);
+    QCOMPARE(presenter.boxes.size(), messages);
+    QCOMPARE(dialog->lvwMain()->topLevelItemCount(), dialog->orders().size());
+    QCOMPARE(dialog->lvwMain()->topLevelItem(0)->text(frmOrdinazioni::QuantityColumn),
+             dialog->orders().rows().at(0).quantity.text());
+}
+
+void tst_Ordinazioni::rowDialogQuantityReachesTheList_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("served");
+    QTest::addColumn<qint64>("thousandths");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("three decimals") << "1,125"
+                                    << "0,5" << qint64(1125) << "2,81";
+    QTest::newRow("whole") << "3"
+                           << "3" << qint64(3000) << "7,50";
+}
+
+// What the row dialog hands over is the quantity typed, not a thousand times more, and the
+// row, its total and what is written follow it.
+void tst_Ordinazioni::rowDialogQuantityReachesTheList()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, served);
+    QFETCH(qint64, thousandths);
+    QFETCH(QString, total);
+    TestDatabase db;
+    setTicketDestination(QString());
+    insertTable(db, {.id = 2, .situation = 1});
+    FakeHost host;
+    auto dialog = open(2, host);
+    RecordingPresenter presenter;
+    DialogRunner::fnInstall([&quantity, &served](QDialog *shown) {
+        auto *row = qobject_cast<frmRiga *>(shown);
+        if (!row)
+            return int(QDialog::Rejected);
+        row->fnSlega();
+        const auto type = [row](const char *name, const QString &text) {
+            auto *box = row->findChild<QLineEdit *>(QString::fromLatin1(name));
+            box->setText(text);
+            emit box->textEdited(text);
+        };
+        type("txtDescrizione", QStringLiteral("Vino sfuso"));
+        type("txtPrezzo", QStringLiteral("2,50"));
+        type("txtQuantita", quantity);
+        type("txtQuantitaServita", served);
+        row->fnOK();
+        return row->result();
+    });
+    dialog->fnNuovo();
+    DialogRunner::fnInstall({});
+    QVERIFY(presenter.boxes.isEmpty());
+    QCOMPARE(dialog->orders().size(), 1);
+    const OrderRow &row = dialog->orders().rows().at(0);
+    QCOMPARE(row.quantity.thousandths(), thousandths);
+    QCOMPARE(row.total().text(), total);
+    QTreeWidgetItem *line = dialog->lvwMain()->topLevelItem(0);
+    QCOMPARE(line->text(frmOrdinazioni::QuantityColumn), quantity);
+    QCOMPARE(line->text(frmOrdinazioni::ServedQuantityColumn), served);
+    QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QSqlQuery stored(db.db());
+    QVERIFY(stored.exec(QStringLiteral("SELECT dQuantita, dTotale FROM tblOrdinazioni")));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toDouble(), double(thousandths) / 1000);
+    QCOMPARE(Money::fromStored(stored.value(1)).text(), total);
+}
+
 void tst_Ordinazioni::failedWriteKeepsTheList()
 {
     TestDatabase db;
@@ -659,16 +783,16 @@ void tst_Ordinazioni::ticketGroupsByCourse()
     QVERIFY(db.exec(QStringLiteral("INSERT INTO tblVociDiMenu (IDVoceDiMenu, sDescrizione, "
                                    "IDClasse) VALUES (1, 'Bistecca', 520), (2, 'Lasagne', 510), "
                                    "(3, 'Tiramisù', 599)")));
-    const QList<KitchenChange> changes = {{1, QStringLiteral("Bistecca"), 2},
-                                          {0, QStringLiteral("Pane"), 1},
-                                          {2, QStringLiteral("Lasagne"), -1},
-                                          {3, QStringLiteral("Tiramisù"), 1}};
+    const QList<KitchenChange> changes = {{1, QStringLiteral("Bistecca"), Quantity::fromUnits(2)},
+                                          {0, QStringLiteral("Pane"), Quantity::fromUnits(1)},
+                                          {2, QStringLiteral("Lasagne"), Quantity::fromUnits(-1)},
+                                          {3, QStringLiteral("Tiramisù"), Quantity::fromUnits(1)}};
     const KitchenTicket ticket(2, changes, QDateTime(QDate(2026, 12, 13), QTime(20, 15)));
     QStringList courses;
     for (const KitchenTicket::Course &course : ticket.courses()) {
         QStringList lines;
         for (const KitchenTicket::Line &line : course.lines)
-            lines << QStringLiteral("%1 %2").arg(line.quantity).arg(line.description);
+            lines << QStringLiteral("%1 %2").arg(line.quantity.text(), line.description);
         courses << course.name + QStringLiteral(": ") + lines.join(QStringLiteral(", "));
     }
     QCOMPARE(courses, (QStringList{QStringLiteral("Primi <caldi>: -1 Lasagne"),

@@ -47,6 +47,11 @@ void tst_Money::fromText_data()
     QTest::newRow("letters") << "dodici" << false << qint64(0);
     QTest::newRow("sql") << "1 OR 1=1" << false << qint64(0);
     QTest::newRow("infinite") << "inf" << false << qint64(0);
+    QTest::newRow("ten billion and five cents")
+        << "10.000.000.000,05" << true << qint64(1'000'000'000'005);
+    QTest::newRow("the largest amount") << "90.000.000.000.000" << true << Money::MaxCents;
+    QTest::newRow("beyond the largest") << "90.000.000.000.001" << false << qint64(0);
+    QTest::newRow("1e20") << "1e20" << false << qint64(0);
 }
 
 void tst_Money::fromText()

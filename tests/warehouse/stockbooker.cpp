@@ -22,7 +22,7 @@ int main(int argc, char **argv)
                                               .warehouse = int(1 + n % mdlMagazzino::Warehouses),
                                               .direction = load ? mdlMagazzino::Direction::Load
                                                                 : mdlMagazzino::Direction::Unload,
-                                              .quantity = double(1 + n % 4),
+                                              .quantity = Quantity::fromUnits(1 + n % 4),
                                               .description = QStringLiteral("prova")};
         if (!mdlMagazzino::fnBook(movement, 1, 1))
             return 1;

@@ -32,6 +32,9 @@ private slots:
     void cleanup();
     void booksStockAndMovement_data();
     void booksStockAndMovement();
+    void numbersCheckedWhenBooked_data();
+    void numbersCheckedWhenBooked();
+    void stockStaysInThousandths();
     void secondOkWhileBlinkingBooksNothing();
     void openItemScreenShowsTheNewStock();
     void findsItems_data();
@@ -115,6 +118,8 @@ void tst_Movimentazione::booksStockAndMovement_data()
         << 3 << "Carico" << 1 << "" << 7.0 << "0|0|[Magazzino 1] Carico n. 0";
     QTest::newRow("load into warehouse 3")
         << 3 << "Carico" << 3 << "4" << 4.0 << "4|0|[Magazzino 3] Carico n. 4";
+    QTest::newRow("load of three decimals")
+        << 3 << "Carico" << 1 << "2,125" << 9.125 << "2.125|0|[Magazzino 1] Carico n. 2,125";
 }
 
 void tst_Movimentazione::booksStockAndMovement()
@@ -161,6 +166,67 @@ void tst_Movimentazione::booksStockAndMovement()
              movement);
     // The grid shows the new movement.
     QCOMPARE(m_dialog->dcMovimenti()->recordCount(), 1);
+}
+
+void tst_Movimentazione::numbersCheckedWhenBooked_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("title");
+    // Pasted past the keystroke filter.
+    QTest::newRow("negative load") << "5"
+                                   << "-5"
+                                   << "Q.tà";
+    QTest::newRow("quantity 1e20") << "5"
+                                   << "1e20"
+                                   << "Q.tà";
+    QTest::newRow("quantity with four decimals") << "5"
+                                                 << "1,0005"
+                                                 << "Q.tà";
+    QTest::newRow("negative price") << "-5"
+                                    << "1"
+                                    << "Prezzo";
+    QTest::newRow("price beyond what an amount holds") << "1e20"
+                                                       << "1"
+                                                       << "Prezzo";
+}
+
+// OK checks the numbers whatever way they got into their boxes: nothing is booked.
+void tst_Movimentazione::numbersCheckedWhenBooked()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, quantity);
+    QFETCH(QString, title);
+    RecordingPresenter presenter;
+    open();
+    leave("txtID", QStringLiteral("3"));
+    leave("txtPrezzo", price);
+    leave("txtQuantita", quantity);
+    QVERIFY(!m_dialog->fnBook());
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().text,
+             QStringLiteral("Il formato dati non è valido o il valore non consentito!"));
+    QCOMPARE(presenter.boxes.first().title, QStringLiteral("[ ") + title + QStringLiteral(" ]"));
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiMagazzino")).toInt(), 0);
+    QCOMPARE(stored(QStringLiteral("SELECT dScorta1 FROM tblVociDiMenu WHERE IDVoceDiMenu = 3"))
+                 .toDouble(),
+             7.0);
+}
+
+// Tenths loaded onto tenths leave the stock a number of thousandths, not the double beside it.
+void tst_Movimentazione::stockStaysInThousandths()
+{
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblVociDiMenu SET dScorta1 = 0.1 WHERE "
+                                      "IDVoceDiMenu = 3")));
+    RecordingPresenter presenter;
+    open();
+    leave("txtID", QStringLiteral("3"));
+    leave("txtQuantita", QStringLiteral("0,2"));
+    QVERIFY(m_dialog->fnBook());
+    QCOMPARE(stored(QStringLiteral("SELECT dScorta1 = 0.3 FROM tblVociDiMenu WHERE "
+                                   "IDVoceDiMenu = 3"))
+                 .toInt(),
+             1);
 }
 
 void tst_Movimentazione::secondOkWhileBlinkingBooksNothing()
