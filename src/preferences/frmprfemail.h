@@ -17,5 +17,5 @@ public:
 protected:
     QList<Row> fnRows() override;
     bool fnValidate() override;
-    void fnWrite() override;
+    bool fnWrite() override;
 };
