@@ -398,9 +398,17 @@ void frmOrdinazioni::onOk()
         return;
     }
     if (ticket && !sendKitchenTicket(m_orders)) {
-        mdlOrdinazioni::fnWriteOrders(tavolo(), m_orders, customer, covers);
+        const bool untold = mdlOrdinazioni::fnWriteOrders(tavolo(), m_orders, customer, covers);
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
                                    ScreenTexts(ScreenName).text(QStringLiteral("Comanda")));
+        if (!untold) {
+            // The rows are stored as told, yet the kitchen never heard of them: the dialog
+            // stays open with the orders as they were typed, so that the next "OK" writes
+            // them and prints the ticket again.
+            if (prForm())
+                prForm()->fnRefreshTavolo(tavolo());
+            return;
+        }
     }
     refreshAndClose();
 }
