@@ -239,8 +239,10 @@ void frmPromemoria::fnTick()
     m_timer->stop();
     m_entries->setCurrentIndex(0);
     showCurrent();
-    // Brought up by a deadline: the first action is the one closing applies.
-    m_actions->setCurrentIndex(FattoUno);
+    // Brought up by a deadline: the first action is the one closing applies, unless an action
+    // that could not be written is still waiting to be applied.
+    if (m_actions->currentIndex() < 0)
+        m_actions->setCurrentIndex(FattoUno);
     setWindowModality(Qt::ApplicationModal);
     mdlIDE::fnCenterForm(this);
     show();
@@ -315,7 +317,14 @@ void frmPromemoria::onChiudi()
     const int chosen = m_actions->currentIndex();
     if (fnCurrentKey() != 0 && chosen >= 0) {
         m_timer->stop();
-        apply(Action(chosen));
+        if (!apply(Action(chosen))) {
+            // Nothing written: the deadlines stay announced and the action stays chosen, so
+            // that the window comes up with it again at the next minute.
+            mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
+                                       m_actions->currentText());
+            hideKeepingAction();
+            return;
+        }
         fnRefresh();
         // The agenda shows the deadline's new state.
         if (auto *agenda = dynamic_cast<Screen *>(mdlIDE::fnFindChild(QStringLiteral("frmAgenda"))))
@@ -323,8 +332,13 @@ void frmPromemoria::onChiudi()
     } else if (m_day != m_clock().date()) {
         fnRefresh();
     }
-    m_timer->start();
     m_actions->setCurrentIndex(FattoUno);
+    hideKeepingAction();
+}
+
+void frmPromemoria::hideKeepingAction()
+{
+    m_timer->start();
     done(QDialog::Accepted); // hidden, still loaded
     setWindowModality(Qt::NonModal);
 }

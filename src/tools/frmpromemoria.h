@@ -72,6 +72,8 @@ private:
     void showCurrent();
     void clearShown();
     bool apply(Action action);
+    // Hidden, still loaded, watching the clock again.
+    void hideKeepingAction();
     QList<qint64> listedKeys() const;
     QString listedTime(int index) const;
 
