@@ -768,6 +768,13 @@ void RecordEditor::fnLockFields()
         QWidget *box = m_boxes.value(field.box);
         if (field.kind == EditorField::Kind::Computed)
             continue; // never typed
+        if (field.shownOnly) {
+            if (auto *line = qobject_cast<QLineEdit *>(box))
+                line->setReadOnly(true);
+            else
+                box->setEnabled(false);
+            continue;
+        }
         if (field.onlyNew) {
             const bool closed = locked || m_operation == EditState::Modifying;
             if (auto *combo = qobject_cast<QComboBox *>(box)) {
