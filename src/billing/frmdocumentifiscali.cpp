@@ -10,6 +10,7 @@
 #include "editors/rowlistpanel.h"
 #include "printing/mdlprint.h"
 #include "printing/mdlreport.h"
+#include "settings/appstate.h"
 #include "settings/imagebutton.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdllistview.h"
@@ -826,8 +827,11 @@ void frmDocumentiFiscali::afterCommit(qint64 key)
         showAddress();
         return;
     }
-    if (saved->isNew)
-        mdlProgressivi::fnSetCounter(saved->type, saved->number);
+    // The document is saved; a counter that could not follow is said, not passed over (the
+    // next proposal still looks past the numbers the year has used).
+    if (saved->isNew && !mdlProgressivi::fnSetCounter(saved->type, saved->number))
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
+                                   AppState::instance().settingsFile);
     if (saved->table != 0) {
         if (m_host)
             m_host->fnRefreshTavolo(saved->table);

@@ -114,6 +114,8 @@ QList<EditorField> fields()
                                               .values = {mdlFixedRows::CategoriaCamerieri}},
                         .lookupText = PersonName,
                         .typeAhead = true,
+                        // The waiters' takings come from their documents alone.
+                        .shownOnly = true,
                         .row = 3,
                         .column = 0};
     list << EditorField{.field = QStringLiteral("sNote"),

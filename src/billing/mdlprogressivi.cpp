@@ -55,12 +55,22 @@ qint64 fnCounter(qint64 documentType)
     return std::max<qint64>(0, std::llround(mdlNumber::fnToDouble(stored)));
 }
 
-void fnSetCounter(qint64 documentType, qint64 number)
+bool fnSetCounter(qint64 documentType, qint64 number)
 {
-    const QString key = counterKey(documentType);
-    if (key.isEmpty())
-        return;
-    mdlAPI::fnWriteINI(Section, key, QString::number(number), AppState::instance().settingsFile);
+    return fnSetCounters({{documentType, number}});
+}
+
+bool fnSetCounters(const QList<Counter> &counters)
+{
+    QList<IniFile::Entry> entries;
+    for (const Counter &counter : counters) {
+        const QString key = counterKey(counter.documentType);
+        if (!key.isEmpty())
+            entries.append({Section, key, QString::number(counter.number)});
+    }
+    if (entries.isEmpty())
+        return true;
+    return mdlAPI::fnWriteINIKeys(entries, AppState::instance().settingsFile);
 }
 
 qint64 fnProposedNumber(qint64 documentType, const QDate &date)

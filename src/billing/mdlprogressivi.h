@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -17,8 +18,17 @@ inline const QString Section = QStringLiteral("FISCALI");
 // the type has no description to file it under).
 qint64 fnCounter(qint64 documentType);
 // Stores the counter of a document type. A type without a description has no key and stores
-// nothing.
-void fnSetCounter(qint64 documentType, qint64 number);
+// nothing. False when the settings file could not be written.
+bool fnSetCounter(qint64 documentType, qint64 number);
+
+// A document type's counter to store.
+struct Counter
+{
+    qint64 documentType = 0;
+    qint64 number = 0;
+};
+// Stores several counters in one write of the settings file: all of them, or (false) none.
+bool fnSetCounters(const QList<Counter> &counters);
 
 // The number proposed for a new document of that type dated `date`: one past both the counter
 // and the highest number of that type already used in the date's calendar year, so that a

@@ -129,9 +129,8 @@ bool printRows(const RecordEditor &, qint64 menu)
             return false;
         first = false;
     }
-    if (first)
-        mdlPrint::fnStoreVoce(true, {}); // no rows: the list is emptied, nothing more printed
-    return true;
+    // No rows: the list is emptied, nothing more printed.
+    return !first || mdlPrint::fnEmptyVoci();
 }
 
 bool deleteRows(qint64 menu)

@@ -412,8 +412,8 @@ Money frmVociMenu::fnPrintInventory(Qt::KeyboardModifiers modifiers)
     Money value;
     bool first = true;
     auto db = mdlPrint::fnPrintDatabase();
-    db.transaction();
-    for (int row = 0; row < items.recordCount(); ++row) {
+    bool stored = db.transaction();
+    for (int row = 0; stored && row < items.recordCount(); ++row) {
         const QVariantList &item = items.rowAt(row);
         Quantity total;
         for (int stock : stocks)
@@ -422,7 +422,7 @@ Money frmVociMenu::fnPrintInventory(Qt::KeyboardModifiers modifiers)
             continue;
         value += Money::fromStored(item.at(price)).times(total);
         const auto at = [&](const char *field) { return item.at(column(field)); };
-        mdlPrint::fnStoreVoce(
+        stored = mdlPrint::fnStoreVoce(
             first,
             QVariantList{at("IDVoceDiMenu"),
                          at("IDVoceDiMenu"),
@@ -447,12 +447,19 @@ Money frmVociMenu::fnPrintInventory(Qt::KeyboardModifiers modifiers)
                          0});
         first = false;
     }
-    if (first)
-        mdlPrint::fnStoreVoce(true, {}); // nothing in stock: an empty list
-    db.commit();
+    if (stored && first)
+        stored = mdlPrint::fnEmptyVoci(); // nothing in stock: an empty list
+    if (!stored || !db.commit()) {
+        db.rollback();
+        stored = false;
+    }
     mdlPrint::PrintHeader header;
     header.numbers[0] = value.toStored();
-    mdlPrint::fnStoreAzienda(true, header);
+    // An inventory the print database did not take whole would print old or missing rows.
+    if (!stored || !mdlPrint::fnStoreAzienda(true, header)) {
+        mdlReport::fnShowError(mdlReport::ErrorPrintDatabase, QStringLiteral("Errore Database"));
+        return value;
+    }
     mdlReport::Printout report;
     report.reportFile = QStringLiteral("inventario.lst");
     report.listTable = Items;

@@ -2,6 +2,7 @@
 
 #include "data/mdldatabase.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -55,30 +56,44 @@ bool fnWriteMovements(const QList<Movement> &movements)
     return true;
 }
 
-bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit)
+bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit, Refusal *refusal)
 {
-    if (movement.warehouse < 1 || movement.warehouse > Warehouses)
-        return false;
+    Refusal why = Refusal::None;
     QSqlDatabase db = mdlDatabase::fnMainDatabase();
-    return mdlDatabase::fnInTransaction(db, [&] {
-        const QString stock = fnStockField(movement.warehouse);
-        const Quantity signedQuantity =
-            movement.direction == Direction::Load ? movement.quantity : -movement.quantity;
-        // The stock moves in the database itself, from the value it holds now, and stays in
-        // thousandths (0,1 + 0,2 is 0,3, not the double next to it).
-        QSqlQuery update(db);
-        update.prepare(
-            QStringLiteral("UPDATE tblVociDiMenu SET %1 = ROUND(MAX(0, COALESCE(%1, 0) + ?), 3), "
-                           "IDAliquotaIVA = ?, IDUnitaDiMisura = ? WHERE IDVoceDiMenu = ?")
-                .arg(stock));
-        update.addBindValue(signedQuantity.toStored());
-        update.addBindValue(vatRate);
-        update.addBindValue(unit);
-        update.addBindValue(movement.item);
-        if (!update.exec() || update.numRowsAffected() != 1)
-            return false;
-        return fnWriteMovements({movement});
-    });
+    const auto failed = [&why](const QSqlError &error) {
+        why = mdlDatabase::fnIsBusy(error) ? Refusal::Busy : Refusal::Database;
+        return false;
+    };
+    const bool booked =
+        movement.warehouse >= 1 && movement.warehouse <= Warehouses &&
+        mdlDatabase::fnInTransaction(db, [&] {
+            const QString stock = fnStockField(movement.warehouse);
+            const Quantity signedQuantity =
+                movement.direction == Direction::Load ? movement.quantity : -movement.quantity;
+            // The stock moves in the database itself, from the value it holds now, and stays in
+            // thousandths (0,1 + 0,2 is 0,3, not the double next to it).
+            QSqlQuery update(db);
+            update.prepare(QStringLiteral(
+                               "UPDATE tblVociDiMenu SET %1 = ROUND(MAX(0, COALESCE(%1, 0) + ?), 3), "
+                               "IDAliquotaIVA = ?, IDUnitaDiMisura = ? WHERE IDVoceDiMenu = ?")
+                               .arg(stock));
+            update.addBindValue(signedQuantity.toStored());
+            update.addBindValue(vatRate);
+            update.addBindValue(unit);
+            update.addBindValue(movement.item);
+            if (!update.exec())
+                return failed(update.lastError());
+            if (update.numRowsAffected() != 1) {
+                why = Refusal::ItemGone;
+                return false;
+            }
+            return fnWriteMovements({movement}) || failed(db.lastError());
+        });
+    if (!booked && why == Refusal::None)
+        why = mdlDatabase::fnIsBusy(db.lastError()) ? Refusal::Busy : Refusal::Database;
+    if (refusal)
+        *refusal = why;
+    return booked;
 }
 
 bool fnHasMovements(qint64 item)

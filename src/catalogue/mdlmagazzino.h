@@ -37,11 +37,19 @@ QString fnMovementText(const QString &warehouseWord, int warehouse, const QStrin
 // side and 0 on the other. Runs inside the caller's transaction; false on the first failure.
 bool fnWriteMovements(const QList<Movement> &movements);
 
+// Why a booking wrote nothing.
+enum class Refusal {
+    None,
+    ItemGone, // the item is not there (any more)
+    Busy,     // another program holds the database
+    Database, // the database refused the write
+};
+
 // Books a movement as one transaction: the item's stock in the warehouse moved by the quantity
 // (never below 0: a larger unload leaves 0 while the movement keeps the whole quantity), its VAT
 // rate and unit set to the given ones, and the movement written. False, with nothing written,
-// when the item does not exist or the database refuses.
-bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit);
+// when the item does not exist or the database refuses; *refusal (if given) says which.
+bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit, Refusal *refusal = nullptr);
 
 // True when the item has stock movements.
 bool fnHasMovements(qint64 item);

@@ -415,10 +415,19 @@ void frmOrdinazioni::onOk()
     if (!writeOrders(written, customer, covers))
         return;
     if (ticket && !sendKitchenTicket(m_orders)) {
-        if (const std::optional<mdlTavoli::TableState> now = mdlTavoli::fnReadState(tavolo()))
-            mdlOrdinazioni::fnWriteOrders(tavolo(), *now, m_orders, customer, covers);
+        const std::optional<mdlTavoli::TableState> now = mdlTavoli::fnReadState(tavolo());
+        const bool untold =
+            now && mdlOrdinazioni::fnWriteOrders(tavolo(), *now, m_orders, customer, covers);
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
                                    ScreenTexts(ScreenName).text(QStringLiteral("Comanda")));
+        if (!untold) {
+            // The rows are stored as told, yet the kitchen never heard of them: the dialog
+            // stays open with the orders as they were typed, so that the next "OK" writes
+            // them and prints the ticket again.
+            if (prForm())
+                prForm()->fnRefreshTavolo(tavolo());
+            return;
+        }
     }
     refreshAndClose();
 }

@@ -69,6 +69,9 @@ struct EditorField
     // Typed only in a new record; locked and grey while an existing one is modified (a stock
     // that afterwards changes only through movements).
     bool onlyNew = false;
+    // Shown, never typed: a value that only the program writes (the waiter of a cash movement,
+    // set by its document). A new record leaves it empty.
+    bool shownOnly = false;
     // Computed: the value shown for the current record.
     std::function<QString(const RecordSource &)> compute = {};
     // Place: the row (-1: below the previous box) and the column pair (0 left, 1 right).

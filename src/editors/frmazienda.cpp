@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -168,12 +169,22 @@ ImageButton *frmAzienda::addOpenButton(const QString &boxName, const QString &la
         grid->addWidget(cell, row, column, rowSpan, columnSpan);
         break;
     }
-    connect(button, &ImageButton::clicked, this,
-            [this, line, prefix] { RecordEditor::fnOpenLink(this, line->text(), prefix); });
+    const auto open = [this, line, labelKey, prefix] { openAddress(line, labelKey, prefix); };
+    connect(button, &ImageButton::clicked, this, open);
+    m_openers.insert(line, open);
     connect(line, &QLineEdit::textChanged, this, &frmAzienda::refreshOpenButtons);
     line->installEventFilter(this);
     m_openButtons.append({line, button});
     return button;
+}
+
+void frmAzienda::openAddress(QLineEdit *line, const QString &labelKey, const QString &prefix)
+{
+    if (line->text().trimmed().isEmpty())
+        return;
+    if (!RecordEditor::fnOpenLink(this, line->text(), prefix))
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Formato Dati")),
+                                   labelText(labelKey));
 }
 
 void frmAzienda::refreshOpenButtons()
@@ -185,6 +196,15 @@ void frmAzienda::refreshOpenButtons()
 
 bool frmAzienda::eventFilter(QObject *watched, QEvent *event)
 {
+    // Shift+Enter in an address box opens it, in any state, as the button does.
+    if (event->type() == QEvent::KeyPress && m_openers.contains(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && key->modifiers() == Qt::ShiftModifier) {
+            m_openers.value(watched)();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ReadOnlyChange) {
         if ((watched == m_password || watched == m_confirmation) &&
             static_cast<QLineEdit *>(watched)->isReadOnly())

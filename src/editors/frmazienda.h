@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 class ImageButton;
 class QLineEdit;
 
@@ -29,6 +31,9 @@ private:
     ImageButton *addOpenButton(const QString &boxName, const QString &labelKey,
                                const QString &buttonName, const QString &prefix);
     void refreshOpenButtons();
+    // Opens the box's address as the shell does; an address that may not be opened says
+    // "Formato Dati" naming the box.
+    void openAddress(QLineEdit *line, const QString &labelKey, const QString &prefix);
     bool hasStoredPassword() const;
     // The checks that follow the declared ones, in the order the user is told about them.
     bool checkCapAndCredentials();
@@ -39,5 +44,7 @@ private:
     QLineEdit *m_confirmation = nullptr;
     QList<QPair<QLineEdit *, ImageButton *>> m_openButtons;
     QHash<ImageButton *, QString> m_openLabels; // the label key each address button is named by
+    QHash<QObject *, std::function<void()>>
+        m_openers;     // each address box's opening, for Shift+Enter
     QString m_newHash; // of the password just checked; empty: the stored one stays
 };

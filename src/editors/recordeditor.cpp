@@ -770,6 +770,13 @@ void RecordEditor::fnLockFields()
         QWidget *box = m_boxes.value(field.box);
         if (field.kind == EditorField::Kind::Computed)
             continue; // never typed
+        if (field.shownOnly) {
+            if (auto *line = qobject_cast<QLineEdit *>(box))
+                line->setReadOnly(true);
+            else
+                box->setEnabled(false);
+            continue;
+        }
         if (field.onlyNew) {
             const bool closed = locked || m_operation == EditState::Modifying;
             if (auto *combo = qobject_cast<QComboBox *>(box)) {
@@ -1047,24 +1054,29 @@ void RecordEditor::fnPrint(const EditorPrintout &printout, Qt::KeyboardModifiers
 void RecordEditor::printEveryRecord(const EditorPrintout &printout, Qt::KeyboardModifiers modifiers)
 {
     const QVariant shown = m_source->value(m_definition.keyField);
-    // The company header, then every record shown, the first emptying the print table.
-    mdlPrint::fnStoreAzienda(true,
-                             printout.header ? printout.header(*this) : mdlPrint::PrintHeader{});
-    for (int row = 0; row < m_source->recordCount(); ++row) {
+    // The company header, then every record shown, the first emptying the print table. A list
+    // the print database did not take whole is not printed: it would show old or missing rows.
+    bool stored = mdlPrint::fnStoreAzienda(true, printout.header ? printout.header(*this)
+                                                                 : mdlPrint::PrintHeader{});
+    for (int row = 0; stored && row < m_source->recordCount(); ++row) {
         QVariantList values;
         for (const QString &field : std::as_const(printout.slotFields))
             values << m_source->valueAt(row, m_source->fieldIndex(field));
-        printout.writer(row == 0, values);
+        stored = printout.writer(row == 0, values);
     }
     fnCallFindRecord(shown.toLongLong());
+    if (!stored) {
+        mdlReport::fnShowError(mdlReport::ErrorPrintDatabase, QStringLiteral("Errore Database"));
+        return;
+    }
     runPrintout(printout, modifiers);
 }
 
 void RecordEditor::printCurrentRecord(const EditorPrintout &printout,
                                       Qt::KeyboardModifiers modifiers)
 {
-    mdlPrint::fnStoreAzienda(true,
-                             printout.header ? printout.header(*this) : mdlPrint::PrintHeader{});
+    const bool header = mdlPrint::fnStoreAzienda(true, printout.header ? printout.header(*this)
+                                                                       : mdlPrint::PrintHeader{});
     QVariantList values;
     if (printout.currentValues) {
         values = printout.currentValues(*this);
@@ -1073,7 +1085,7 @@ void RecordEditor::printCurrentRecord(const EditorPrintout &printout,
             values << m_source->value(field);
     }
     const bool stored =
-        printout.writer(true, values) &&
+        header && printout.writer(true, values) &&
         (!printout.lines ||
          printout.lines(*this, m_source->value(m_definition.keyField).toLongLong()));
     if (!stored) {

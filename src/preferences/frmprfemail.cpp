@@ -78,17 +78,19 @@ bool frmPrfEMail::fnValidate()
     return true;
 }
 
-void frmPrfEMail::fnWrite()
+bool frmPrfEMail::fnWrite()
 {
-    const QString &ini = AppState::instance().settingsFile;
-    mdlAPI::fnWriteINI(Email, QStringLiteral("Intestazione"), box(Header)->text(), ini);
-    mdlAPI::fnWriteINI(Email, QStringLiteral("E-Mail"), box(Address)->text(), ini);
-    mdlAPI::fnWriteINI(Email, QStringLiteral("SMTP"), box(Server)->text(), ini);
-    mdlAPI::fnWriteINI(Email, QStringLiteral("Utente"), box(User)->text(), ini);
+    if (!mdlAPI::fnWriteINIKeys({{Email, QStringLiteral("Intestazione"), box(Header)->text()},
+                                 {Email, QStringLiteral("E-Mail"), box(Address)->text()},
+                                 {Email, QStringLiteral("SMTP"), box(Server)->text()},
+                                 {Email, QStringLiteral("Utente"), box(User)->text()}},
+                                AppState::instance().settingsFile))
+        return false;
     mdlPreferences::fnLoadMailSettings();
+    // The password goes to the keychain only with the settings it belongs to.
     const QString password = box(Password)->text();
     if (password.isEmpty() || box(User)->text().isEmpty())
-        return;
+        return true;
     SmtpServer server;
     SmtpServer::fnParse(box(Server)->text(), server);
     QString reason;
@@ -99,4 +101,5 @@ void frmPrfEMail::fnWrite()
             QStringLiteral("[ ") + label(Password) + QStringLiteral(" ]"),
             text(QStringLiteral("Portachiavi")) + QStringLiteral("\n(") + reason +
                 QLatin1Char(')'));
+    return true;
 }

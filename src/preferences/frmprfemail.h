@@ -18,7 +18,7 @@ public:
 protected:
     QList<Row> fnRows() override;
     bool fnValidate() override;
-    void fnWrite() override;
+    bool fnWrite() override;
     // The e-mailer reads the settings again at once: no restart.
     bool fnNeedsRestart() const override { return false; }
 };

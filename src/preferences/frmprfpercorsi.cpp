@@ -42,15 +42,24 @@ QList<PreferenceDialog::Row> frmPrfPercorsi::fnRows()
     }
     for (int type = 0; type < DocumentTypes; ++type) {
         const QString &description = m_documentTypes.at(type);
-        // The report printing really uses for the type.
         rows << Row{.label = description,
                     .box = QStringLiteral("txtPercorso") + QString::number(type + 1),
-                    .value = description.isEmpty() ? QString()
-                                                   : mdlReport::fnFiscalReportFile(description),
+                    .value = reportShown(description),
                     .fileFilter = description + QStringLiteral(" (*.lst)|*.lst"),
                     .tag = QStringLiteral("Dir")};
     }
     return rows;
+}
+
+QString frmPrfPercorsi::reportShown(const QString &description)
+{
+    if (description.isEmpty())
+        return QString();
+    // A stored report is kept even when its file is missing for now (a folder not mounted
+    // yet): OK must not write the fallback over it. Without one, the report printing uses.
+    const QString stored =
+        mdlAPI::fnReadINI(Percorsi, description, QString(), AppState::instance().settingsFile);
+    return stored.isEmpty() ? mdlReport::fnFiscalReportFile(description) : stored;
 }
 
 bool frmPrfPercorsi::fnValidate()
@@ -65,15 +74,15 @@ bool frmPrfPercorsi::fnValidate()
     return true;
 }
 
-void frmPrfPercorsi::fnWrite()
+bool frmPrfPercorsi::fnWrite()
 {
-    const QString &ini = AppState::instance().settingsFile;
     QString folder = QFileInfo(box(0)->text()).path();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    mdlAPI::fnWriteINI(Percorsi, QStringLiteral("Database"), folder, ini);
+    QList<IniFile::Entry> entries{{Percorsi, QStringLiteral("Database"), folder}};
     for (int type = 0; type < DocumentTypes; ++type) {
         if (!m_documentTypes.at(type).isEmpty())
-            mdlAPI::fnWriteINI(Percorsi, m_documentTypes.at(type), box(type + 1)->text(), ini);
+            entries.append({Percorsi, m_documentTypes.at(type), box(type + 1)->text()});
     }
+    return mdlAPI::fnWriteINIKeys(entries, AppState::instance().settingsFile);
 }

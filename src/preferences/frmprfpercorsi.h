@@ -14,8 +14,11 @@ public:
 protected:
     QList<Row> fnRows() override;
     bool fnValidate() override;
-    void fnWrite() override;
+    bool fnWrite() override;
 
 private:
+    // The report file a type's row shows: the stored one, or else the one printing uses.
+    static QString reportShown(const QString &description);
+
     QStringList m_documentTypes; // the keys of rows 1 to 6, by IDTipoDocumento
 };

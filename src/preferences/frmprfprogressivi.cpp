@@ -92,12 +92,14 @@ bool frmPrfProgressivi::fnValidate()
     return true;
 }
 
-void frmPrfProgressivi::fnWrite()
+bool frmPrfProgressivi::fnWrite()
 {
     // Only the numbers changed: two types described alike share one counter, and the line left
     // as it was must not write back over the one the user changed.
+    QList<mdlProgressivi::Counter> changed;
     for (int row = 0; row < m_types.size(); ++row) {
         if (box(row)->text() != m_shown.value(row))
-            mdlProgressivi::fnSetCounter(m_types.at(row), box(row)->text().toLongLong());
+            changed.append({m_types.at(row), box(row)->text().toLongLong()});
     }
+    return mdlProgressivi::fnSetCounters(changed);
 }

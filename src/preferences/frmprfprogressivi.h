@@ -30,7 +30,7 @@ public:
 protected:
     QList<Row> fnRows() override;
     bool fnValidate() override;
-    void fnWrite() override;
+    bool fnWrite() override;
     bool fnNeedsRestart() const override { return false; }
     QStringList fnHeadings() const override;
     QString fnHelpPage() const override { return QStringLiteral("progressivi.html"); }

@@ -45,13 +45,14 @@ QList<PreferenceDialog::Row> frmPrfSala::fnRows()
     return rows;
 }
 
-void frmPrfSala::fnWrite()
+bool frmPrfSala::fnWrite()
 {
-    const QString &ini = AppState::instance().settingsFile;
+    QList<IniFile::Entry> entries;
     for (int room = 0; room < Rooms; ++room)
-        mdlAPI::fnWriteINI(QStringLiteral("PERCORSI"),
-                           mdlPreferences::fnRoomPictureKey(floorPlanWord(), room),
-                           box(room)->text(), ini);
-    mdlAPI::fnWriteINI(KitchenTicket::SettingsSection, KitchenTicket::SettingsKey,
-                       box(Rooms)->text(), ini);
+        entries.append({QStringLiteral("PERCORSI"),
+                        mdlPreferences::fnRoomPictureKey(floorPlanWord(), room),
+                        box(room)->text()});
+    entries.append(
+        {KitchenTicket::SettingsSection, KitchenTicket::SettingsKey, box(Rooms)->text()});
+    return mdlAPI::fnWriteINIKeys(entries, AppState::instance().settingsFile);
 }

@@ -13,7 +13,7 @@ public:
 
 protected:
     QList<Row> fnRows() override;
-    void fnWrite() override;
+    bool fnWrite() override;
     bool fnNeedsRestart() const override { return false; }
 
 private:

@@ -154,7 +154,11 @@ void PreferenceDialog::onOk()
                                mdlLanguage::fnButton(QStringLiteral("Salva"))) !=
         mdlLanguage::Answer::Yes)
         return;
-    fnWrite();
+    if (!fnWrite()) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
+                                   AppState::instance().settingsFile);
+        return;
+    }
     if (fnNeedsRestart())
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Riavviare")));
     accept();

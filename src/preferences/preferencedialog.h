@@ -14,7 +14,7 @@ class QPushButton;
 // What the preference dialogs share: a fixed dialog with a grey title band, one box per
 // setting (a file-choice button beside the paths), OK and Annulla. Nothing is written before
 // OK; OK trims every box, refuses a value longer than the settings file keeps, runs the
-// dialog's own checks, asks Confermi and writes.
+// dialog's own checks, asks Confermi and writes every setting in one write of the file.
 class PreferenceDialog : public QDialog, public Screen
 {
     Q_OBJECT
@@ -48,7 +48,9 @@ protected:
     virtual QList<Row> fnRows() = 0;
     // Checks after the common ones; false stops the save (the check shows its message).
     virtual bool fnValidate() { return true; }
-    virtual void fnWrite() = 0;
+    // Writes the settings, all of them or none; false when they could not be written (the
+    // dialog then says so and stays open with what was typed).
+    virtual bool fnWrite() = 0;
     // False when what was written takes effect at once (no restart message).
     virtual bool fnNeedsRestart() const { return true; }
     // The headings over the column of labels and the column of boxes; none when empty.

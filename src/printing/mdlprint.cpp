@@ -305,6 +305,13 @@ bool fnStoreVoce(bool reset, const QVariantList &values)
     return storeRecord(QStringLiteral("tblVociDiMenu"), reset, values);
 }
 
+bool fnEmptyVoci()
+{
+    const TableDef *table = printTable(QStringLiteral("tblVociDiMenu"));
+    QSqlDatabase db = fnPrintDatabase();
+    return table && db.isOpen() && emptyTable(db, *table);
+}
+
 bool fnStoreMovimento(bool reset, const QVariantList &values)
 {
     return storeRecord(QStringLiteral("tblMovimentiCassa"), reset, values);

@@ -54,6 +54,8 @@ bool fnStoreAliquota(bool reset, const QVariantList &values);
 bool fnStoreUnita(bool reset, const QVariantList &values);
 bool fnStoreClasse(bool reset, const QVariantList &values);
 bool fnStoreTitolo(bool reset, const QVariantList &values);
+// Empties the menu items' table: a list with no lines. False when it could not be emptied.
+bool fnEmptyVoci();
 
 // The holder code printed on a fiscal document: the holder's key, followed by " - " and the
 // internal code when there is one ("7 - A12", or "7").

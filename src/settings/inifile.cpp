@@ -137,17 +137,16 @@ QString IniFile::value(const QString &section, const QString &key, const QString
 bool IniFile::writeValue(const QString &path, const QString &section, const QString &key,
                          const QString &value)
 {
-    const QString text = readText(path);
-    const bool crlf = text.contains(QLatin1String("\r\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    return writeValues(path, {{section, key, value}});
+}
 
-    const QString newLine = key.trimmed() + QLatin1Char('=') + singleLine(value);
+namespace {
+
+// Sets one key in the lines of a file: replaced in place in the first section of its name, or
+// added after the section's last key, or added with a new section at the end.
+void setKey(QStringList &lines, const IniFile::Entry &entry)
+{
+    const QString newLine = entry.key.trimmed() + QLatin1Char('=') + singleLine(entry.value);
     int sectionStart = -1;
     int lastKeyLine = -1;
     for (int i = 0; i < lines.size(); ++i) {
@@ -155,7 +154,7 @@ bool IniFile::writeValue(const QString &path, const QString &section, const QStr
         if (line.startsWith(QLatin1Char('['))) {
             if (sectionStart >= 0)
                 break; // the end of the first matching section
-            if (fold(sectionOfHeader(line)) == fold(section)) {
+            if (fold(sectionOfHeader(line)) == fold(entry.section)) {
                 sectionStart = i;
                 lastKeyLine = i;
             }
@@ -165,17 +164,35 @@ bool IniFile::writeValue(const QString &path, const QString &section, const QStr
             continue;
         lastKeyLine = i;
         const int equals = line.indexOf(QLatin1Char('='));
-        if (equals > 0 && fold(line.left(equals)) == fold(key)) {
+        if (equals > 0 && fold(line.left(equals)) == fold(entry.key)) {
             lines[i] = newLine;
-            lastKeyLine = -2; // replaced in place
-            break;
+            return;
         }
     }
-    if (sectionStart < 0) {
-        lines << (QLatin1Char('[') + section.trimmed() + QLatin1Char(']')) << newLine;
-    } else if (lastKeyLine != -2) {
+    if (sectionStart < 0)
+        lines << (QLatin1Char('[') + entry.section.trimmed() + QLatin1Char(']')) << newLine;
+    else
         lines.insert(lastKeyLine + 1, newLine);
+}
+
+} // namespace
+
+bool IniFile::writeValues(const QString &path, const QList<Entry> &entries)
+{
+    // A file that is there but cannot be read is not replaced by the new keys alone.
+    if (QFileInfo::exists(path) && !QFile(path).open(QIODevice::ReadOnly))
+        return false;
+    const QString text = readText(path);
+    const bool crlf = text.contains(QLatin1String("\r\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
     }
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const Entry &entry : entries)
+        setKey(lines, entry);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

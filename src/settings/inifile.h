@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 // A settings or language file read and written with the rules of Windows private-profile files:
@@ -21,10 +22,21 @@ public:
     bool contains(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &fallback) const;
 
+    // One key to write.
+    struct Entry
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+
     // Writes one key, creating the file and the section when absent. False when the file could
-    // not be written (the callers stay silent about it).
+    // not be written.
     static bool writeValue(const QString &path, const QString &section, const QString &key,
                            const QString &value);
+    // Writes several keys in one write of the file (a new copy renamed over the old one): either
+    // every key is written or, when the file cannot be written, none and the file is as it was.
+    static bool writeValues(const QString &path, const QList<Entry> &entries);
 
 private:
     void parse(const QString &text);

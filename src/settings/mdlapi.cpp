@@ -19,10 +19,15 @@ QString fnReadINI(const QString &section, const QString &key, const QString &fal
     return IniFile::cached(file).value(section, key, fallback.left(IniFile::MaxValueLength));
 }
 
-void fnWriteINI(const QString &section, const QString &key, const QString &value,
+bool fnWriteINI(const QString &section, const QString &key, const QString &value,
                 const QString &file)
 {
-    IniFile::writeValue(file, section, key, value);
+    return IniFile::writeValue(file, section, key, value);
+}
+
+bool fnWriteINIKeys(const QList<IniFile::Entry> &entries, const QString &file)
+{
+    return IniFile::writeValues(file, entries);
 }
 
 bool fnFileExists(const QString &path)

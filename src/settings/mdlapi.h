@@ -1,5 +1,8 @@
 #pragma once
 
+#include "inifile.h"
+
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -15,9 +18,12 @@ namespace mdlAPI {
 QString fnReadINI(const QString &section, const QString &key, const QString &fallback,
                   const QString &file);
 
-// Writes one key, creating file and section when absent. A failed write is silent.
-void fnWriteINI(const QString &section, const QString &key, const QString &value,
+// Writes one key, creating file and section when absent. False when the file could not be
+// written; the caller tells the user.
+bool fnWriteINI(const QString &section, const QString &key, const QString &value,
                 const QString &file);
+// Writes several keys at once: all of them, or (false) none when the file cannot be written.
+bool fnWriteINIKeys(const QList<IniFile::Entry> &entries, const QString &file);
 
 // True when a file of that path can be opened for reading; false for an empty path.
 bool fnFileExists(const QString &path);

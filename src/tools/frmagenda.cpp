@@ -117,7 +117,8 @@ bool storeDeadline(bool reset, const QVariantList &values)
     if (reset) {
         mdlPrint::PrintHeader header;
         header.dates[0] = day.isValid() ? QVariant(day) : QVariant(1);
-        mdlPrint::fnStoreAzienda(true, header);
+        if (!mdlPrint::fnStoreAzienda(true, header))
+            return false;
     }
     return mdlPrint::fnStoreScadenza(reset, printed);
 }

@@ -245,8 +245,8 @@ void frmPromemoria::fnTick()
     m_timer->stop();
     m_entries->setCurrentIndex(0);
     showCurrent();
-    // It may come up while the user is typing: Enter or Esc must not mark anything done.
-    m_actions->setCurrentIndex(-1);
+    // It may come up while the user is typing: it comes with no action chosen, so Enter or Esc
+    // marks nothing, unless an action that could not be written waits to be applied again.
     setWindowModality(Qt::ApplicationModal);
     mdlIDE::fnCenterForm(this);
     show();
@@ -354,7 +354,14 @@ void frmPromemoria::onChiudi()
     const int chosen = m_actions->currentIndex();
     if (fnCurrentKey() != 0 && chosen >= 0) {
         m_timer->stop();
-        apply(Action(chosen));
+        if (!apply(Action(chosen))) {
+            // Nothing written: the deadlines stay announced and the action stays chosen, so
+            // that the window comes up with it again at the next minute.
+            mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
+                                       m_actions->currentText());
+            hideKeepingAction();
+            return;
+        }
         fnRefresh();
         // The agenda shows the deadline's new state.
         if (auto *agenda = dynamic_cast<Screen *>(mdlIDE::fnFindChild(QStringLiteral("frmAgenda"))))
@@ -362,8 +369,13 @@ void frmPromemoria::onChiudi()
     } else if (m_day != m_clock().date()) {
         fnRefresh();
     }
-    m_timer->start();
     m_actions->setCurrentIndex(-1);
+    hideKeepingAction();
+}
+
+void frmPromemoria::hideKeepingAction()
+{
+    m_timer->start();
     done(QDialog::Accepted); // hidden, still loaded
     setWindowModality(Qt::NonModal);
 }

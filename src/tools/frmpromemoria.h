@@ -77,6 +77,8 @@ private:
     void showCurrent();
     void clearShown();
     bool apply(Action action);
+    // Hidden, still loaded, watching the clock again.
+    void hideKeepingAction();
     QList<qint64> listedKeys() const;
     // Comes back to fnTick when dialog closes (is hidden or destroyed).
     void waitFor(QWidget *dialog);

@@ -11,6 +11,8 @@
 #include "settings/itemdata.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
+#include "settings/mdlnumber.h"
+#include "settings/messagepresenter.h"
 #include "settings/money.h"
 #include "settings/quantity.h"
 #include "settings/screentexts.h"
@@ -342,16 +344,38 @@ bool frmMovimentazione::fnBook()
         .description = mdlMagazzino::fnMovementText(
             texts.text(QStringLiteral("Magazzino")), warehouse,
             texts.text(load ? QStringLiteral("Carico") : QStringLiteral("Scarico")), quantity)};
+    mdlMagazzino::Refusal refusal = mdlMagazzino::Refusal::None;
     if (!mdlMagazzino::fnBook(movement, txtIDAliquotaIVA->text().toLongLong(),
-                              txtIDUnitaDiMisura->text().toLongLong())) {
-        // The item is gone (or the database refused): nothing written, the dialog cleared.
-        fnFindVoce(KeyField, QStringLiteral("0"), true);
+                              txtIDUnitaDiMisura->text().toLongLong(), &refusal)) {
+        showRefusal(refusal);
         return false;
     }
     showMovements(item);
     showItemScreenAt(item);
     startBlink(load);
     return true;
+}
+
+void frmMovimentazione::showRefusal(mdlMagazzino::Refusal refusal)
+{
+    switch (refusal) {
+    case mdlMagazzino::Refusal::ItemGone:
+        // Nothing written; the item is no longer there to book on.
+        fnFindVoce(KeyField, QStringLiteral("0"), true);
+        return;
+    case mdlMagazzino::Refusal::Busy:
+        // Nothing written; what was typed stays for another OK.
+        MessagePresenter::current().present(
+            MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
+            mdlLanguage::fnButton(QStringLiteral("OK")),
+            ScreenTexts(QStringLiteral("mdlDatabase")).text(QStringLiteral("Occupato")));
+        return;
+    case mdlMagazzino::Refusal::Database:
+    case mdlMagazzino::Refusal::None:
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
+                                   mdlLanguage::fnButton(QStringLiteral("OK")));
+        return;
+    }
 }
 
 void frmMovimentazione::showItemScreenAt(qint64 item)

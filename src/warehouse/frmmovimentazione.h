@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/mdlmagazzino.h"
 #include "settings/screen.h"
 #include "widgets/dialogframe.h"
 
@@ -52,6 +53,8 @@ private:
     void showMovements(qint64 item);
     void updateTotal();
     void startBlink(bool load);
+    // What the user hears when a booking wrote nothing.
+    void showRefusal(mdlMagazzino::Refusal refusal);
     void onBlink();
     void showItemScreenAt(qint64 item);
 

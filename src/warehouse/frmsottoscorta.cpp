@@ -120,18 +120,23 @@ void frmSottoScorta::fnStampa(Qt::KeyboardModifiers modifiers)
 {
     if (m_items->recordCount() == 0)
         return;
-    mdlPrint::fnStoreAzienda(true);
-    for (int row = 0; row < m_items->recordCount(); ++row) {
+    // Printed only when the print database took the whole list.
+    bool stored = mdlPrint::fnStoreAzienda(true);
+    for (int row = 0; stored && row < m_items->recordCount(); ++row) {
         const auto at = [this, row](const char *field) {
             return m_items->valueAt(row, m_items->fieldIndex(QString::fromLatin1(field)));
         };
         // The slots of the menu items' print table: codes, description, stocks, minimum and
         // the shortfall in the situation slot.
-        mdlPrint::fnStoreVoce(
+        stored = mdlPrint::fnStoreVoce(
             row == 0,
             QVariantList{at("IDVoceDiMenu"), at("IDVoceDiMenu"), at("sCodiceInterno"), QString(),
                          at("sDescrizione"), QString(), QString(), 0, 0, QString(), at("dScorta1"),
                          at("dScorta2"), at("dScorta3"), at("dMinima"), at("dSituazione")});
+    }
+    if (!stored) {
+        mdlReport::fnShowError(mdlReport::ErrorPrintDatabase, QStringLiteral("Errore Database"));
+        return;
     }
     mdlReport::Printout report;
     report.reportFile = QStringLiteral("sottoscorta.lst");

@@ -10,6 +10,7 @@
 #include "printing/mdlprint.h"
 #include "printing/mdlreport.h"
 #include "printing/printfixture.h"
+#include "settings/appstate.h"
 #include "settings/dialogrunner.h"
 #include "settings/imagebutton.h"
 #include "settings/mdlnumber.h"
@@ -23,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -60,6 +62,7 @@ private slots:
     void discountCheckedWhenSaved();
     void definitiveDocumentIsNotSavedTwice();
     void pickedDateIsTheDocumentsDate();
+    void counterThatCannotBeWrittenIsTold();
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
     void requiredFields_data();
@@ -640,6 +643,25 @@ void tst_DocumentiFiscali::provisionalSaveMovesStockOnceDefinitive()
 }
 
 // A definitive document is closed: a save of it again is refused and writes nothing twice.
+// The document is saved whatever becomes of its counter; a counter the settings file did not
+// take is told, naming the file.
+void tst_DocumentiFiscali::counterThatCannotBeWrittenIsTold()
+{
+    const QString settings = AppState::instance().settingsFile;
+    QFile::remove(settings);
+    QVERIFY(QDir().mkpath(settings)); // a folder where the file should be: it cannot be written
+    RecordingPresenter presenter;
+    open();
+    compose(mdlFixedRows::DocumentoFattura, 5, false, QDate(2026, 3, 14));
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 1, 1)));
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 1);
+    QCOMPARE(presenter.boxes.size(), 2);
+    QCOMPARE(presenter.boxes.last().text, QStringLiteral("Operazione non riuscita!"));
+    QCOMPARE(presenter.boxes.last().title, settings);
+}
+
 void tst_DocumentiFiscali::definitiveDocumentIsNotSavedTwice()
 {
     RecordingPresenter presenter;

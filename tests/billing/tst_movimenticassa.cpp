@@ -1,4 +1,6 @@
 #include "billing/frmmovimenticassa.h"
+#include "data/fixedrows.h"
+#include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "printing/mdlreport.h"
 #include "settings/imagebutton.h"
@@ -34,6 +36,8 @@ private slots:
     void saveChecks();
     void datesFromThePickerAreUsed();
     void showsPersonThroughTypeAheadList();
+    void waiterIsShownNeverTyped_data();
+    void waiterIsShownNeverTyped();
     void printsSelectionWithTotals();
 
 private:
@@ -331,6 +335,56 @@ void tst_MovimentiCassa::showsPersonThroughTypeAheadList()
     QVERIFY(person);
     QCOMPARE(person->currentKey(), qint64(7));
     QCOMPARE(person->currentText(), QStringLiteral("Rossi Mario"));
+}
+
+void tst_MovimentiCassa::waiterIsShownNeverTyped_data()
+{
+    QTest::addColumn<bool>("fromDocument"); // modified; otherwise a new movement
+    QTest::addColumn<qint64>("waiter");     // stored after the save
+    QTest::newRow("a new movement gets none") << false << qint64(0);
+    QTest::newRow("a document's movement keeps its own") << true << qint64(8);
+}
+
+// The waiters' takings come from their documents: a movement typed in the cash book is never
+// given a waiter, and one written by a document keeps the waiter it was written with.
+void tst_MovimentiCassa::waiterIsShownNeverTyped()
+{
+    QFETCH(bool, fromDocument);
+    QFETCH(qint64, waiter);
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblAnagrafiche (IDAnagrafica, IDCategoria, "
+                                      "sCognomeRS, sNome) VALUES (8, ?, 'Rinaldi', 'Marco')"),
+                       {mdlFixedRows::CategoriaCamerieri}));
+    QVERIFY(mdlDatabase::fnFillSortColumns(m_db->db(), QStringLiteral("tblAnagrafiche")));
+    addMovement(1, QDate::currentDate().toString(Qt::ISODate), QStringLiteral("Scontrino n. 1"), 1,
+                0, 30);
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblMovimentiCassa SET IDCameriere = 8")));
+    RecordingPresenter presenter;
+    open();
+    auto *combo = qobject_cast<QComboBox *>(m_screen->box(QStringLiteral("cmbCameriere")));
+    QVERIFY(combo);
+    if (fromDocument) {
+        m_screen->onModifica();
+        QCOMPARE(combo->currentText(), QStringLiteral("Rinaldi Marco"));
+        type(m_screen->box(QStringLiteral("txtDescrizione")), QStringLiteral("Scontrino n. 1 bis"));
+    } else {
+        m_screen->onNuovo();
+        type(m_screen->box(QStringLiteral("txtDescrizione")), QStringLiteral("Mance"));
+        auto *payment =
+            qobject_cast<QComboBox *>(m_screen->box(QStringLiteral("cmbTipoPagamento")));
+        const int index = payment->findText(QStringLiteral("Contanti"));
+        payment->setCurrentIndex(index);
+        emit payment->activated(index);
+        type(m_screen->box(QStringLiteral("txtAvere")), QStringLiteral("5"));
+    }
+    QVERIFY(!combo->isEnabled());
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    const qint64 saved = fromDocument ? 1 : 2;
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COALESCE(IDCameriere, 0) FROM tblMovimentiCassa "
+                                         "WHERE IDMovimentoCassa = ?"),
+                          {saved})
+                 .toLongLong(),
+             waiter);
 }
 
 void tst_MovimentiCassa::printsSelectionWithTotals()

@@ -142,6 +142,7 @@ private slots:
     void ticketHoldsOnlyTheChanges();
     void ticketGroupsByCourse();
     void unprintedTicketIsRepeated();
+    void ticketThatCannotBePutBackKeepsTheDialogOpen();
     void printoutListsTheOrders();
 
 private:
@@ -823,6 +824,35 @@ void tst_Ordinazioni::unprintedTicketIsRepeated()
     QCOMPARE(db.scalar(QStringLiteral("SELECT dQuantitaInviata FROM tblOrdinazioni")).toInt(), 0);
     auto again = open(2, host);
     QCOMPARE(changesText(again->orders().kitchenChanges()), QStringLiteral("2 Pizza"));
+}
+
+// When neither the ticket nor the putting back of the rows as untold goes through, the rows are
+// stored as told although the kitchen never heard of them: the dialog stays open with the
+// orders, and the next OK writes them and prints the ticket.
+void tst_Ordinazioni::ticketThatCannotBePutBackKeepsTheDialogOpen()
+{
+    TestDatabase db;
+    setTicketDestination(QStringLiteral("No such printer"));
+    insertTable(db, {.id = 2, .situation = 1});
+    QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER keepTold BEFORE DELETE ON tblOrdinazioni "
+                                   "WHEN OLD.dQuantitaInviata > 0 BEGIN SELECT RAISE(ABORT, "
+                                   "'refused'); END")));
+    FakeHost host;
+    auto dialog = open(2, host);
+    QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Pizza"), 8, 2)));
+    RecordingPresenter presenter;
+    QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().text, QStringLiteral("Operazione non riuscita!"));
+    QVERIFY(dialog->result() != int(QDialog::Accepted));
+    QCOMPARE(changesText(dialog->orders().kitchenChanges()), QStringLiteral("2 Pizza"));
+
+    QVERIFY(db.exec(QStringLiteral("DROP TRIGGER keepTold")));
+    setTicketDestination(KitchenTicket::PdfDestination);
+    QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(ticketFiles().size(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT dQuantitaInviata FROM tblOrdinazioni")).toInt(), 2);
 }
 
 void tst_Ordinazioni::printoutListsTheOrders()

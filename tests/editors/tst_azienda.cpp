@@ -39,6 +39,8 @@ private slots:
     void nextStartAsksForTheNewCredentials();
     void addressButtonsOpenOnlyWebAndMail_data();
     void addressButtonsOpenOnlyWebAndMail();
+    void shiftEnterOpensTheAddressBoxes_data();
+    void shiftEnterOpensTheAddressBoxes();
 
 private:
     frmAzienda *open();
@@ -431,6 +433,67 @@ void tst_Azienda::addressButtonsOpenOnlyWebAndMail()
         QCOMPARE(urls.size(), 1);
         QCOMPARE(urls.first().toString(), opened);
     }
+}
+
+void tst_Azienda::shiftEnterOpensTheAddressBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened"); // empty: refused, with "Formato Dati" naming the box
+    QTest::addColumn<QString>("label");
+    QTest::newRow("mail") << "txtEMail"
+                          << "gino@trattoria.it"
+                          << "mailto:gino@trattoria.it"
+                          << "E-Mail";
+    QTest::newRow("web") << "txtSitoWeb"
+                         << "www.trattoria.it"
+                         << "http://www.trattoria.it"
+                         << "Sito Web";
+    QTest::newRow("script refused") << "txtSitoWeb"
+                                    << "javascript:alert(1)"
+                                    << ""
+                                    << "Sito Web";
+    QTest::newRow("other program refused") << "txtEMail"
+                                           << "ms-settings:home"
+                                           << ""
+                                           << "E-Mail";
+}
+
+// Shift+Enter in the e-mail and web boxes opens them as their buttons do; an address that may
+// not be opened is said to be in the wrong form.
+void tst_Azienda::shiftEnterOpensTheAddressBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+    QFETCH(QString, label);
+    QList<QUrl> urls;
+    mdlAPI::fnSetShellOpener([&](const QUrl &url) {
+        urls << url;
+        return true;
+    });
+    RecordingPresenter presenter;
+    open();
+    m_screen->onModifica();
+    type(box, address);
+    line(box)->setFocus();
+    QTest::keyClick(line(box), Qt::Key_Return, Qt::ShiftModifier);
+    // Let go of Shift.
+    QTest::keyClick(line(box), Qt::Key_End);
+    QCOMPARE(line(box)->text(), address);
+    if (opened.isEmpty()) {
+        QVERIFY2(urls.isEmpty(), qPrintable(urls.value(0).toString()));
+        QCOMPARE(presenter.boxes.size(), 1);
+        QCOMPARE(presenter.boxes.first().title,
+                 QStringLiteral("[ ") + label + QStringLiteral(" ]"));
+        QCOMPARE(presenter.boxes.first().text,
+                 QStringLiteral("Il formato dati non è valido o il valore non consentito!"));
+    } else {
+        QCOMPARE(urls.size(), 1);
+        QCOMPARE(urls.first().toString(), opened);
+        QVERIFY(presenter.boxes.isEmpty());
+    }
+    QCOMPARE(m_screen->Operation(), EditState::Modifying);
 }
 
 QTEST_MAIN(tst_Azienda)

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -37,6 +38,8 @@ private slots:
     void queryChoosesTheRecordsShown();
     void recordPrintsWithHeaderAndLines_data();
     void recordPrintsWithHeaderAndLines();
+    void listIsNotPrintedWhenThePrintDatabaseRefuses_data();
+    void listIsNotPrintedWhenThePrintDatabaseRefuses();
 
 private:
     EditorDefinition persons();
@@ -430,6 +433,66 @@ void tst_EditorFramework::recordPrintsWithHeaderAndLines()
     QVERIFY2(content.contains(QStringLiteral("Menù del pescatore")), qPrintable(content));
     QVERIFY(content.contains(QStringLiteral("Spaghetti allo scoglio")));
     QVERIFY(content.contains(QStringLiteral("Frittura mista")));
+    QVERIFY(presenter.boxes.isEmpty());
+}
+
+void tst_EditorFramework::listIsNotPrintedWhenThePrintDatabaseRefuses_data()
+{
+    QTest::addColumn<QString>("refusal"); // a trigger of the print database; empty: none
+    QTest::newRow("printed") << "";
+    QTest::newRow("the header refused")
+        << "BEFORE INSERT ON tblAzienda BEGIN SELECT RAISE(ABORT, 'no'); END";
+    QTest::newRow("a record refused")
+        << "BEFORE INSERT ON tblTitoli WHEN NEW.Codigo = 2 BEGIN SELECT RAISE(ABORT, 'no'); END";
+    QTest::newRow("the last list cannot be emptied")
+        << "BEFORE DELETE ON tblTitoli BEGIN SELECT RAISE(ABORT, 'no'); END";
+}
+
+// Every record shown goes to the print database before the list is printed: a list it did not
+// take whole (old rows of the last list, rows missing) is not printed, and the user is told.
+void tst_EditorFramework::listIsNotPrintedWhenThePrintDatabaseRefuses()
+{
+    QFETCH(QString, refusal);
+    RecordingPresenter presenter;
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM tblTitoli")));
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblTitoli (IDTitolo, sDescrizione) VALUES "
+                                      "(1, 'Dottore'), (2, 'Ingegnere'), (3, 'Avvocato')")));
+    QSqlDatabase print = mdlPrint::fnPrintDatabase();
+    QSqlQuery stale(print);
+    QVERIFY(stale.exec(QStringLiteral("INSERT INTO tblTitoli (ID, Codigo, Descripcion) VALUES "
+                                      "(9, 9, 'Lista vecchia')")));
+    if (!refusal.isEmpty())
+        QVERIFY(QSqlQuery(print).exec(QStringLiteral("CREATE TRIGGER refuse ") + refusal));
+    const EditorDefinition definition{
+        .screenName = QStringLiteral("frmTitoliAnagrafici"),
+        .table = QStringLiteral("tblTitoli"),
+        .keyField = QStringLiteral("IDTitolo"),
+        .fields = {{.field = QStringLiteral("sDescrizione"),
+                    .box = QStringLiteral("txtDescrizione"),
+                    .labelKey = QStringLiteral("Descrizione")}},
+        .printout = {.reportFile = QStringLiteral("titulos.lst"),
+                     .printTable = QStringLiteral("tblTitoli"),
+                     .prefix = QStringLiteral("TIT"),
+                     .slotFields = {QStringLiteral("IDTitolo"), QStringLiteral("IDTitolo"),
+                                    QStringLiteral("sDescrizione")},
+                     .writer = &mdlPrint::fnStoreTitolo},
+    };
+    open(definition);
+    const QString pdf = m_db->filePath(QStringLiteral("titoli.pdf"));
+    mdlReport::fnSetPdfOutput(pdf);
+    m_editor->onStampa(Qt::NoModifier);
+    if (!refusal.isEmpty()) {
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(presenter.boxes.size(), 1);
+        QVERIFY(presenter.boxes.first().text.startsWith(QStringLiteral("1003 - ")));
+        return;
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(content.contains(QStringLiteral("Avvocato")), qPrintable(content));
+    QVERIFY(!content.contains(QStringLiteral("Lista vecchia")));
     QVERIFY(presenter.boxes.isEmpty());
 }
 

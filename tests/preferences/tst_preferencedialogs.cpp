@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <memory>
+
 // The preference dialogs: what they show, the keys they write (those the rest of the
 // program reads) and what they refuse.
 class tst_PreferenceDialogs : public QObject
@@ -40,6 +42,8 @@ private slots:
     void counterBoxTakesLeadingDigits_data();
     void counterBoxTakesLeadingDigits();
     void counterLinesOfOddTypes();
+    void failedWriteIsToldAndKeepsWhatWasTyped_data();
+    void failedWriteIsToldAndKeepsWhatWasTyped();
 
 private:
     static QString makeFile(const TestDatabase &db, const QString &relative);
@@ -73,8 +77,9 @@ void tst_PreferenceDialogs::pathsShowWhatIsInUse_data()
         << "" << false << false << "REPORT/documentos_fiscales.lst";
     QTest::newRow("the type's own report") << "" << false << true << "Reports/%1.lst";
     QTest::newRow("the key's report") << "Mine/ricevuta.lst" << true << true << "Mine/ricevuta.lst";
-    QTest::newRow("the key names a missing file: what printing falls back to")
-        << "Mine/persa.lst" << false << false << "REPORT/documentos_fiscales.lst";
+    // A folder not mounted yet must not lose its setting to the fallback on the next OK.
+    QTest::newRow("the key names a file missing for now: kept as stored")
+        << "Mine/persa.lst" << false << false << "Mine/persa.lst";
 }
 
 void tst_PreferenceDialogs::pathsShowWhatIsInUse()
@@ -98,8 +103,13 @@ void tst_PreferenceDialogs::pathsShowWhatIsInUse()
     dialog.fnInit();
     QCOMPARE(dialog.box(0)->text(), AppState::instance().databasePath);
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblPercorso2"))->text(), type);
-    QCOMPARE(dialog.box(2)->text(),
-             db.filePath(shown.contains(QLatin1String("%1")) ? shown.arg(type) : shown));
+    const QString shownPath =
+        db.filePath(shown.contains(QLatin1String("%1")) ? shown.arg(type) : shown);
+    QCOMPARE(dialog.box(2)->text(), shownPath);
+    // OK writes back what was shown.
+    RecordingPresenter presenter;
+    dialog.onOk();
+    QCOMPARE(setting(QStringLiteral("PERCORSI"), type), shownPath);
 }
 
 void tst_PreferenceDialogs::archiveGoesUnderTheStartUpKey_data()
@@ -438,6 +448,51 @@ void tst_PreferenceDialogs::counterLinesOfOddTypes()
     QFile file(AppState::instance().settingsFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("\n="));
+}
+
+void tst_PreferenceDialogs::failedWriteIsToldAndKeepsWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("typed"); // into the boxes from the first on; empty: as shown
+    QTest::newRow("paths") << "frmPrfPercorsi" << QStringList{};
+    QTest::newRow("rooms") << "frmPrfSala" << QStringList{QStringLiteral("/sfondi/giardino.jpg")};
+    QTest::newRow("mail") << "frmPrfEMail"
+                          << QStringList{QStringLiteral("Trattoria"), QStringLiteral("a@b.it"),
+                                         QStringLiteral("smtp.b.it")};
+    QTest::newRow("counters") << "frmPrfProgressivi" << QStringList{QStringLiteral("41")};
+}
+
+void tst_PreferenceDialogs::failedWriteIsToldAndKeepsWhatWasTyped()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, typed);
+    TestDatabase db;
+    // A settings file that cannot be written: a folder stands in its place.
+    const QString settings = AppState::instance().settingsFile;
+    QFile::remove(settings);
+    QVERIFY(QDir().mkpath(settings));
+    std::unique_ptr<PreferenceDialog> shown;
+    if (dialog == QLatin1String("frmPrfPercorsi"))
+        shown = std::make_unique<frmPrfPercorsi>();
+    else if (dialog == QLatin1String("frmPrfSala"))
+        shown = std::make_unique<frmPrfSala>();
+    else if (dialog == QLatin1String("frmPrfEMail"))
+        shown = std::make_unique<frmPrfEMail>();
+    else
+        shown = std::make_unique<frmPrfProgressivi>();
+    shown->fnInit();
+    for (int i = 0; i < typed.size(); ++i)
+        shown->box(i)->setText(typed.at(i));
+    const QString first = shown->box(0)->text();
+    RecordingPresenter presenter;
+    shown->onOk();
+    // Confermi, then the failure naming the file: no restart message, the dialog still open.
+    QCOMPARE(presenter.boxes.size(), 2);
+    QCOMPARE(presenter.boxes.last().text, QStringLiteral("Operazione non riuscita!"));
+    QCOMPARE(presenter.boxes.last().title, settings);
+    QCOMPARE(shown->result(), int(QDialog::Rejected));
+    QCOMPARE(shown->box(0)->text(), first);
+    QVERIFY(QFileInfo(settings).isDir());
 }
 
 QTEST_MAIN(tst_PreferenceDialogs)

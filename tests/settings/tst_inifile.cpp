@@ -1,6 +1,8 @@
 #include "settings/mdlapi.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,9 @@ private slots:
     void writeThenReadBack();
     void writeKeepsWindowsLineEnds();
     void writeIntoUnwritableFolderIsSilent();
+    void writeSeveralKeysInOneWrite_data();
+    void writeSeveralKeysInOneWrite();
+    void severalKeysThatCannotBeWrittenLeaveNone();
 };
 
 void tst_IniFile::read_data()
@@ -209,6 +214,62 @@ void tst_IniFile::writeIntoUnwritableFolderIsSilent()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(fnReadINI(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("d"), path),
              QStringLiteral("d"));
+}
+
+void tst_IniFile::writeSeveralKeysInOneWrite_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("keys"); // "section|key|value"
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("new file, two sections")
+        << QByteArray()
+        << QStringList{QStringLiteral("EMAIL|SMTP|smtp.b.it"), QStringLiteral("SALA|Stampante|PDF"),
+                       QStringLiteral("EMAIL|Utente|")}
+        << QByteArray("[EMAIL]\nSMTP=smtp.b.it\nUtente=\n[SALA]\nStampante=PDF\n");
+    QTest::newRow("replaced and added, every other line kept")
+        << QByteArray("; note\n[A]\nx=1\nk=old\n\n[B]\ny=2\n")
+        << QStringList{QStringLiteral("a|K|new"), QStringLiteral("B|z|3"), QStringLiteral("A|w|4")}
+        << QByteArray("; note\n[A]\nx=1\nK=new\nw=4\n\n[B]\ny=2\nz=3\n");
+    QTest::newRow("the same key twice: the last value")
+        << QByteArray("[A]\nk=old\n")
+        << QStringList{QStringLiteral("A|k|first"), QStringLiteral("A|K|second")}
+        << QByteArray("[A]\nK=second\n");
+}
+
+void tst_IniFile::writeSeveralKeysInOneWrite()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, keys);
+    QFETCH(QByteArray, after);
+    const QString path = before.isEmpty()
+                             ? m_dir.filePath(QStringLiteral("new%1.ini").arg(++m_files))
+                             : writeFile(before);
+    QList<IniFile::Entry> entries;
+    for (const QString &key : keys) {
+        const QStringList parts = key.split(QLatin1Char('|'));
+        entries.append({parts.at(0), parts.at(1), parts.at(2)});
+    }
+    QVERIFY(mdlAPI::fnWriteINIKeys(entries, path));
+    QCOMPARE(contentOf(path), after);
+}
+
+void tst_IniFile::severalKeysThatCannotBeWrittenLeaveNone()
+{
+    const QList<IniFile::Entry> entries{
+        {QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")},
+        {QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("w")}};
+    // No folder to write into.
+    const QString missing = m_dir.filePath(QStringLiteral("missing-folder/settings.ini"));
+    QVERIFY(!mdlAPI::fnWriteINIKeys(entries, missing));
+    QVERIFY(!QFile::exists(missing));
+    // Something that is there but is no file to read: left as it is, not replaced.
+    const QString folder = m_dir.filePath(QStringLiteral("a-folder.ini"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(!mdlAPI::fnWriteINIKeys(entries, folder));
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(!mdlAPI::fnWriteINI(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"),
+                                missing));
 }
 
 QTEST_GUILESS_MAIN(tst_IniFile)

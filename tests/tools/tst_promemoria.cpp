@@ -29,6 +29,8 @@ private slots:
     void comesUpWhenTheFirstTimeIsReached();
     void actionsWriteOnlyWhatTheySay_data();
     void actionsWriteOnlyWhatTheySay();
+    void actionNotWrittenIsToldAndComesBack_data();
+    void actionNotWrittenIsToldAndComesBack();
     void closingAfterOpeningFromTheMenuMarksNothing_data();
     void closingAfterOpeningFromTheMenuMarksNothing();
     void followsTheDateAcrossMidnight();
@@ -213,6 +215,47 @@ void tst_Promemoria::actionsWriteOnlyWhatTheySay()
     // The list is read again after the action.
     QCOMPARE(m_window->list()->count(), 2 - (doneAfter.at(0) == QLatin1String("1") ? 1 : 0) -
                                             (doneAfter.at(1) == QLatin1String("1") ? 1 : 0));
+}
+
+void tst_Promemoria::actionNotWrittenIsToldAndComesBack_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("done: every listed one") << int(frmPromemoria::FattoTutti);
+    QTest::newRow("later: every listed one") << int(frmPromemoria::PostTutti);
+}
+
+// An action the database does not take is told; the deadlines stay as they were and announced,
+// and the window comes up again with the action chosen, to apply it once the database takes it.
+void tst_Promemoria::actionNotWrittenIsToldAndComesBack()
+{
+    QFETCH(int, action);
+    add(1, QStringLiteral("07.00"), QStringLiteral("Uno"), 0);
+    add(2, QStringLiteral("07.30"), QStringLiteral("Due"), 0);
+    QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tblScadenze "
+                                      "WHEN NEW.IDScadenza = 2 BEGIN SELECT RAISE(ABORT, "
+                                      "'refused'); END")));
+    load();
+    m_window->fnTick();
+    QVERIFY(m_window->isVisible());
+    m_window->actions()->setCurrentIndex(action);
+    RecordingPresenter presenter;
+    m_window->onChiudi();
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().text, QStringLiteral("Operazione non riuscita!"));
+    QCOMPARE(timeOf(1), QStringLiteral("07.00"));
+    QVERIFY(!doneOf(1));
+    QCOMPARE(m_window->list()->count(), 2);
+    QVERIFY(m_window->timer()->isActive());
+
+    QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER refuse")));
+    m_window->fnTick();
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->actions()->currentIndex(), action);
+    m_window->onChiudi();
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(doneOf(1), action == frmPromemoria::FattoTutti);
+    QCOMPARE(timeOf(1), action == frmPromemoria::FattoTutti ? QStringLiteral("07.00")
+                                                            : QStringLiteral("07.30"));
 }
 
 void tst_Promemoria::closingAfterOpeningFromTheMenuMarksNothing_data()

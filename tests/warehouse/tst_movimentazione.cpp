@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -40,6 +42,8 @@ private slots:
     void findsItems_data();
     void findsItems();
     void vanishedItemWritesNothing();
+    void refusedBookingIsToldAndKeepsWhatWasTyped_data();
+    void refusedBookingIsToldAndKeepsWhatWasTyped();
     void movementsGridPagesThroughManyRows();
 
 private:
@@ -334,6 +338,54 @@ void tst_Movimentazione::vanishedItemWritesNothing()
     QVERIFY(!m_dialog->fnBook());
     QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiMagazzino")).toInt(), 0);
     QCOMPARE(child<QLineEdit>("txtID")->text(), QString());
+    QVERIFY(!m_dialog->isBlinking());
+}
+
+void tst_Movimentazione::refusedBookingIsToldAndKeepsWhatWasTyped_data()
+{
+    QTest::addColumn<bool>("busy"); // another program holds the database; otherwise a refusal
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << false << "Operazione non riuscita!";
+    QTest::newRow("busy") << true
+                          << "Il database è bloccato da un altro programma. Chiudete l'altro "
+                             "programma, oppure attendete qualche istante, e riprovate.";
+}
+
+// A database that does not take the booking is not an item gone: the user hears why, and what
+// was typed stays for another OK.
+void tst_Movimentazione::refusedBookingIsToldAndKeepsWhatWasTyped()
+{
+    QFETCH(bool, busy);
+    QFETCH(QString, message);
+    RecordingPresenter presenter;
+    open();
+    leave("txtID", QStringLiteral("3"));
+    leave("txtQuantita", QStringLiteral("4"));
+    const QString other = QStringLiteral("other program");
+    if (busy) {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        holder.setDatabaseName(m_db->db().databaseName());
+        QVERIFY(holder.open());
+        QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    } else {
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON "
+                                          "tblMovimentiMagazzino BEGIN SELECT RAISE(ABORT, "
+                                          "'refused'); END")));
+    }
+    const bool booked = m_dialog->fnBook();
+    if (busy) {
+        QSqlDatabase::database(other).close();
+        QSqlDatabase::removeDatabase(other);
+    }
+    QVERIFY(!booked);
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().text, message);
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiMagazzino")).toInt(), 0);
+    QCOMPARE(stored(QStringLiteral("SELECT dScorta1 FROM tblVociDiMenu WHERE IDVoceDiMenu = 3"))
+                 .toDouble(),
+             7.0);
+    QCOMPARE(child<QLineEdit>("txtID")->text(), QStringLiteral("3"));
+    QCOMPARE(child<QLineEdit>("txtQuantita")->text(), QStringLiteral("4"));
     QVERIFY(!m_dialog->isBlinking());
 }
 
