@@ -93,4 +93,15 @@ bool fnNeedsUpgrade(const QString &stored)
     return iterations > 0 && iterations < Iterations;
 }
 
+const QString &fnDecoyHash()
+{
+    // A fixed salt and a key of zeros: deriving any password gives a random-looking key, which
+    // is never all zeros in practice.
+    static const QString decoy =
+        Scheme + QLatin1Char('$') + QString::number(Iterations) + QLatin1Char('$') +
+        QString::fromLatin1(QByteArray(SaltLength, 'O').toBase64()) + QLatin1Char('$') +
+        QString::fromLatin1(QByteArray(KeyLength, '\0').toBase64());
+    return decoy;
+}
+
 } // namespace mdlPassword

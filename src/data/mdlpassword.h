@@ -25,4 +25,9 @@ int fnIterationsOf(const QString &stored);
 // True when a stored hash is ours but of a lower work factor than new hashes get.
 bool fnNeedsUpgrade(const QString &stored);
 
+// A hash of today's work factor that no password matches. Verifying against it takes as long as
+// against a user's real hash, so that a refusal takes the same time whether or not the user
+// exists.
+const QString &fnDecoyHash();
+
 } // namespace mdlPassword

@@ -383,6 +383,18 @@ void frmSala::selectIcon(TableIcon *icon)
     }
 }
 
+void frmSala::fnSelectFirstTable()
+{
+    TableIcon *first = nullptr;
+    for (TableIcon *icon : m_icons) {
+        if (icon && icon->room() == m_sala) {
+            first = icon;
+            break;
+        }
+    }
+    selectIcon(first);
+}
+
 void frmSala::removeIcon(int index)
 {
     TableIcon *icon = m_icons[index];

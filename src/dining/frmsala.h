@@ -62,6 +62,9 @@ public:
 
     // Builds the icons of every table of tblTavoli, in store order; the last one is selected.
     void fnLoadTavoli();
+    // Selects the first table, in store order, of the room on screen (none when the room has no
+    // table), so that the table panel shows a table the user can see.
+    void fnSelectFirstTable();
     // Creates the icon of one table and selects it; with idTavolo 0 it first creates the
     // table's record. left and top are in 1/1440 inch; room -1 is the current room. False, with
     // nothing created, when every icon index is in use or the record cannot be written.

@@ -214,6 +214,10 @@ struct EditorDefinition
     QList<EditorField> fields = {};
     QStringList gridFields = {}; // with the key, in column order; empty: no grid
     int gridStretchColumn = 1;   // the column that takes the room left
+    // A long card scrolls above the grid and shares the height with it, so that the grid keeps
+    // its rows on a small screen. Screens that add their own boxes into the card's layout
+    // leave it off.
+    bool cardScrolls = false;
     EditorPrintout printout = {};
     // The records shown; an empty table: every record of the screen's table, by key.
     RecordQuery query = {};

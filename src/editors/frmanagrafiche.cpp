@@ -332,6 +332,7 @@ EditorDefinition frmAnagrafiche::fnDefinition(Use use)
                              QStringLiteral("sTelefax"),     QStringLiteral("sCellulare"),
                              QStringLiteral("sEMail"),       QStringLiteral("sSitoWeb")};
     definition.gridStretchColumn = 9; // the web site: names are shown whole
+    definition.cardScrolls = true;    // the card is long: the grid keeps its rows under it
     definition.printout = {.reportFile = QStringLiteral("direcciones.lst"),
                            .printTable = People,
                            .prefix = QStringLiteral("ANA"),

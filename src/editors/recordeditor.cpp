@@ -38,7 +38,10 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -159,14 +162,15 @@ void RecordEditor::buildLayout()
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
     buildFields(fields);
-    outer->addLayout(fields);
+    buildGrid();
+    if (m_definition.cardScrolls && !m_definition.gridFields.isEmpty())
+        layOutCardOverGrid(outer, fields);
+    else
+        layOutCardAndGrid(outer, fields);
+}
 
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    outer->addWidget(line);
-    buildFilter(outer);
-
+void RecordEditor::buildGrid()
+{
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grdMain"));
     m_grid->setModel(m_model);
@@ -174,7 +178,7 @@ void RecordEditor::buildLayout()
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setAlternatingRowColors(true);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->verticalHeader()->setDefaultSectionSize(GridRowHeight);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_model->setColumns(m_definition.gridFields, {});
@@ -184,12 +188,64 @@ void RecordEditor::buildLayout()
                     current.row() != m_source->position())
                     m_source->moveTo(current.row());
             });
+}
+
+void RecordEditor::layOutCardAndGrid(QVBoxLayout *outer, QGridLayout *fields)
+{
+    outer->addLayout(fields);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(line);
+    buildFilter(outer);
     outer->addWidget(m_grid, 1);
     if (m_definition.gridFields.isEmpty()) {
         line->hide();
         m_grid->hide();
         outer->addStretch();
     }
+}
+
+void RecordEditor::layOutCardOverGrid(QVBoxLayout *outer, QGridLayout *fields)
+{
+    // The card scrolls in its own area and shares the height with the grid below it, so that a
+    // long card on a small screen leaves the grid its rows.
+    auto *card = new QWidget(this);
+    card->setObjectName(QStringLiteral("pnlScheda"));
+    fields->setContentsMargins(0, 0, 4, 0);
+    fields->setRowStretch(fields->rowCount(), 1);
+    card->setLayout(fields);
+    auto *cardArea = new QScrollArea(this);
+    cardArea->setObjectName(QStringLiteral("scrScheda"));
+    cardArea->setFrameShape(QFrame::NoFrame);
+    cardArea->setWidgetResizable(true);
+    cardArea->setWidget(card);
+    // The screen's background picture shows through.
+    cardArea->viewport()->setAutoFillBackground(false);
+    card->setAutoFillBackground(false);
+
+    auto *lower = new QWidget(this);
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    auto *line = new QFrame(lower);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    lowerLayout->addWidget(line);
+    buildFilter(lowerLayout);
+    lowerLayout->addWidget(m_grid, 1);
+    // However the splitter is dragged, the grid keeps room for its headings and its rows.
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() +
+                             MinimumGridRows * GridRowHeight + 2 * m_grid->frameWidth() +
+                             m_grid->horizontalScrollBar()->sizeHint().height());
+
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("splScheda"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(cardArea);
+    split->addWidget(lower);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    outer->addWidget(split, 1);
 }
 
 void RecordEditor::buildFilter(QVBoxLayout *outer)
@@ -715,6 +771,11 @@ void RecordEditor::fnApplyLanguage(const QString &languageFile)
         header->setSectionResizeMode(column, column == m_definition.gridStretchColumn
                                                  ? QHeaderView::Stretch
                                                  : QHeaderView::ResizeToContents);
+    // When the columns fill the width, the stretching one is squeezed to the least size of a
+    // column: let that least size still show its heading whole.
+    if (m_definition.gridStretchColumn >= 0 &&
+        m_definition.gridStretchColumn < m_definition.gridFields.size())
+        header->setMinimumSectionSize(header->sectionSizeHint(m_definition.gridStretchColumn));
 }
 
 void RecordEditor::fnLoadGraphics(const QString &themeFolder)

@@ -14,10 +14,12 @@
 
 class ImageButton;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableView;
+class QVBoxLayout;
 class RecordBinder;
 class RecordSource;
 class RecordSourceModel;
@@ -31,6 +33,10 @@ class RecordEditor : public QWidget, public Screen
     Q_OBJECT
 
 public:
+    // The grid's rows, and how many of them stay in sight below a card however long.
+    static constexpr int GridRowHeight = 22;
+    static constexpr int MinimumGridRows = 10;
+
     RecordEditor(const EditorDefinition &definition, QWidget *parent);
     ~RecordEditor() override;
 
@@ -105,6 +111,11 @@ private:
     void onShiftEnter(QWidget *box, const std::function<void()> &run);
     void buildLookup(QComboBox *combo, const EditorField &field);
     void buildFilter(class QVBoxLayout *outer);
+    void buildGrid();
+    // The card above the grid, each as tall as it asks; or the card scrolling in the upper part
+    // of a splitter whose lower part keeps the grid's rows (EditorDefinition::cardScrolls).
+    void layOutCardAndGrid(QVBoxLayout *outer, QGridLayout *fields);
+    void layOutCardOverGrid(QVBoxLayout *outer, QGridLayout *fields);
     void applyFilter();
     void showBox(const EditorField &field);
     void showComputedAndLookups();

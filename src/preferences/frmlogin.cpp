@@ -4,6 +4,7 @@
 #include "data/mdlpassword.h"
 #include "settings/appstate.h"
 #include "settings/ckeyvalidator.h"
+#include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/screentexts.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,7 +60,7 @@ frmLogin::frmLogin(QWidget *parent)
 
 void frmLogin::buildLayout()
 {
-    // The login has no help page: Aiuto stays hidden.
+    // The login's help page lies in the program folder, not among the screens' pages.
     m_frame = DialogFrame::fnBuild(this, QStringLiteral("gifAzienda.gif"), QString());
     QVBoxLayout *outer = m_frame.content;
 
@@ -89,8 +91,16 @@ void frmLogin::buildLayout()
     m_ok = m_frame.buttons.ok;
     m_cancel = m_frame.buttons.cancel;
 
+    m_help->show();
+    connect(m_help, &QPushButton::clicked, this, &frmLogin::openHelp);
     connect(m_ok, &QPushButton::clicked, this, &frmLogin::onOk);
     connect(m_cancel, &QPushButton::clicked, this, &frmLogin::fnCallUnload);
+}
+
+void frmLogin::openHelp()
+{
+    mdlAPI::fnShellOpen(
+        this, AppState::instance().programFolder + QStringLiteral("HELP/login.html"), QString());
 }
 
 void frmLogin::applyLanguage()
@@ -128,6 +138,8 @@ bool frmLogin::fnAutoLogin()
 
 void frmLogin::onOk()
 {
+    if (!m_ok->isEnabled())
+        return;
     if (fnCheckLogin())
         accept();
 }
@@ -154,13 +166,16 @@ bool frmLogin::fnCheckLogin()
                  QStringLiteral(" ORDER BY IDAzienda"));
     for (const QVariant &value : user.values)
         rows.addBindValue(value);
+    bool userFound = false;
     if (rows.exec()) {
         while (rows.next()) {
+            userFound = true;
             const QString stored = rows.value(QStringLiteral("sPassword")).toString();
             if (!mdlPassword::fnVerifyPassword(m_password->text(), stored))
                 continue;
             logIn(rows);
             rows.finish();
+            m_throttle.fnSucceeded();
             if (mdlPassword::fnNeedsUpgrade(stored))
                 upgradeStoredHash(AppState::instance().login.userId, stored, m_password->text());
             // The password is not kept anywhere once it has done its work.
@@ -168,10 +183,26 @@ bool frmLogin::fnCheckLogin()
             return true;
         }
     }
-    // The title names the user only: a password is never shown.
-    mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Trovato")),
-                               m_user->text());
+    // An unknown user costs a hash too, so that the time taken does not tell which users exist.
+    if (!userFound)
+        mdlPassword::fnVerifyPassword(m_password->text(), mdlPassword::fnDecoyHash());
+    refuse();
     return false;
+}
+
+void frmLogin::refuse()
+{
+    // The same words whichever of the two was wrong: the message must not tell a guesser that
+    // the user exists.
+    m_throttle.fnFailed();
+    mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Accesso Negato")),
+                               windowTitle());
+    const int delay = m_throttle.fnDelayMs();
+    if (delay <= 0)
+        return;
+    // Guessing again must wait: OK (and Enter with it) is off for a while.
+    m_ok->setEnabled(false);
+    QTimer::singleShot(delay, this, [this] { m_ok->setEnabled(true); });
 }
 
 void frmLogin::fnCallUnload()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loginthrottle.h"
 #include "settings/screen.h"
 #include "widgets/dialogframe.h"
 
@@ -29,6 +30,8 @@ private:
     void loadGraphics();
     void onOk();
     bool fnCheckLogin();
+    void refuse();
+    void openHelp();
 
     DialogFrame m_frame;
     QLabel *m_userLabel = nullptr;
@@ -38,4 +41,5 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_help = nullptr;
+    LoginThrottle m_throttle;
 };

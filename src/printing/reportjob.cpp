@@ -2,6 +2,7 @@
 
 #include "data/schema.h"
 #include "mdlprint.h"
+#include "reportcaptions.h"
 #include "reportpages.h"
 #include "settings/appstate.h"
 #include "settings/mdlnumber.h"
@@ -71,7 +72,9 @@ bool readTable(const QString &tableName, const QString &prefix, QList<ReportReco
 ReportJob::ReportJob(const mdlReport::Printout &printout)
     : m_printout(printout)
     , m_printTime(QDateTime::currentDateTime())
-{}
+{
+    mdlReportCaptions::fnAddCaptions(&m_captions);
+}
 
 ReportJob::~ReportJob() = default;
 
@@ -140,7 +143,7 @@ void ReportJob::defineVariables()
 
 QList<const ReportScope *> ReportJob::outerScopes() const
 {
-    return {&m_general, &m_headerScope, &m_documentScope, &m_firstLineScope};
+    return {&m_captions, &m_general, &m_headerScope, &m_documentScope, &m_firstLineScope};
 }
 
 ReportJob::Status ReportJob::build(const Progress &progress)
@@ -205,5 +208,5 @@ QString ReportJob::renderPagePart(ReportTemplate::Part part, int page, int pages
 
 QString ReportJob::documentTitle() const
 {
-    return m_printout.title.isEmpty() ? m_template.title() : m_printout.title;
+    return m_printout.title.isEmpty() ? m_template.renderTitle({&m_captions}) : m_printout.title;
 }

@@ -57,6 +57,7 @@ private:
     ReportRecord m_header;
     ReportRecord m_document;
     QList<ReportRecord> m_lines;
+    ReportScope m_captions; // of the language file, under every other name
     ReportScope m_general;
     ReportScope m_headerScope;
     ReportScope m_documentScope;

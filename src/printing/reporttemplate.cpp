@@ -214,6 +214,20 @@ QString ReportTemplate::title() const
     return d->title;
 }
 
+QString ReportTemplate::renderTitle(const QList<const ReportScope *> &scopes) const
+{
+    // A title without tags, or with tags that do not parse, is shown as written.
+    if (!d->title.contains(QLatin1String("{{")))
+        return d->title;
+    kainjow::mustache::mustache compiled(d->title.toStdString());
+    if (!compiled.is_valid())
+        return d->title;
+    kainjow::mustache::context<std::string> context;
+    for (const ReportScope *scope : scopes)
+        context.push(&scope->data().object);
+    return QString::fromStdString(compiled.render(context));
+}
+
 bool ReportTemplate::hasPart(Part part) const
 {
     return d->parts[size_t(part)] != nullptr;

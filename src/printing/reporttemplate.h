@@ -32,8 +32,10 @@ public:
 
     QString text() const;
     QString styleSheet() const;
-    // The text of the page's <title>.
+    // The text of the page's <title>, as written (it may hold tags).
     QString title() const;
+    // The title with its tags filled from scopes, as in render.
+    QString renderTitle(const QList<const ReportScope *> &scopes) const;
     bool hasPart(Part part) const;
 
     // Renders a part with the names of scopes, the outermost first and the innermost last.

@@ -10,6 +10,9 @@ struct MessageTexts
     QHash<QString, QString> messages;
     // "PULSANTI" texts by key ("Nuovo", "Salva" ...).
     QHash<QString, QString> buttons;
+    // The locale of the language file's language ("it", "en" ...): the names of months and days
+    // and Qt's own dialogs speak it. Numbers and dates keep their Italian form whatever it is.
+    QString locale;
 
     QString message(const QString &key) const { return messages.value(key); }
     QString button(const QString &key) const { return buttons.value(key); }

@@ -1,6 +1,7 @@
 #include "mdlapi.h"
 
 #include "appstate.h"
+#include "helpwindow.h"
 #include "inifile.h"
 
 #include <QDesktopServices>
@@ -99,12 +100,13 @@ QUrl fnShellTarget(const QString &target, const QString &prefix)
 
 void fnShellOpen(QWidget *owner, const QString &target, const QString &prefix)
 {
-    Q_UNUSED(owner)
     if (target.isEmpty())
         return;
     const QUrl url = fnShellTarget(target, prefix);
     if (shellOpener())
         shellOpener()(url);
+    else if (HelpWindow::fnIsHelpPage(url))
+        HelpWindow::fnShowPage(owner, url); // a browser is not needed to read the help
     else
         QDesktopServices::openUrl(url);
 }

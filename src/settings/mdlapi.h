@@ -42,8 +42,9 @@ QString fnDialString(const QString &number);
 // unless the target already contains it; a local file when the target names one.
 QUrl fnShellTarget(const QString &target, const QString &prefix);
 
-// Opens a document, web address or mail address with the desktop's program for it. An empty
-// target does nothing; what cannot be opened is silently left.
+// Opens a document, web address or mail address with the desktop's program for it; a local HTML
+// page (the help) is shown in the program's own help window over owner. An empty target does
+// nothing; what cannot be opened is silently left.
 void fnShellOpen(QWidget *owner, const QString &target, const QString &prefix);
 
 // Replaces the desktop's opener (tests record what would be opened); empty puts it back.

@@ -5,6 +5,11 @@
 #include "mdlapi.h"
 #include "messagepresenter.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+
 #include <array>
 
 namespace mdlLanguage {
@@ -28,9 +33,9 @@ struct MessageKind
 
 // In the order the texts are compared: the first equal text decides, so two messages
 // translated alike are both shown as the earlier one.
-const std::array<MessageKind, 17> &messageKinds()
+const std::array<MessageKind, 18> &messageKinds()
 {
-    static const std::array<MessageKind, 17> kinds = {{
+    static const std::array<MessageKind, 18> kinds = {{
         {SectionErrors, QStringLiteral("Campo Omesso"), Icon::Error, Buttons::Ok,
          TitleStyle::Bracketed, MessagePresenter::ResultNone},
         {SectionErrors, QStringLiteral("Confronto"), Icon::Error, Buttons::Ok,
@@ -54,6 +59,8 @@ const std::array<MessageKind, 17> &messageKinds()
         {SectionErrors, QStringLiteral("Record Duplicato"), Icon::Error, Buttons::Ok,
          TitleStyle::Plain, MessagePresenter::ResultNone},
         {SectionErrors, QStringLiteral("Risoluzione Video"), Icon::Error, Buttons::Ok,
+         TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Accesso Negato"), Icon::Error, Buttons::Ok,
          TitleStyle::Plain, MessagePresenter::ResultNone},
         {SectionInformation, QStringLiteral("Riavviare"), Icon::Information, Buttons::Ok,
          TitleStyle::Plain, MessagePresenter::ResultOk},
@@ -131,6 +138,33 @@ void fnLoadMessages(const QString &languageFile)
         texts.messages.insert(kind.key, readText(kind.section, kind.key, languageFile));
     for (const QString &key : buttonKeys())
         texts.buttons.insert(key, readText(SectionButtons, key, languageFile));
+    texts.locale = readText(SectionLanguage, LocaleKey, languageFile).trimmed();
+}
+
+QLocale fnLanguageLocale()
+{
+    const QString name = AppState::instance().texts.locale;
+    const QLocale locale(name.isEmpty() ? fnBuiltinText(SectionLanguage, LocaleKey) : name);
+    // A name QLocale does not know gives the C locale: the built-in language is better.
+    return locale.language() == QLocale::C ? QLocale(QLocale::Italian, QLocale::Italy) : locale;
+}
+
+bool fnInstallQtTranslations(QCoreApplication *app)
+{
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    auto *translator = new QTranslator(app);
+    if (!translator->load(fnLanguageLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 QString fnMessage(const QString &key)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
+
+class QCoreApplication;
 
 // The message catalogue of the language file and the one place that shows message boxes.
 namespace mdlLanguage {
@@ -9,6 +12,9 @@ inline const QString SectionErrors = QStringLiteral("MSG ERRORI");
 inline const QString SectionInformation = QStringLiteral("MSG INFORMAZIONI");
 inline const QString SectionQuestions = QStringLiteral("MSG RICHIESTE");
 inline const QString SectionButtons = QStringLiteral("PULSANTI");
+// The language of the file itself: its locale name ("Locale").
+inline const QString SectionLanguage = QStringLiteral("LINGUA");
+inline const QString LocaleKey = QStringLiteral("Locale");
 
 inline const QString ProgramTitle = QStringLiteral("Ormella 3");
 
@@ -19,6 +25,15 @@ enum class Answer { Yes, No };
 // the file, a key or a text is missing or blank the built-in Italian text is used: a message
 // with no text could not be told from the others, nor a button without a caption be read.
 void fnLoadMessages(const QString &languageFile);
+
+// The locale of the language in use, as the language file names it: month and day names come
+// from it, never from the machine's locale. Numbers keep mdlNumber's Italian form.
+QLocale fnLanguageLocale();
+
+// Loads Qt's own translations (file chooser, print preview, standard buttons) for the language
+// in use into the application, in place of any loaded before. False when Qt has none for it:
+// then Qt speaks its own English.
+bool fnInstallQtTranslations(QCoreApplication *app);
 
 // The loaded text of a message ("Campo Omesso", "Esci" ...) or of a shared button ("Salva" ...).
 QString fnMessage(const QString &key);

@@ -302,8 +302,11 @@ void mdiMain::fnInit()
     QWidget *room = mdlIDE::fnShowForm(
         QStringLiteral("frmSala"), mdlIDE::ModeChild, [](QWidget *) { return new frmSala; },
         QVariant::fromValue<QObject *>(m_panel));
-    if (auto *floorPlan = qobject_cast<frmSala *>(room))
+    // The panel starts on a table of the room on screen, not on the last one loaded.
+    if (auto *floorPlan = qobject_cast<frmSala *>(room)) {
         floorPlan->fnShowSala(0);
+        floorPlan->fnSelectFirstTable();
+    }
     // The reminders stay loaded, hidden, watching the agenda until the program ends.
     frmPromemoria::fnLoad(this);
 }

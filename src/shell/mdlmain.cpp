@@ -57,6 +57,7 @@ int Main(int argc, char *argv[])
 
     // The messages, then the database: it must be there, and be ours.
     mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
+    mdlLanguage::fnInstallQtTranslations(&app);
     app.installEventFilter(new KeyFilter(&app));
     if (!mdlDatabase::fnCheckDatabase())
         return 1;

@@ -2,6 +2,7 @@
 
 #include "settings/mdllanguage.h"
 #include "settings/messagepresenter.h"
+#include "settings/screentexts.h"
 
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -14,8 +15,7 @@ void fnPrinterSetup(QWidget *owner)
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         MessagePresenter::current().present(
             MessagePresenter::Icon::Error, MessagePresenter::Buttons::Ok, mdlLanguage::ProgramTitle,
-            QStringLiteral("Nessuna stampante installata: impossibile ottenere le informazioni "
-                           "sulla stampante."));
+            ScreenTexts(QStringLiteral("mdiMain")).text(QStringLiteral("Nessuna Stampante")));
         return;
     }
     static QPrinter printer(QPrinter::HighResolution);

@@ -192,7 +192,8 @@ void frmAgenda::buildDayPanel()
     m_calendar->setObjectName(QStringLiteral("calAgenda"));
     m_calendar->setGridVisible(true);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setLocale(mdlNumber::fnLocale());
+    // Month and day names in the language of the language file.
+    m_calendar->setLocale(mdlLanguage::fnLanguageLocale());
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setMaximumSize(360, 230);
     // A click or the keyboard: either way the selection moves.
@@ -357,7 +358,7 @@ void frmAgenda::fnShowDay(const QDate &day)
 
 void frmAgenda::showDayLabels()
 {
-    const QLocale locale = mdlNumber::fnLocale();
+    const QLocale locale = mdlLanguage::fnLanguageLocale();
     m_dayNumber->setText(QString::number(m_day.day()));
     m_month->setText(locale.monthName(m_day.month()).toUpper());
     m_weekday->setText(locale.dayName(m_day.dayOfWeek()).toUpper());

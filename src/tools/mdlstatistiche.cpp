@@ -1,6 +1,7 @@
 #include "mdlstatistiche.h"
 
 #include "data/mdldatabase.h"
+#include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
 #include "settings/money.h"
 
@@ -58,7 +59,7 @@ qint64 fnWholeUnits(qint64 cents)
 
 QStringList fnMonthLabels()
 {
-    const QLocale locale = mdlNumber::fnLocale();
+    const QLocale locale = mdlLanguage::fnLanguageLocale();
     QStringList labels;
     for (int month = 1; month <= 12; ++month)
         labels << locale.monthName(month, QLocale::ShortFormat).left(3).toUpper();

@@ -27,7 +27,8 @@ MonthlySums fnMonthlySums(int year, qint64 waiter);
 // 10, 11,50 gives 12).
 qint64 fnWholeUnits(qint64 cents);
 
-// "GEN" ... "DIC": the months' short names in capitals.
+// The months' short names in capitals, in the language of the language file: "GEN" ... "DIC",
+// "JAN" ... "DEC".
 QStringList fnMonthLabels();
 
 // The years offered: from the first the program knows up to the current one.

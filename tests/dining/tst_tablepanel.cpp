@@ -50,6 +50,8 @@ private slots:
     void roomButtonsNameTheRoomsInTheFileLanguage();
     void situationsAreNamedInTheFileLanguage();
     void mainWindowDocksThePanelAndOpensTheFloorPlan();
+    void startUpShowsATableOfTheRoomOnScreen_data();
+    void startUpShowsATableOfTheRoomOnScreen();
 };
 
 void tst_TablePanel::noTableEmptiesThePanel()
@@ -236,6 +238,42 @@ void tst_TablePanel::mainWindowDocksThePanelAndOpensTheFloorPlan()
     window.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(other->parentWidget()));
     window.fnRunCommand(QStringLiteral("mnuSTSala"));
     QCOMPARE(window.area()->activeSubWindow()->widget(), sala);
+    mdlIDE::fnUnloadAll(nullptr);
+}
+
+void tst_TablePanel::startUpShowsATableOfTheRoomOnScreen_data()
+{
+    // The rooms of the tables 1, 2, 3 ... in store order, and the table the panel must show.
+    QTest::addColumn<QList<int>>("rooms");
+    QTest::addColumn<qint64>("shown");
+    QTest::newRow("the last one stored is in another room") << QList<int>{1, 0, 0, 2} << qint64(2);
+    QTest::newRow("every table in the room on screen") << QList<int>{0, 0, 0} << qint64(1);
+    QTest::newRow("no table in the room on screen") << QList<int>{1, 3} << qint64(0);
+}
+
+void tst_TablePanel::startUpShowsATableOfTheRoomOnScreen()
+{
+    QFETCH(QList<int>, rooms);
+    QFETCH(qint64, shown);
+    TestDatabase db;
+    for (int i = 0; i < rooms.size(); ++i) {
+        Table table;
+        table.id = i + 1;
+        table.room = rooms.at(i);
+        table.number = 10 + i;
+        table.leftPixels = 80 * i;
+        insertTable(db, table);
+    }
+    mdiMain window;
+    window.fnInit();
+    frmSala *sala = window.sala();
+    QVERIFY(sala);
+    QCOMPARE(sala->sala(), 0);
+    QCOMPARE(window.panel()->tavolo(), shown);
+    QCOMPARE(sala->selectedTable(), shown);
+    if (shown != 0)
+        QCOMPARE(subTitle(*window.panel()),
+                 QStringLiteral("Stato Tavolo [ %1 ]").arg(10 + shown - 1));
     mdlIDE::fnUnloadAll(nullptr);
 }
 

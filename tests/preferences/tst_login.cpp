@@ -1,17 +1,23 @@
 #include "data/mdlpassword.h"
 #include "preferences/frmlogin.h"
+#include "preferences/loginthrottle.h"
 #include "preferences/mdlsecurities.h"
 #include "settings/appstate.h"
 #include "settings/dialogrunner.h"
 #include "settings/keyfilter.h"
+#include "settings/mdlapi.h"
+#include "settings/mdllanguage.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -78,6 +84,11 @@ private slots:
     void autoLoginOnlyOnTheFirstRow();
     void checkLogin_data();
     void checkLogin();
+    void unknownUserTakesAsLongAsAWrongPassword();
+    void failureDelay_data();
+    void failureDelay();
+    void repeatedFailuresHoldOkBack();
+    void helpShowsTheLoginPage();
     void typedLettersBecomeUpperCase();
     void cancelEndsTheLogin();
 };
@@ -214,21 +225,34 @@ void tst_Login::checkLogin_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("userId");
+    QTest::addColumn<QString>("messageKey");
     QTest::addColumn<QString>("messageTitle");
     QTest::newRow("name stored in lower case still matches") << "GINO"
-                                                             << "SEGRETO" << 1 << "";
+                                                             << "SEGRETO" << 1 << ""
+                                                             << "";
     QTest::newRow("blanks around are trimmed") << "  CASSA "
-                                               << " ALTRO" << 2 << "";
+                                               << " ALTRO" << 2 << ""
+                                               << "";
     QTest::newRow("name of blanks only is empty") << "   "
-                                                  << "SEGRETO" << 0 << "[ Username ]";
+                                                  << "SEGRETO" << 0 << "Campo Omesso"
+                                                  << "[ Username ]";
     QTest::newRow("empty password") << "GINO"
-                                    << "" << 0 << "[ Password ]";
-    QTest::newRow("wrong password, never shown") << "GINO"
-                                                 << "SBAGLIATA" << 0 << "[ GINO ]";
+                                    << "" << 0 << "Campo Omesso"
+                                    << "[ Password ]";
+    // A refusal says in plain words what went wrong, the same whichever of the two it was, and
+    // names neither the user nor the password.
+    QTest::newRow("wrong password") << "GINO"
+                                    << "SBAGLIATA" << 0 << "Accesso Negato"
+                                    << "Login";
     QTest::newRow("password of another row") << "GINO"
-                                             << "ALTRO" << 0 << "[ GINO ]";
+                                             << "ALTRO" << 0 << "Accesso Negato"
+                                             << "Login";
+    QTest::newRow("unknown user") << "NESSUNO"
+                                  << "SEGRETO" << 0 << "Accesso Negato"
+                                  << "Login";
     QTest::newRow("quote in the name is only a name") << "G' OR 1=1"
-                                                      << "X" << 0 << "[ G' OR 1=1 ]";
+                                                      << "X" << 0 << "Accesso Negato"
+                                                      << "Login";
 }
 
 void tst_Login::checkLogin()
@@ -236,6 +260,7 @@ void tst_Login::checkLogin()
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(int, userId);
+    QFETCH(QString, messageKey);
     QFETCH(QString, messageTitle);
     TestDatabase db;
     setAccounts(db, false, false);
@@ -251,17 +276,116 @@ void tst_Login::checkLogin()
     QCOMPARE(AppState::instance().login.loggedIn, userId != 0);
     QCOMPARE(AppState::instance().login.userId, userId);
     QCOMPARE(login.result(), userId != 0 ? int(QDialog::Accepted) : int(QDialog::Rejected));
-    if (messageTitle.isEmpty()) {
+    if (messageKey.isEmpty()) {
         QVERIFY(presenter.boxes.isEmpty());
         // Once the user is in, the typed password is kept nowhere, not even in its box.
         QVERIFY(passwordBox->text().isEmpty());
         return;
     }
     QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().text, mdlLanguage::fnMessage(messageKey));
     QCOMPARE(presenter.boxes.first().title, messageTitle);
     QVERIFY(!presenter.boxes.first().title.contains(QStringLiteral("SBAGLIATA")));
     // The boxes keep what was typed (trimmed).
     QCOMPARE(login.findChild<QLineEdit *>(QStringLiteral("txtUsername"))->text(), user.trimmed());
+}
+
+void tst_Login::unknownUserTakesAsLongAsAWrongPassword()
+{
+    TestDatabase db;
+    setAccounts(db, false, false);
+    RecordingPresenter presenter;
+    // One hash of today's work factor, the least a refusal must cost.
+    QElapsedTimer clock;
+    clock.start();
+    mdlPassword::fnVerifyPassword(QStringLiteral("SBAGLIATA"), hashOf(QStringLiteral("SEGRETO")));
+    const qint64 oneHash = clock.elapsed();
+
+    clock.restart();
+    typeAndConfirm(QStringLiteral("NESSUNO"), QStringLiteral("SEGRETO"));
+    const qint64 unknownUser = clock.elapsed();
+    QVERIFY(!AppState::instance().login.loggedIn);
+    QVERIFY2(unknownUser * 2 >= oneHash,
+             qPrintable(QStringLiteral("unknown user refused in %1 ms, one hash takes %2 ms")
+                            .arg(unknownUser)
+                            .arg(oneHash)));
+}
+
+void tst_Login::failureDelay_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("no failure") << 0 << 0;
+    QTest::newRow("one slip is free") << 1 << 0;
+    QTest::newRow("second failure waits") << 2 << 1000;
+    QTest::newRow("then doubles") << 3 << 2000;
+    QTest::newRow("and doubles again") << 5 << 8000;
+    QTest::newRow("up to the ceiling") << 7 << 30000;
+    QTest::newRow("never beyond it") << 1000 << 30000;
+}
+
+void tst_Login::failureDelay()
+{
+    QFETCH(int, failures);
+    QFETCH(int, delayMs);
+    QCOMPARE(LoginThrottle::fnDelayAfter(failures), delayMs);
+    LoginThrottle throttle;
+    for (int failure = 0; failure < failures && failure < 10; ++failure)
+        throttle.fnFailed();
+    QCOMPARE(throttle.fnDelayMs(), LoginThrottle::fnDelayAfter(std::min(failures, 10)));
+    // A success forgets the failures.
+    throttle.fnSucceeded();
+    QCOMPARE(throttle.fnDelayMs(), 0);
+}
+
+void tst_Login::repeatedFailuresHoldOkBack()
+{
+    TestDatabase db;
+    setAccounts(db, false, false);
+    RecordingPresenter presenter;
+    AppState::instance().login = LoginState();
+    frmLogin login;
+    login.fnInit();
+    auto *user = login.findChild<QLineEdit *>(QStringLiteral("txtUsername"));
+    auto *password = login.findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+    auto *ok = login.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    user->setText(QStringLiteral("GINO"));
+    password->setText(QStringLiteral("SBAGLIATA"));
+    ok->click();
+    QVERIFY(ok->isEnabled()); // the first slip costs nothing
+    ok->click();
+    QVERIFY(!ok->isEnabled());
+    QCOMPARE(presenter.boxes.size(), 2);
+    // While OK is held back, neither a click nor Enter tries again.
+    password->setText(QStringLiteral("SEGRETO"));
+    ok->click();
+    QTest::keyClick(password, Qt::Key_Return);
+    QVERIFY(!AppState::instance().login.loggedIn);
+    QCOMPARE(presenter.boxes.size(), 2);
+    // After the wait the right password gets in.
+    QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), LoginThrottle::FirstDelayMs * 5);
+    ok->click();
+    QVERIFY(AppState::instance().login.loggedIn);
+}
+
+void tst_Login::helpShowsTheLoginPage()
+{
+    TestDatabase db;
+    QList<QUrl> opened;
+    mdlAPI::fnSetShellOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    frmLogin login;
+    login.fnInit();
+    auto *help = login.findChild<QPushButton *>(QStringLiteral("cmdAiuto"));
+    QVERIFY(!help->isHidden());
+    help->click();
+    mdlAPI::fnSetShellOpener({});
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().toLocalFile(),
+             AppState::instance().programFolder + QStringLiteral("HELP/login.html"));
+    QVERIFY(QFileInfo::exists(opened.first().toLocalFile()));
 }
 
 void tst_Login::typedLettersBecomeUpperCase()

@@ -65,6 +65,8 @@ private slots:
 
     void everyReportPrintsItsRecords_data();
     void everyReportPrintsItsRecords();
+    void englishFilePrintsEnglishCaptions_data();
+    void englishFilePrintsEnglishCaptions();
     void fiscalReportFile_data();
     void fiscalReportFile();
     void longListBreaksIntoPages();
@@ -85,6 +87,7 @@ private slots:
 
 private:
     QStringList printPages(const mdlReport::Printout &printout);
+    void useLanguageFile(const QString &name) const;
     QString pdfPath() const { return m_output.filePath(QStringLiteral("stampa.pdf")); }
 
     TestDatabase m_db;
@@ -162,6 +165,46 @@ void tst_Reports::everyReportPrintsItsRecords()
     // No tag is left unfilled.
     QVERIFY2(!page.contains(QStringLiteral("{{")), qPrintable(page));
     QCOMPARE(printedPageCount(), 1);
+}
+
+void tst_Reports::useLanguageFile(const QString &name) const
+{
+    m_db.writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Language"),
+                      m_db.filePath(QStringLiteral("Language/") + name));
+    m_db.load();
+}
+
+void tst_Reports::englishFilePrintsEnglishCaptions_data()
+{
+    everyReportPrintsItsRecords_data();
+}
+
+void tst_Reports::englishFilePrintsEnglishCaptions()
+{
+    QFETCH(SampleMaker, sample);
+    QFETCH(QString, title);
+    useLanguageFile(QStringLiteral("English.lng"));
+    const PrintFixture::Sample printed = sample();
+    const QStringList pages = printPages(printed.printout);
+    useLanguageFile(QStringLiteral("Strings.lng"));
+    QCOMPARE(pages.size(), 1);
+    const QString page = pages.first();
+    // The company's heading and the page footer of every printout.
+    QStringList english = {QStringLiteral("VAT number IT01234567890"), QStringLiteral("printed on"),
+                           QStringLiteral("Page 1 of 1")};
+    QStringList italian = {QStringLiteral("Partita IVA"), QStringLiteral("stampato il"),
+                           QStringLiteral("Pagina")};
+    if (title == QLatin1String("Fattura")) {
+        english << QStringLiteral("Invoice") << QStringLiteral("Taxable amount")
+                << QStringLiteral("Total to pay") << QStringLiteral("Description");
+        italian << QStringLiteral("Imponibile") << QStringLiteral("Totale da pagare")
+                << QStringLiteral("Descrizione");
+    }
+    for (const QString &text : std::as_const(english))
+        QVERIFY2(page.contains(text), qPrintable(text + QStringLiteral(" missing in:\n") + page));
+    for (const QString &text : std::as_const(italian))
+        QVERIFY2(!page.contains(text), qPrintable(text + QStringLiteral(" left in:\n") + page));
+    QVERIFY2(!page.contains(QStringLiteral("{{")), qPrintable(page));
 }
 
 void tst_Reports::fiscalReportFile_data()
@@ -451,7 +494,8 @@ void tst_Reports::designerSaveShowsInTheNextPrint()
     const PrintFixture::Sample sample = PrintFixture::fnTitles();
     DialogRunner::fnInstall([](QDialog *dialog) {
         auto *text = dialog->findChild<QPlainTextEdit *>(QStringLiteral("txtModello"));
-        text->setPlainText(text->toPlainText().replace(QStringLiteral("Titoli in elenco"),
+        // The caption of the language file gives way to a text of the user's own.
+        text->setPlainText(text->toPlainText().replace(QStringLiteral("{{T_TitoliInElenco}}"),
                                                        QStringLiteral("Titoli stampati")));
         dialog->findChild<QPushButton *>(QStringLiteral("cmdSalva"))->click();
         return dialog->result();

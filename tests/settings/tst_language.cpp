@@ -8,8 +8,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -82,6 +84,8 @@ private slots:
     void shippedFileMatchesBuiltinTexts();
     void englishFileHasEveryKey();
     void englishSettingTurnsTheProgramEnglish();
+    void languageFileNamesItsLocale_data();
+    void languageFileNamesItsLocale();
     void blankTextsFallBackToBuiltin_data();
     void blankTextsFallBackToBuiltin();
     void confirmIsYesOnlyOnYes_data();
@@ -288,6 +292,57 @@ void tst_Language::englishSettingTurnsTheProgramEnglish()
         ScreenTexts(QStringLiteral("mdiMain")).text(QStringLiteral("File")),
         mdlAPI::fnReadINI(QStringLiteral("mdiMain"), QStringLiteral("File"), QString(), english));
     QVERIFY(ScreenTexts(QStringLiteral("frmCalendar")).title() != QStringLiteral("Calendario"));
+}
+
+void tst_Language::languageFileNamesItsLocale_data()
+{
+    // The language file (a shipped one, none, or one of these lines); the language its names
+    // come in; what Qt's own Cancel button says.
+    QTest::addColumn<QString>("shipped");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("Italian file") << "Strings.lng" << QByteArray() << int(QLocale::Italian)
+                                  << "Annulla";
+    QTest::newRow("English file") << "English.lng" << QByteArray() << int(QLocale::English)
+                                  << "Cancel";
+    QTest::newRow("no language file") << "" << QByteArray() << int(QLocale::Italian) << "Annulla";
+    QTest::newRow("locale left out")
+        << "" << QByteArray("[PULSANTI]\nSalva=Save\n") << int(QLocale::Italian) << "Annulla";
+    QTest::newRow("a name no locale has")
+        << "" << QByteArray("[LINGUA]\nLocale=klingon\n") << int(QLocale::Italian) << "Annulla";
+    QTest::newRow("a copy turned English")
+        << "" << QByteArray("[LINGUA]\nLocale=en_GB\n") << int(QLocale::English) << "Cancel";
+}
+
+void tst_Language::languageFileNamesItsLocale()
+{
+    QFETCH(QString, shipped);
+    QFETCH(QByteArray, lines);
+    QFETCH(int, language);
+    QFETCH(QString, cancel);
+    TestProgramFolder folder;
+    QString file = folder.filePath(QStringLiteral("Language/") + shipped);
+    if (shipped.isEmpty()) {
+        file = folder.filePath(QStringLiteral("Copy.lng"));
+        if (!lines.isEmpty())
+            loadLanguage(file, lines);
+    }
+    // The machine's locale has no say.
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    mdlLanguage::fnLoadMessages(file);
+    const QLocale locale = mdlLanguage::fnLanguageLocale();
+    mdlLanguage::fnInstallQtTranslations(qApp);
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    const QString shownCancel = box.button(QDialogButtonBox::Cancel)->text();
+    QLocale::setDefault(machine);
+
+    QCOMPARE(int(locale.language()), language);
+    QCOMPARE(shownCancel, cancel);
+    // Months are named in that language.
+    QCOMPARE(locale.monthName(3),
+             language == QLocale::English ? QStringLiteral("March") : QStringLiteral("marzo"));
 }
 
 void tst_Language::blankTextsFallBackToBuiltin_data()

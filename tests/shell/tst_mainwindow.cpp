@@ -7,7 +7,9 @@
 #include "settings/appstate.h"
 #include "settings/dialogrunner.h"
 #include "settings/mdlapi.h"
+#include "settings/mdllanguage.h"
 #include "settings/screen.h"
+#include "settings/screentexts.h"
 #include "shell/frmsplashscreen.h"
 #include "shell/mdimain.h"
 #include "shell/mdlmain.h"
@@ -21,6 +23,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -31,6 +34,8 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -68,6 +73,50 @@ const QStringList &builtCommands()
         QStringLiteral("mnuCSMovimentiCassa"), QStringLiteral("mnuCSDocumentiFiscali"),
         QStringLiteral("mnuPFProgressivi")};
     return tools;
+}
+
+// What a command opens: a child screen of the main window, a modal dialog, a help page, a
+// question of the catalogue, or a message of the main window's section.
+struct CommandTarget
+{
+    enum Kind { Child, Dialog, Page, Question, Box };
+    const char *command;
+    Kind kind;
+    const char *target;
+};
+
+const QList<CommandTarget> &commandTargets()
+{
+    static const QList<CommandTarget> targets = {
+        {"mnuFLPrinterSetup", CommandTarget::Box, "Nessuna Stampante"},
+        {"mnuFLQuit", CommandTarget::Question, "Esci"},
+        {"mnuARAnagrafiche", CommandTarget::Child, "frmAnagrafiche"},
+        {"mnuARClassiVoci", CommandTarget::Child, "frmClassiVoci"},
+        {"mnuARAliquoteIVA", CommandTarget::Child, "frmAliquoteIVA"},
+        {"mnuARTitoliAnagrafici", CommandTarget::Child, "frmTitoliAnagrafici"},
+        {"mnuARUnitaDiMisura", CommandTarget::Child, "frmUnitaDiMisura"},
+        {"mnuARVociDiMenu", CommandTarget::Child, "frmVociDiMenu"},
+        {"mnuARMenu", CommandTarget::Child, "frmMenu"},
+        {"mnuMGMovimentazione", CommandTarget::Dialog, "frmCaricoScarico"},
+        {"mnuMGSituazioneScorte", CommandTarget::Dialog, "frmSottoscorta"},
+        {"mnuCSMovimentiCassa", CommandTarget::Child, "frmMovimentiCassa"},
+        {"mnuCSDocumentiFiscali", CommandTarget::Child, "frmDocumentiFiscali"},
+        {"mnuSTSala", CommandTarget::Child, "frmSala"},
+        {"mnuSTAgenda", CommandTarget::Child, "frmAgenda"},
+        {"mnuSTPromemoria", CommandTarget::Dialog, "frmPromemoria"},
+        {"mnuSTRubrica", CommandTarget::Child, "frmRubrica"},
+        {"mnuSTStatistiche", CommandTarget::Child, "frmStatistiche"},
+        {"mnuSTEMailer", CommandTarget::Child, "frmEMailer"},
+        {"mnuPFAzienda", CommandTarget::Child, "frmAzienda"},
+        {"mnuPFInternet", CommandTarget::Dialog, "frmPrfEMail"},
+        {"mnuPFPercorsi", CommandTarget::Dialog, "frmPrfPercorsi"},
+        {"mnuPFProgressivi", CommandTarget::Dialog, "frmPrfProgressivi"},
+        {"mnuPFSala", CommandTarget::Dialog, "frmPrfSala"},
+        {"mnuHLGuidaInLinea", CommandTarget::Page, "Language/HELP/finestra_principale.html"},
+        {"mnuHLSommario", CommandTarget::Page, "Language/HELP/INDEX.HTML"},
+        {"mnuHLInformazioni", CommandTarget::Dialog, "frmAboutBox"},
+    };
+    return targets;
 }
 
 // Every tool of the menus and the tool bar with the command name it runs.
@@ -118,7 +167,11 @@ private slots:
     void screenFit();
     void secondCopyEndsAtOnce();
     void commandsWithoutAScreenAreDisabled();
-    void everyEnabledCommandDoesSomething();
+    void eachCommandOpensItsOwnScreen_data();
+    void eachCommandOpensItsOwnScreen();
+    void everyBuiltCommandHasItsScreenInTheTable();
+    void archivesShowTenRowsUnderTheirCard_data();
+    void archivesShowTenRowsUnderTheirCard();
     void settingACommandEnablesItsTools();
     void splashSubtitleFollowsTheLanguageFile();
     void remindersLoadHiddenAtStartUpAndShowFromTheMenu();
@@ -454,49 +507,146 @@ void tst_MainWindow::commandsWithoutAScreenAreDisabled()
         QVERIFY(menu->isEnabled());
 }
 
-void tst_MainWindow::everyEnabledCommandDoesSomething()
+void tst_MainWindow::eachCommandOpensItsOwnScreen_data()
 {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("kind");
+    // The objectName of the screen or dialog, the page, or the catalogue key of the question.
+    QTest::addColumn<QString>("target");
+    for (const CommandTarget &row : commandTargets())
+        QTest::newRow(row.command)
+            << QString::fromLatin1(row.command) << int(row.kind) << QString::fromLatin1(row.target);
+}
+
+void tst_MainWindow::eachCommandOpensItsOwnScreen()
+{
+    QFETCH(QString, command);
+    QFETCH(int, kind);
+    QFETCH(QString, target);
+    const bool hasPrinters = !QPrinterInfo::availablePrinterNames().isEmpty();
+    if (command == QLatin1String("mnuFLPrinterSetup") && hasPrinters)
+        QSKIP("the system's printer set-up dialog would wait for a person");
     TestDatabase db;
     mdiMain window;
     window.fnInit();
     window.show();
     RecordingPresenter presenter;
     presenter.answer(7); // the exit question is answered No: the window stays
-    int dialogs = 0;
-    DialogRunner::fnInstall([&dialogs](QDialog *) {
-        ++dialogs;
+    QStringList dialogs;
+    DialogRunner::fnInstall([&dialogs](QDialog *dialog) {
+        dialogs << dialog->objectName();
         return int(QDialog::Rejected);
     });
-    int pages = 0;
-    mdlAPI::fnSetShellOpener([&pages](const QUrl &) {
-        ++pages;
+    QList<QUrl> pages;
+    mdlAPI::fnSetShellOpener([&pages](const QUrl &url) {
+        pages << url;
         return true;
     });
-    const bool hasPrinters = !QPrinterInfo::availablePrinterNames().isEmpty();
 
-    for (const auto &[action, command] : allTools(window)) {
-        if (!action->isEnabled())
+    // The menu entry and the tool bar button alike.
+    int tried = 0;
+    for (const auto &[action, name] : allTools(window)) {
+        if (name != command)
             continue;
-        if (command == QLatin1String("mnuFLPrinterSetup") && hasPrinters)
-            continue; // the system's set-up dialog would wait for a person
-        // Another screen in front, so that bringing one forward shows too.
+        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+        ++tried;
+        // Another screen in front, so that a screen brought forward shows as well.
         mdlIDE::fnShowForm(QStringLiteral("frmProva"), mdlIDE::ModeChild,
                            [](QWidget *parent) { return new QWidget(parent); });
         QMdiArea *area = window.area();
-        const QMdiSubWindow *front = area->activeSubWindow();
-        const int before = dialogs + pages + int(presenter.boxes.size());
+        const qsizetype dialogsBefore = dialogs.size();
+        const qsizetype pagesBefore = pages.size();
+        const qsizetype boxesBefore = presenter.boxes.size();
         action->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const bool shown = area->activeSubWindow() != front;
-        QVERIFY2(shown || dialogs + pages + int(presenter.boxes.size()) > before,
-                 qPrintable(action->objectName()));
-        if (command == QLatin1String("mnuFLQuit"))
+        const char *tool = qPrintable(action->objectName());
+        switch (CommandTarget::Kind(kind)) {
+        case CommandTarget::Child:
+            QVERIFY2(area->activeSubWindow(), tool);
+            QCOMPARE(area->activeSubWindow()->widget()->objectName(), target);
+            QCOMPARE(dialogs.size(), dialogsBefore);
+            break;
+        case CommandTarget::Dialog:
+            QCOMPARE(dialogs.size(), dialogsBefore + 1);
+            QCOMPARE(dialogs.last(), target);
+            break;
+        case CommandTarget::Page:
+            QCOMPARE(pages.size(), pagesBefore + 1);
+            QCOMPARE(pages.last().toLocalFile(), db.filePath(target));
+            break;
+        case CommandTarget::Question:
+            QCOMPARE(presenter.boxes.size(), boxesBefore + 1);
+            QCOMPARE(presenter.boxes.last().text, mdlLanguage::fnMessage(target));
             presenter.answer(7);
+            break;
+        case CommandTarget::Box:
+            QCOMPARE(presenter.boxes.size(), boxesBefore + 1);
+            QCOMPARE(presenter.boxes.last().text,
+                     ScreenTexts(QStringLiteral("mdiMain")).text(target));
+            break;
+        }
     }
+    QVERIFY(tried > 0);
     QVERIFY(window.isVisible());
     DialogRunner::fnInstall({});
     presenter.answer(6);
     window.close();
+}
+
+void tst_MainWindow::everyBuiltCommandHasItsScreenInTheTable()
+{
+    QStringList listed;
+    for (const CommandTarget &row : commandTargets())
+        listed << QString::fromLatin1(row.command);
+    QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()),
+             QSet<QString>(builtCommands().cbegin(), builtCommands().cend()));
+}
+
+void tst_MainWindow::archivesShowTenRowsUnderTheirCard_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QSize>("windowSize");
+    QTest::newRow("registry at 1280x800") << "mnuARAnagrafiche"
+                                          << "frmAnagrafiche" << QSize(1280, 800);
+    QTest::newRow("registry at 1024x768") << "mnuARAnagrafiche"
+                                          << "frmAnagrafiche" << QSize(1024, 768);
+}
+
+void tst_MainWindow::archivesShowTenRowsUnderTheirCard()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, screen);
+    QFETCH(QSize, windowSize);
+    TestDatabase db(true);
+    mdiMain window;
+    window.fnInit();
+    window.resize(windowSize);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.fnRunCommand(command);
+    QWidget *archive = window.area()->activeSubWindow()->widget();
+    QCOMPARE(archive->objectName(), screen);
+    QCoreApplication::processEvents();
+
+    auto *grid = archive->findChild<QTableView *>(QStringLiteral("grdMain"));
+    QVERIFY(grid && grid->isVisible());
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    QVERIFY2(grid->viewport()->height() >= 10 * rowHeight,
+             qPrintable(QStringLiteral("%1 px for the rows").arg(grid->viewport()->height())));
+    // The card scrolls within its part instead of pushing the grid off the screen.
+    auto *card = archive->findChild<QScrollArea *>(QStringLiteral("scrScheda"));
+    QVERIFY(card && card->isVisible());
+    QVERIFY(card->geometry().bottom() < archive->height());
+    // Every heading is shown whole.
+    const QHeaderView *header = grid->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        const QString heading = grid->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(heading),
+                 qPrintable(heading));
+    }
+    mdlIDE::fnUnloadAll(nullptr);
 }
 
 void tst_MainWindow::settingACommandEnablesItsTools()

@@ -31,6 +31,8 @@ private slots:
     void init();
     void cleanup();
     void dayListFollowsTheCalendarInTimeOrder();
+    void namesOfMonthAndDayFollowTheLanguageFile_data();
+    void namesOfMonthAndDayFollowTheLanguageFile();
     void saveWritesTheDayAndTheNoticeDate_data();
     void saveWritesTheDayAndTheNoticeDate();
     void clearingTheNoticeDateClearsItInTheDatabase();
@@ -135,6 +137,46 @@ void tst_Agenda::dayListFollowsTheCalendarInTimeOrder()
     m_editor->fnShowDay(March10.addDays(1));
     QCOMPARE(shownDescriptions(*m_editor->dcMain()), QStringList({QStringLiteral("next day")}));
     QVERIFY(presenter.boxes.isEmpty());
+}
+
+void tst_Agenda::namesOfMonthAndDayFollowTheLanguageFile_data()
+{
+    QTest::addColumn<QString>("languageFile");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("weekday");
+    QTest::addColumn<QString>("calendarMonth");
+    QTest::newRow("Italian") << "Strings.lng"
+                             << "MARZO"
+                             << "MARTEDÌ"
+                             << "marzo";
+    QTest::newRow("English") << "English.lng"
+                             << "MARCH"
+                             << "TUESDAY"
+                             << "March";
+}
+
+void tst_Agenda::namesOfMonthAndDayFollowTheLanguageFile()
+{
+    QFETCH(QString, languageFile);
+    QFETCH(QString, month);
+    QFETCH(QString, weekday);
+    QFETCH(QString, calendarMonth);
+    m_db->writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Language"),
+                       m_db->filePath(QStringLiteral("Language/") + languageFile));
+    m_db->load();
+    // Whatever the machine's own locale says.
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    open();
+    QLocale::setDefault(machine);
+    m_editor->calendar()->setSelectedDate(March10);
+    QCOMPARE(m_editor->findChild<QLabel *>(QStringLiteral("lblMese"))->text(), month);
+    QCOMPARE(m_editor->findChild<QLabel *>(QStringLiteral("lblGiornoSettimana"))->text(), weekday);
+    // The calendar's own heading names the month in the same language.
+    QStringList headings;
+    for (const QToolButton *button : m_editor->calendar()->findChildren<QToolButton *>())
+        headings << button->text();
+    QVERIFY2(headings.contains(calendarMonth), qPrintable(headings.join(QLatin1Char(','))));
 }
 
 void tst_Agenda::saveWritesTheDayAndTheNoticeDate_data()

@@ -35,6 +35,8 @@ private slots:
     void monthlySums();
     void wholeUnitsHalvesToEven_data();
     void wholeUnitsHalvesToEven();
+    void monthLabelsFollowTheLanguageFile_data();
+    void monthLabelsFollowTheLanguageFile();
     void screenChartsTheChosenYearAndWaiter();
     void everyChartTypeDraws_data();
     void everyChartTypeDraws();
@@ -176,6 +178,32 @@ QList<qreal> valuesOf(const QBarSet *set)
     for (int i = 0; i < set->count(); ++i)
         values << set->at(i);
     return values;
+}
+
+void tst_Statistiche::monthLabelsFollowTheLanguageFile_data()
+{
+    QTest::addColumn<QString>("languageFile");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("Italian") << "Strings.lng"
+                             << QStringLiteral("GEN FEB MAR APR MAG GIU LUG AGO SET OTT NOV DIC")
+                                    .split(QLatin1Char(' '));
+    QTest::newRow("English") << "English.lng"
+                             << QStringLiteral("JAN FEB MAR APR MAY JUN JUL AUG SEP OCT NOV DEC")
+                                    .split(QLatin1Char(' '));
+}
+
+void tst_Statistiche::monthLabelsFollowTheLanguageFile()
+{
+    QFETCH(QString, languageFile);
+    QFETCH(QStringList, labels);
+    m_db->writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Language"),
+                       m_db->filePath(QStringLiteral("Language/") + languageFile));
+    m_db->load();
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QStringList shown = mdlStatistiche::fnMonthLabels();
+    QLocale::setDefault(machine);
+    QCOMPARE(shown, labels);
 }
 
 void tst_Statistiche::screenChartsTheChosenYearAndWaiter()
