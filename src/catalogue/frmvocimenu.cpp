@@ -412,45 +412,46 @@ Money frmVociMenu::fnPrintInventory(Qt::KeyboardModifiers modifiers)
     // Every item shown that has stock; its value at selling price, summed in cents.
     Money value;
     bool first = true;
-    auto db = mdlPrint::fnPrintDatabase();
-    db.transaction();
-    for (int row = 0; row < items.recordCount(); ++row) {
-        const QVariantList &item = items.rowAt(row);
-        double total = 0;
-        for (int stock : stocks)
-            total += number(item.at(stock));
-        if (total <= 0)
-            continue;
-        value += Money::fromStored(item.at(price)).times(total);
-        const auto at = [&](const char *field) { return item.at(column(field)); };
-        mdlPrint::fnStoreVoce(
-            first,
-            QVariantList{at("IDVoceDiMenu"),
-                         at("IDVoceDiMenu"),
-                         at("sCodiceInterno"),
-                         at("sCodiceABarre"),
-                         at("sDescrizione"),
-                         textOf("cmbClasse", at("IDClasse")),
-                         textOf("cmbUnitaDiMisura", at("IDUnitaDiMisura")),
-                         mdlNumber::fnToDouble(textOf("cmbAliquotaIVA", at("IDAliquotaIVA"))),
-                         at("dPrezzo"),
-                         at("sIngredienti"),
-                         at("dScorta1"),
-                         at("dScorta2"),
-                         at("dScorta3"),
-                         at("dMinima"),
-                         total,
-                         at("sImmagine"),
-                         QVariant(),
-                         0,
-                         0,
-                         0,
-                         0});
-        first = false;
-    }
-    if (first)
-        mdlPrint::fnStoreVoce(true, {}); // nothing in stock: an empty list
-    db.commit();
+    // The print table is written in one transaction: far faster than a commit per item.
+    mdlDatabase::fnInTransaction(mdlPrint::fnPrintDatabase(), [&] {
+        for (int row = 0; row < items.recordCount(); ++row) {
+            const QVariantList &item = items.rowAt(row);
+            double total = 0;
+            for (int stock : stocks)
+                total += number(item.at(stock));
+            if (total <= 0)
+                continue;
+            value += Money::fromStored(item.at(price)).times(total);
+            const auto at = [&](const char *field) { return item.at(column(field)); };
+            mdlPrint::fnStoreVoce(
+                first,
+                QVariantList{at("IDVoceDiMenu"),
+                             at("IDVoceDiMenu"),
+                             at("sCodiceInterno"),
+                             at("sCodiceABarre"),
+                             at("sDescrizione"),
+                             textOf("cmbClasse", at("IDClasse")),
+                             textOf("cmbUnitaDiMisura", at("IDUnitaDiMisura")),
+                             mdlNumber::fnToDouble(textOf("cmbAliquotaIVA", at("IDAliquotaIVA"))),
+                             at("dPrezzo"),
+                             at("sIngredienti"),
+                             at("dScorta1"),
+                             at("dScorta2"),
+                             at("dScorta3"),
+                             at("dMinima"),
+                             total,
+                             at("sImmagine"),
+                             QVariant(),
+                             0,
+                             0,
+                             0,
+                             0});
+            first = false;
+        }
+        if (first)
+            mdlPrint::fnStoreVoce(true, {}); // nothing in stock: an empty list
+        return true;
+    });
     mdlPrint::PrintHeader header;
     header.numbers[0] = value.toStored();
     mdlPrint::fnStoreAzienda(true, header);

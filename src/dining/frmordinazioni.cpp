@@ -4,6 +4,7 @@
 #include "catalogue/frmselezionemenu.h"
 #include "customerpicker.h"
 #include "data/fixedrows.h"
+#include "editors/mdlide.h"
 #include "kitchenticket.h"
 #include "mdlordinazioni.h"
 #include "mdltavoli.h"
@@ -394,7 +395,7 @@ void frmOrdinazioni::onOk()
     if (ticket)
         written.markSent();
     if (!mdlOrdinazioni::fnWriteOrders(tavolo(), written, customer, covers)) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")));
+        mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure());
         return;
     }
     if (ticket && !sendKitchenTicket(m_orders)) {
