@@ -62,10 +62,11 @@ Result probeWriting(QSqlDatabase &db)
     query.exec(QStringLiteral("ROLLBACK"));
     if (written)
         return {};
-    mdlDatabase::fnNoteFailure(error, QStringLiteral("the start-up's write test"));
-    if (mdlDatabase::fnErrorKind(error) == mdlDatabase::ErrorKind::Busy)
+    if (mdlDatabase::fnNoteFailure(error, QStringLiteral("the start-up's write test")) ==
+        mdlDatabase::ErrorKind::Busy)
         return {Problem::Busy, error.text(), 0};
-    return {Problem::ReadOnly, error.text(), 0};
+    // The database's own words, shown below the message.
+    return {Problem::ReadOnly, mdlDatabase::fnLastFailureText(), 0};
 }
 
 QSet<QString> lowerNames(const QStringList &names)

@@ -106,7 +106,8 @@ ErrorKind fnNoteFailure(const QSqlError &error, const QString &what)
     lastFailure = fnErrorKind(error);
     if (lastFailure == ErrorKind::None)
         lastFailure = ErrorKind::Other;
-    lastFailureText = error.text();
+    // The database's own words; the driver's ("Unable to fetch row") only when it has none.
+    lastFailureText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     qCWarning(lcOrmellaDatabase).noquote()
         << what << "failed on" << AppState::instance().databasePath << "- code"
         << error.nativeErrorCode() << '-' << error.text();
