@@ -109,8 +109,7 @@ ErrorKind fnNoteFailure(const QSqlError &error, const QString &what)
     // The database's own words; the driver's ("Unable to fetch row") only when it has none.
     lastFailureText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     qCWarning(lcOrmellaDatabase).noquote()
-        << what << "failed on" << AppState::instance().databasePath << "- code"
-        << error.nativeErrorCode() << '-' << error.text();
+        << what << "failed - code" << error.nativeErrorCode() << '-' << error.text();
     return lastFailure;
 }
 
