@@ -411,48 +411,45 @@ Money frmVociMenu::fnPrintInventory(Qt::KeyboardModifiers modifiers)
     // Every item shown that has stock; its value at selling price, summed in cents.
     Money value;
     bool first = true;
-    auto db = mdlPrint::fnPrintDatabase();
-    bool stored = db.transaction();
-    for (int row = 0; stored && row < items.recordCount(); ++row) {
-        const QVariantList &item = items.rowAt(row);
-        Quantity total;
-        for (int stock : stocks)
-            total += number(item.at(stock));
-        if (total <= Quantity())
-            continue;
-        value += Money::fromStored(item.at(price)).times(total);
-        const auto at = [&](const char *field) { return item.at(column(field)); };
-        stored = mdlPrint::fnStoreVoce(
-            first,
-            QVariantList{at("IDVoceDiMenu"),
-                         at("IDVoceDiMenu"),
-                         at("sCodiceInterno"),
-                         at("sCodiceABarre"),
-                         at("sDescrizione"),
-                         textOf("cmbClasse", at("IDClasse")),
-                         textOf("cmbUnitaDiMisura", at("IDUnitaDiMisura")),
-                         mdlNumber::fnToDouble(textOf("cmbAliquotaIVA", at("IDAliquotaIVA"))),
-                         at("dPrezzo"),
-                         at("sIngredienti"),
-                         at("dScorta1"),
-                         at("dScorta2"),
-                         at("dScorta3"),
-                         at("dMinima"),
-                         total.toStored(),
-                         at("sImmagine"),
-                         QVariant(),
-                         0,
-                         0,
-                         0,
-                         0});
-        first = false;
-    }
-    if (stored && first)
-        stored = mdlPrint::fnEmptyVoci(); // nothing in stock: an empty list
-    if (!stored || !db.commit()) {
-        db.rollback();
-        stored = false;
-    }
+    // The print table is written in one transaction: far faster than a commit per item.
+    const bool stored = mdlDatabase::fnInTransaction(mdlPrint::fnPrintDatabase(), [&] {
+        for (int row = 0; row < items.recordCount(); ++row) {
+            const QVariantList &item = items.rowAt(row);
+            Quantity total;
+            for (int stock : stocks)
+                total += number(item.at(stock));
+            if (total <= Quantity())
+                continue;
+            value += Money::fromStored(item.at(price)).times(total);
+            const auto at = [&](const char *field) { return item.at(column(field)); };
+            if (!mdlPrint::fnStoreVoce(
+                    first, QVariantList{
+                               at("IDVoceDiMenu"),
+                               at("IDVoceDiMenu"),
+                               at("sCodiceInterno"),
+                               at("sCodiceABarre"),
+                               at("sDescrizione"),
+                               textOf("cmbClasse", at("IDClasse")),
+                               textOf("cmbUnitaDiMisura", at("IDUnitaDiMisura")),
+                               mdlNumber::fnToDouble(textOf("cmbAliquotaIVA", at("IDAliquotaIVA"))),
+                               at("dPrezzo"),
+                               at("sIngredienti"),
+                               at("dScorta1"),
+                               at("dScorta2"),
+                               at("dScorta3"),
+                               at("dMinima"),
+                               total.toStored(),
+                               at("sImmagine"),
+                               QVariant(),
+                               0,
+                               0,
+                               0,
+                               0}))
+                return false;
+            first = false;
+        }
+        return !first || mdlPrint::fnEmptyVoci(); // nothing in stock: an empty list
+    });
     mdlPrint::PrintHeader header;
     header.numbers[0] = value.toStored();
     // An inventory the print database did not take whole would print old or missing rows.

@@ -73,10 +73,11 @@ bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit, Refusal *refu
             // The stock moves in the database itself, from the value it holds now, and stays in
             // thousandths (0,1 + 0,2 is 0,3, not the double next to it).
             QSqlQuery update(db);
-            update.prepare(QStringLiteral(
-                               "UPDATE tblVociDiMenu SET %1 = ROUND(MAX(0, COALESCE(%1, 0) + ?), 3), "
-                               "IDAliquotaIVA = ?, IDUnitaDiMisura = ? WHERE IDVoceDiMenu = ?")
-                               .arg(stock));
+            update.prepare(
+                QStringLiteral(
+                    "UPDATE tblVociDiMenu SET %1 = ROUND(MAX(0, COALESCE(%1, 0) + ?), 3), "
+                    "IDAliquotaIVA = ?, IDUnitaDiMisura = ? WHERE IDVoceDiMenu = ?")
+                    .arg(stock));
             update.addBindValue(signedQuantity.toStored());
             update.addBindValue(vatRate);
             update.addBindValue(unit);

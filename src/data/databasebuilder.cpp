@@ -108,12 +108,9 @@ bool createDatabase(const QString &path, const std::function<bool(QSqlDatabase &
         db.setDatabaseName(path);
         if (db.open()) {
             mdlTextRules::fnRegister(db);
-            ok = db.transaction() && fill(db, &failure) && db.commit();
-            if (!ok) {
-                if (failure.isEmpty())
-                    failure = db.lastError().text();
-                db.rollback();
-            }
+            ok = mdlDatabase::fnInTransaction(db, [&] { return fill(db, &failure); });
+            if (!ok && failure.isEmpty())
+                failure = mdlDatabase::fnLastFailureText();
         } else {
             failure = db.lastError().text();
         }

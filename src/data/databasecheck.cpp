@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <functional>
+
 namespace mdlDatabaseCheck {
 
 namespace {
@@ -22,9 +24,49 @@ QString connectionName()
 
 Result failure(const QSqlError &error)
 {
-    if (mdlDatabase::fnIsBusy(error))
+    switch (mdlDatabase::fnErrorKind(error)) {
+    case mdlDatabase::ErrorKind::Busy:
         return {Problem::Busy, error.text(), 0};
-    return {Problem::NotADatabase, error.text(), 0};
+    // A journal that cannot be made beside a read-only file: the file is ours, but unwritable.
+    case mdlDatabase::ErrorKind::ReadOnly:
+        return {Problem::ReadOnly, error.text(), 0};
+    default:
+        return {Problem::NotADatabase, error.text(), 0};
+    }
+}
+
+// Runs check on a connection of its own to the file, with the program's busy wait.
+Result onOwnConnection(const QString &path, const std::function<Result(QSqlDatabase &)> &check)
+{
+    const QString name = connectionName();
+    Result result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") +
+                             QString::number(mdlDatabase::BusyTimeoutMs));
+        result = db.open() ? check(db) : failure(db.lastError());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+Result probeWriting(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    // A table made inside the transaction really writes (journal and pages), then goes.
+    const bool written = query.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
+                         query.exec(QStringLiteral("CREATE TABLE ormella_write_probe (x INTEGER)"));
+    const QSqlError error = query.lastError();
+    query.exec(QStringLiteral("ROLLBACK"));
+    if (written)
+        return {};
+    if (mdlDatabase::fnNoteFailure(error, QStringLiteral("the start-up's write test")) ==
+        mdlDatabase::ErrorKind::Busy)
+        return {Problem::Busy, error.text(), 0};
+    // The database's own words, shown below the message.
+    return {Problem::ReadOnly, mdlDatabase::fnLastFailureText(), 0};
 }
 
 QSet<QString> lowerNames(const QStringList &names)
@@ -77,48 +119,39 @@ Result fnInspect(const QString &path)
         return {Problem::Missing, QString(), 0};
     if (info.size() == 0)
         return {Problem::Empty, QString(), 0};
-    const QString name = connectionName();
-    Result result;
-    {
-        // Only reads: no journal mode or other setting is written to a file that may not be ours.
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") +
-                             QString::number(mdlDatabase::BusyTimeoutMs));
-        result = db.open() ? inspectOpen(db) : failure(db.lastError());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
+    // Only reads: no journal mode or other setting is written to a file that may not be ours.
+    return onOwnConnection(path, inspectOpen);
+}
+
+Result fnProbeWriting(const QString &path)
+{
+    return onOwnConnection(path, probeWriting);
 }
 
 bool fnUpgrade(QSqlDatabase db, int fromVersion, QString *error)
 {
-    QString failed;
+    // Each failure below is noted with the database's own error, which the user is shown.
+    const auto failed = [](const QSqlQuery &query, const QString &what) {
+        mdlDatabase::fnNoteFailure(query.lastError(), what);
+        return false;
+    };
     const bool ok = mdlDatabase::fnInTransaction(db, [&] {
         QSqlQuery query(db);
         for (int version = qMax(fromVersion, 1); version < mdlSchema::CurrentVersion; ++version) {
             for (const QString &statement : mdlSchema::fnUpgradeStatements(version)) {
-                if (!query.exec(statement)) {
-                    failed = query.lastError().text();
-                    return false;
-                }
+                if (!query.exec(statement))
+                    return failed(query, QStringLiteral("upgrade: ") + statement);
             }
         }
-        if (!mdlDatabase::fnFillAllSortColumns(db)) {
-            failed = QStringLiteral("sort columns");
+        if (!mdlDatabase::fnFillAllSortColumns(db))
             return false;
-        }
         // The version is part of the file's header, written with the same transaction.
-        if (!query.exec(QStringLiteral("PRAGMA user_version = ") +
-                        QString::number(mdlSchema::CurrentVersion))) {
-            failed = query.lastError().text();
-            return false;
-        }
-        return true;
+        const QString version =
+            QStringLiteral("PRAGMA user_version = ") + QString::number(mdlSchema::CurrentVersion);
+        return query.exec(version) || failed(query, QStringLiteral("upgrade: ") + version);
     });
     if (!ok && error)
-        *error = failed.isEmpty() ? db.lastError().text() : failed;
+        *error = mdlDatabase::fnLastFailureText();
     return ok;
 }
 

@@ -16,6 +16,7 @@ enum class Problem {
     MissingField,  // detail: table.field
     NewerVersion,  // detail: the file's version
     UpgradeFailed, // detail: the database's error
+    ReadOnly,      // the file or its folder cannot be written; detail: the database's error
 };
 
 struct Result
@@ -28,6 +29,11 @@ struct Result
 // Looks at the file without writing to it: opens it, reads its version and checks that every
 // table and field of that version is there.
 Result fnInspect(const QString &path);
+
+// Whether the database can be written: a write begun and taken back, which leaves the file as
+// it was. Busy when another program holds it longer than the busy wait, ReadOnly when the file,
+// its folder or the disk refuse the write.
+Result fnProbeWriting(const QString &path);
 
 // Brings an open main database from layout `fromVersion` to the current one, in one
 // transaction: all of it or nothing. False with *error on failure.

@@ -2,6 +2,7 @@
 
 #include "comuni.h"
 #include "databasecheck.h"
+#include "databaseerror.h"
 #include "recordsource.h"
 #include "schema.h"
 #include "settings/appstate.h"
@@ -49,7 +50,11 @@ bool sameValue(const QVariant &stored, const QVariant &wanted)
 
 } // namespace
 
-QSqlDatabase fnOpenDatabase(const QString &connectionName, const QString &path)
+namespace {
+
+// Opens the file under the connection name, with the busy wait and the program's text rules,
+// and leaves its journal as it is. An invalid connection when the file cannot be opened.
+QSqlDatabase openConnection(const QString &connectionName, const QString &path)
 {
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
@@ -64,16 +69,36 @@ QSqlDatabase fnOpenDatabase(const QString &connectionName, const QString &path)
     if (!QFile::exists(path) || !db.open())
         return QSqlDatabase();
     mdlTextRules::fnRegister(db);
-    // A write-ahead journal synced at every commit: a committed sale or stock movement survives
-    // a crash and a power cut, at the cost of one sync per transaction. (In WAL mode NORMAL syncs
-    // only at checkpoints, so a power cut could take back the last commits.) The print database
-    // turns the sync off again after opening: it only holds the printout under way.
+    // A row replaced by INSERT OR REPLACE then runs the delete triggers too, so that the counts
+    // of used keys stay right.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA recursive_triggers = ON"));
+    return db;
+}
+
+// A write-ahead journal synced at every commit: a committed sale or stock movement survives a
+// crash and a power cut, at the cost of one sync per transaction. (In WAL mode NORMAL syncs only
+// at checkpoints, so a power cut could take back the last commits.) The print database turns
+// the sync off again after opening: it only holds the printout under way. The journal mode is
+// stored in the file: it is set only on a database known to be sound and of this layout.
+void useWriteAheadJournal(QSqlDatabase db)
+{
     QSqlQuery pragmas(db);
     pragmas.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     pragmas.exec(QStringLiteral("PRAGMA synchronous = FULL"));
-    // A row replaced by INSERT OR REPLACE then runs the delete triggers too, so that the counts
-    // of used keys stay right.
-    pragmas.exec(QStringLiteral("PRAGMA recursive_triggers = ON"));
+}
+
+} // namespace
+
+QSqlDatabase fnOpenDatabase(const QString &connectionName, const QString &path)
+{
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen() && db.databaseName() == path)
+            return db;
+    }
+    QSqlDatabase db = openConnection(connectionName, path);
+    if (db.isValid())
+        useWriteAheadJournal(db);
     return db;
 }
 
@@ -98,9 +123,7 @@ void fnCloseMainDatabase()
 
 bool fnIsBusy(const QSqlError &error)
 {
-    // SQLite's SQLITE_BUSY and SQLITE_LOCKED, with or without their extended codes.
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    return code == 5 || code == 6;
+    return fnErrorKind(error) == ErrorKind::Busy;
 }
 
 namespace {
@@ -178,15 +201,19 @@ bool fnFillSortColumns(QSqlDatabase db, const QString &table)
         const QString empty =
             QStringLiteral(" WHERE %1 IS NULL AND %2 IS NOT NULL").arg(column, field);
         if (!query.exec(QStringLiteral("SELECT 1 FROM ") + def->name + empty +
-                        QStringLiteral(" LIMIT 1")))
+                        QStringLiteral(" LIMIT 1"))) {
+            fnNoteFailure(query.lastError(), QStringLiteral("reading ") + column);
             return false;
+        }
         if (!query.next())
             continue;
         query.finish();
         if (!query.exec(QStringLiteral("UPDATE %1 SET %2 = %3(%4)")
                             .arg(def->name, column, mdlTextRules::SortKeyFunction, field) +
-                        empty))
+                        empty)) {
+            fnNoteFailure(query.lastError(), QStringLiteral("filling ") + column);
             return false;
+        }
     }
     return true;
 }
@@ -468,12 +495,41 @@ QVariant fnDateValue(const QDate &date)
     return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
 }
 
+namespace {
+
+// Starts a transaction that writes. On SQLite it takes the write lock at once (BEGIN
+// IMMEDIATE), waiting for it as any statement waits for a busy database: a deferred BEGIN
+// would read first and then fail at its first write, without waiting, whenever another
+// program writes meanwhile.
+bool beginWriting(QSqlDatabase &db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE")) {
+        if (db.transaction())
+            return true;
+        fnNoteFailure(db.lastError(), QStringLiteral("BEGIN"));
+        return false;
+    }
+    QSqlQuery begin(db);
+    if (begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return true;
+    fnNoteFailure(begin.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
+    return false;
+}
+
+} // namespace
+
 bool fnInTransaction(QSqlDatabase db, const std::function<bool()> &work)
 {
-    if (!db.transaction())
+    fnClearFailure();
+    if (!beginWriting(db))
         return false;
-    if (work() && db.commit())
+    if (!work()) {
+        db.rollback();
+        return false;
+    }
+    if (db.commit())
         return true;
+    fnNoteFailure(db.lastError(), QStringLiteral("COMMIT"));
     db.rollback();
     return false;
 }
@@ -513,6 +569,8 @@ QString problemText(const mdlDatabaseCheck::Result &result)
         return texts.text(QStringLiteral("Versione Successiva"));
     case Problem::UpgradeFailed:
         return texts.text(QStringLiteral("Aggiornamento")) + QStringLiteral("\n") + result.detail;
+    case Problem::ReadOnly:
+        return texts.text(QStringLiteral("Non Scrivibile")) + QStringLiteral("\n") + result.detail;
     case Problem::None:
     case Problem::Missing:
         break;
@@ -547,13 +605,14 @@ void reportMissingDatabase(const AppState &state)
 }
 
 // Brings an older layout up to date and fills what other tools left empty; the problem when the
-// upgrade fails.
+// upgrade fails. Only a database that passed switches to the write-ahead journal: a failed
+// upgrade leaves the file as it was.
 mdlDatabaseCheck::Result prepareDatabase(const QString &path, int version)
 {
     const QString connection = QStringLiteral("ormella-check");
     mdlDatabaseCheck::Result result;
     {
-        QSqlDatabase db = fnOpenDatabase(connection, path);
+        QSqlDatabase db = openConnection(connection, path);
         QString error;
         if (!db.isValid()) {
             result = {mdlDatabaseCheck::Problem::NotADatabase, QString(), version};
@@ -561,6 +620,7 @@ mdlDatabaseCheck::Result prepareDatabase(const QString &path, int version)
                    !mdlDatabaseCheck::fnUpgrade(db, version, &error)) {
             result = {mdlDatabaseCheck::Problem::UpgradeFailed, error, version};
         } else {
+            useWriteAheadJournal(db);
             // Blank rows that an interrupted insertion can leave; an error here is not fatal.
             QSqlQuery query(db);
             query.exec(QStringLiteral("DELETE FROM tblAnagrafiche WHERE sCognomeRS IS NULL"));
@@ -584,8 +644,12 @@ bool fnCheckDatabase()
         return false;
     }
     mdlDatabaseCheck::Result result = mdlDatabaseCheck::fnInspect(state.databasePath);
-    if (result.problem == mdlDatabaseCheck::Problem::None)
-        result = prepareDatabase(state.databasePath, result.version);
+    if (result.problem == mdlDatabaseCheck::Problem::None) {
+        const int version = result.version;
+        result = mdlDatabaseCheck::fnProbeWriting(state.databasePath);
+        if (result.problem == mdlDatabaseCheck::Problem::None)
+            result = prepareDatabase(state.databasePath, version);
+    }
     if (result.problem == mdlDatabaseCheck::Problem::None)
         return true;
     showDatabaseProblem(state.databasePath, problemText(result));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "databaseerror.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -100,17 +102,22 @@ QString fnSQLDate(const QDate &date);
 QVariant fnDateValue(const QDate &date);
 
 // Runs work inside one transaction of db: committed when work returns true, rolled back
-// otherwise or when the commit fails.
+// otherwise or when the commit fails. Every write transaction of the program runs here. It
+// starts as a writer, so that it waits (BusyTimeoutMs) for a database another program is
+// writing. A failure to begin or to commit is noted (fnLastFailure), as are the failures of
+// the record sources' writes inside work; the last failure is cleared when it starts.
 bool fnInTransaction(QSqlDatabase db, const std::function<bool()> &work);
 
 // The start-up check of the main database. When the file is missing: shows "File non Trovato"
 // with the path, puts the settings file aside as a dated copy that no start reads (so the next
 // start uses the default folders) and returns false: the program cannot go on. When the file
 // is not a database of this program (empty, another program's, damaged, a table or field
-// missing, made by a newer version) or another program holds it locked: says so, naming the
-// file, leaves the file untouched and returns false. A database of an older layout is brought
-// up to date in one transaction. Then removes the blank rows an interrupted insertion can
-// leave, swallowing any error, and returns true.
+// missing, made by a newer version), cannot be written (a read-only file, folder or disk) or
+// another program holds it locked: says so, naming the file, leaves the file untouched and
+// returns false. A database of an older layout is brought up to date in one transaction; a
+// failed upgrade is shown with the database's own error and leaves the file as it was. Only
+// then is the file switched to the write-ahead journal. Then removes the blank rows an interrupted
+// insertion can leave, swallowing any error, and returns true.
 bool fnCheckDatabase();
 
 } // namespace mdlDatabase

@@ -552,7 +552,8 @@ bool RecordSource::writeUpdate()
         query.addBindValue(value);
     if (!query.exec()) {
         m_lastError = query.lastError().text();
-        m_lastErrorBusy = mdlDatabase::fnIsBusy(query.lastError());
+        m_lastErrorKind =
+            mdlDatabase::fnNoteFailure(query.lastError(), QStringLiteral("UPDATE ") + m_table);
         return false;
     }
     if (query.numRowsAffected() > 0)
@@ -589,7 +590,8 @@ bool RecordSource::execWrite(const QString &sql, const QVariantList &values)
         query.addBindValue(value);
     if (!query.exec()) {
         m_lastError = query.lastError().text();
-        m_lastErrorBusy = mdlDatabase::fnIsBusy(query.lastError());
+        m_lastErrorKind =
+            mdlDatabase::fnNoteFailure(query.lastError(), sql.section(QLatin1Char(' '), 0, 2));
         return false;
     }
     return true;
@@ -608,7 +610,7 @@ bool RecordSource::writeRecord()
     if (m_editMode == EditState::Idle || m_table.isEmpty())
         return false;
     m_lastError.clear();
-    m_lastErrorBusy = false;
+    m_lastErrorKind = mdlDatabase::ErrorKind::None;
     m_conflict = Conflict::None;
     return m_editMode == EditState::Adding ? writeInsert() : writeUpdate();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "databaseerror.h"
 #include "settings/editstate.h"
 
 #include <QList>
@@ -122,8 +123,9 @@ public:
     // again whole.
     bool placeWrittenByKey();
     Conflict conflict() const { return m_conflict; }
-    // True when the last failure was a database held locked by another program.
-    bool lastErrorBusy() const { return m_lastErrorBusy; }
+    // Why the last write failed in the database (busy, disk full, read-only ...); None after a
+    // conflict or a success. Each failure is also noted (mdlDatabase::fnNoteFailure).
+    mdlDatabase::ErrorKind lastErrorKind() const { return m_lastErrorKind; }
     // Abandons the edit; the current record shows its stored values again.
     void cancelUpdate();
     // Deletes the current record from the table; the current record becomes the next one.
@@ -175,6 +177,6 @@ private:
     QVariantList m_buffer;
     QVariantList m_editStart; // the record when the edit began: what the user changed is the rest
     QString m_lastError;
-    bool m_lastErrorBusy = false;
+    mdlDatabase::ErrorKind m_lastErrorKind = mdlDatabase::ErrorKind::None;
     Conflict m_conflict = Conflict::None;
 };

@@ -4,6 +4,7 @@
 #include "catalogue/frmselezionemenu.h"
 #include "customerpicker.h"
 #include "data/fixedrows.h"
+#include "editors/mdlide.h"
 #include "kitchenticket.h"
 #include "mdlordinazioni.h"
 #include "mdltavoli.h"
@@ -442,7 +443,7 @@ bool frmOrdinazioni::writeOrders(const OrderList &orders, qint64 customer, int c
     if (mdlOrdinazioni::fnWriteOrders(tavolo(), m_read, orders, customer, covers, &change))
         return true;
     if (change == mdlTavoli::TableChange::None) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")));
+        mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure());
         return false;
     }
     MessagePresenter::current().present(

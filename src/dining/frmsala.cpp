@@ -312,7 +312,7 @@ bool frmSala::fnAddTavolo(int room, int number, double left, double top, const Q
     if (idTavolo == 0) {
         idTavolo = createTableRecord(room, number, left, top, type, situation);
         if (idTavolo == 0) {
-            mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")));
+            mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure());
             return false;
         }
     }
@@ -349,7 +349,7 @@ qint64 frmSala::createTableRecord(int room, int number, double left, double top,
                                   const QString &type, int situation)
 {
     qint64 id = 0;
-    mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
+    const bool written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
         id = mdlDatabase::fnGetFreeID(QStringLiteral("tblTavoli"));
         if (id == 0)
             return false;
@@ -362,10 +362,11 @@ qint64 frmSala::createTableRecord(int room, int number, double left, double top,
             insert.addBindValue(value);
         if (insert.exec())
             return true;
-        id = 0;
+        mdlDatabase::fnNoteFailure(insert.lastError(), QStringLiteral("INSERT INTO tblTavoli"));
         return false;
     });
-    return id;
+    // A commit that fails leaves no table either.
+    return written ? id : 0;
 }
 
 void frmSala::selectIcon(TableIcon *icon)
@@ -486,7 +487,8 @@ void frmSala::storePosition(TableIcon *icon, const QPoint &topLeft)
     update.addBindValue(double(topLeft.y() * mdlTavoli::UnitsPerPixel));
     update.addBindValue(icon->tableId());
     if (!update.exec())
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")));
+        mdlIDE::fnShowWriteFailure(
+            mdlDatabase::fnNoteFailure(update.lastError(), QStringLiteral("UPDATE tblTavoli")));
 }
 
 void frmSala::showPanelTable(qint64 idTavolo)
@@ -593,7 +595,7 @@ bool frmSala::changeTable(qint64 idTavolo, const std::function<void(RecordSource
 {
     if (mdlTavoli::fnWriteTable(dcMain, idTavolo, change, deleteOrders))
         return true;
-    mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")));
+    mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure());
     return false;
 }
 
@@ -640,7 +642,7 @@ void frmSala::fnElimina()
         return remove.exec() && mdlTavoli::fnDeleteOrders(id);
     });
     if (!deleted) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")));
+        mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure());
         return;
     }
     removeIcon(selectedIndex());

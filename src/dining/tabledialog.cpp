@@ -1,5 +1,6 @@
 #include "tabledialog.h"
 
+#include "editors/mdlide.h"
 #include "mdltavoli.h"
 #include "settings/ckeyvalidator.h"
 #include "settings/mdllanguage.h"
@@ -148,7 +149,7 @@ bool TableDialog::writeTable(RecordSource &source,
 {
     if (mdlTavoli::fnWriteTable(source, m_tavolo, change, deleteOrders))
         return true;
-    mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")));
+    mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure());
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "settings/dialogrunner.h"
 #include "settings/mdllanguage.h"
+#include "settings/messagepresenter.h"
 #include "settings/screen.h"
 
 #include <QApplication>
@@ -193,6 +194,19 @@ void fnUnloadAll(QWidget *keep)
             editing->fnCancelUpdate();
         window->close();
     }
+}
+
+void fnShowWriteFailure(mdlDatabase::ErrorKind kind, const QString &title)
+{
+    using mdlDatabase::ErrorKind;
+    if (kind == ErrorKind::None || kind == ErrorKind::Other) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")), title);
+        return;
+    }
+    // What the user can do something about: wait, free the disk, fix the file's permissions.
+    MessagePresenter::current().present(
+        MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
+        title.isEmpty() ? mdlLanguage::ProgramTitle : title, mdlDatabase::fnErrorMessage(kind));
 }
 
 void fnCenterForm(QWidget *window)

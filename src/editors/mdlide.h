@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/databaseerror.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -51,6 +53,10 @@ QWidget *fnFindChild(const QString &screenName);
 void fnUnloadForm(QWidget *screen);
 // Abandons the edit of, and closes, every child screen but keep.
 void fnUnloadAll(QWidget *keep);
+
+// Tells the user why a write failed, in the message of its kind, titled with the action (a
+// button's caption; empty: the program title). The edit under way is the caller's to keep.
+void fnShowWriteFailure(mdlDatabase::ErrorKind kind, const QString &title = QString());
 
 void fnCenterForm(QWidget *window);
 // Widens and heightens a window in normal state up to the minimum; never shrinks it.

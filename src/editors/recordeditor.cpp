@@ -1013,23 +1013,19 @@ bool RecordEditor::checkNumber(const EditorField &field, const QString &text)
 
 void RecordEditor::showWriteFailure(const QString &buttonKey)
 {
-    // Someone else changed the record, or holds the database: say which, rather than a bare
-    // failure, so that the user knows what to do.
-    QString reason;
-    if (m_source->conflict() == RecordSource::Conflict::Changed)
-        reason = QStringLiteral("Modificato");
-    else if (m_source->conflict() == RecordSource::Conflict::Deleted)
-        reason = QStringLiteral("Eliminato");
-    else if (m_source->lastErrorBusy())
-        reason = QStringLiteral("Occupato");
-    if (reason.isEmpty()) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
-                                   mdlLanguage::fnButton(buttonKey));
+    // Someone else changed the record, holds the database, or the disk refused: say which,
+    // rather than a bare failure, so that the user knows what to do.
+    const QString title = mdlLanguage::fnButton(buttonKey);
+    if (m_source->conflict() == RecordSource::Conflict::Deleted) {
+        MessagePresenter::current().present(
+            MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok, title,
+            ScreenTexts(QStringLiteral("mdlDatabase")).text(QStringLiteral("Eliminato")));
         return;
     }
-    MessagePresenter::current().present(
-        MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
-        mdlLanguage::fnButton(buttonKey), ScreenTexts(QStringLiteral("mdlDatabase")).text(reason));
+    const mdlDatabase::ErrorKind kind = m_source->conflict() == RecordSource::Conflict::Changed
+                                            ? mdlDatabase::ErrorKind::Changed
+                                            : mdlDatabase::fnLastFailure();
+    mdlIDE::fnShowWriteFailure(kind, title);
 }
 
 void RecordEditor::onSalva()

@@ -176,6 +176,21 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Eliminato"),
               QStringLiteral("Il record è stato eliminato da un'altra postazione dopo che lo avete "
                              "letto: non può essere salvato. Premete Annulla.")},
+             {QStringLiteral("Vincolo"),
+              QStringLiteral(
+                  "Il database ha rifiutato i dati: un altro record usa già lo stesso codice, "
+                  "oppure un dato collegato non esiste più. Controllate i dati e riprovate.")},
+             {QStringLiteral("Disco Pieno"),
+              QStringLiteral("Il disco del database è pieno: i dati non sono stati salvati. "
+                             "Liberate spazio sul disco e riprovate.")},
+             {QStringLiteral("Sola Lettura"),
+              QStringLiteral(
+                  "Il database si può solo leggere (il file o la sua cartella sono protetti dalla "
+                  "scrittura, oppure il disco è di sola lettura): i dati non sono stati salvati.")},
+             {QStringLiteral("Non Scrivibile"),
+              QStringLiteral("Il database si può solo leggere: il file, o la cartella che lo "
+                             "contiene, è protetto dalla scrittura. Date al programma il permesso "
+                             "di scrivere il file e la sua cartella, poi riavviatelo.")},
          }},
         {QStringLiteral("mdlReport"),
          {

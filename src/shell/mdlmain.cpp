@@ -15,8 +15,13 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace mdlMain {
 
@@ -27,14 +32,31 @@ ScreenFit fnScreenFit(int width)
     return width == MinimumScreenWidth ? ScreenFit::KeepPlace : ScreenFit::Centre;
 }
 
-QString fnInstanceLockPath(const QString &databasePath)
+namespace {
+
+// What names the database file itself, whatever path reaches it: its device and inode on Unix,
+// so that another folder name, a symbolic link or a hard link all give the same. Its canonical
+// path where the file cannot be looked at (or on systems without inodes).
+QString databaseIdentity(const QString &databasePath)
 {
-    // The same file reached through another folder name or a link is the same database.
+#ifdef Q_OS_UNIX
+    struct stat info = {};
+    if (::stat(QFile::encodeName(databasePath).constData(), &info) == 0)
+        return QStringLiteral("file %1:%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino));
+#endif
     const QFileInfo file(databasePath);
     const QString canonical = file.canonicalFilePath();
-    const QString path = canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+}
+
+} // namespace
+
+QString fnInstanceLockPath(const QString &databasePath)
+{
     const QByteArray key =
-        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+        QCryptographicHash::hash(databaseIdentity(databasePath).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
     return QDir::temp().filePath(QStringLiteral("Ormella3-") + QString::fromLatin1(key) +
                                  QStringLiteral(".lock"));
 }
@@ -54,6 +76,9 @@ int Main(int argc, char *argv[])
     QLockFile instanceLock(fnInstanceLockPath(AppState::instance().databasePath));
     if (!instanceLock.tryLock(0))
         return 0;
+
+    // Failures of the database are logged beside it.
+    mdlDatabase::fnInstallLog();
 
     // The messages, then the database: it must be there, and be ours.
     mdlLanguage::fnLoadMessages(AppState::instance().languageFile);

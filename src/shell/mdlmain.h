@@ -13,7 +13,8 @@ inline constexpr int MinimumScreenWidth = 800;
 ScreenFit fnScreenFit(int width);
 
 // The lock that keeps a second copy of the program from starting on the same database, from this
-// program folder or another that shares its data folder.
+// program folder or another that shares its data folder: one per database file, however it is
+// reached (another path, a link, a hard link).
 QString fnInstanceLockPath(const QString &databasePath);
 
 // Returns the process's exit status.

@@ -7,17 +7,25 @@
 #include "settings/screentexts.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
+#include "support/writelockholder.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPoint>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <memory>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mdlDatabase;
 
@@ -51,6 +59,11 @@ private slots:
     void compoundIndexesAreAddedInPlace();
     void rowItemsAndMovementQuantitiesAreAddedInPlace();
     void lockedDatabaseIsReportedBusy();
+    void writeFailuresSayWhy_data();
+    void writeFailuresSayWhy();
+    void unwritableDatabaseIsNamedAtStartUp_data();
+    void unwritableDatabaseIsNamedAtStartUp();
+    void failedUpgradeShowsTheDatabaseErrorAndKeepsTheJournal();
 
 private:
     static void addPerson(const TestDatabase &db, int id, const QString &surname,
@@ -709,6 +722,193 @@ void tst_MdlDatabase::lockedDatabaseIsReportedBusy()
     QSqlDatabase::removeDatabase(holder);
     RecordingPresenter presenter;
     QVERIFY(fnCheckDatabase());
+}
+
+void tst_MdlDatabase::writeFailuresSayWhy_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("messageKey");
+    QTest::newRow("another program writes")
+        << QStringLiteral("busy") << int(ErrorKind::Busy) << QStringLiteral("Occupato");
+    // query_only refuses writes with the very code of a file opened read-only.
+    QTest::newRow("read-only database") << QStringLiteral("read-only") << int(ErrorKind::ReadOnly)
+                                        << QStringLiteral("Sola Lettura");
+    // The page limit stands in for a full disk: SQLite answers the same.
+    QTest::newRow("disk full") << QStringLiteral("disk full") << int(ErrorKind::DiskFull)
+                               << QStringLiteral("Disco Pieno");
+    QTest::newRow("key already used")
+        << QStringLiteral("constraint") << int(ErrorKind::Constraint) << QStringLiteral("Vincolo");
+}
+
+void tst_MdlDatabase::writeFailuresSayWhy()
+{
+    QFETCH(QString, condition);
+    QFETCH(int, kind);
+    QFETCH(QString, messageKey);
+    TestDatabase db;
+    addPerson(db, 1, QStringLiteral("Bianchi"), QString(), 1);
+    // A new person with a long note, as the registry saves one.
+    RecordSource people;
+    QVERIFY(fnOpenRecordSource(people, QStringLiteral("tblAnagrafiche"), QString()));
+    fnInstallLog();
+    QFile::remove(fnLogFilePath());
+    std::unique_ptr<WriteLockHolder> holder;
+    if (condition == QLatin1String("busy"))
+        holder = std::make_unique<WriteLockHolder>(AppState::instance().databasePath,
+                                                   BusyTimeoutMs + 1000);
+    else if (condition == QLatin1String("read-only"))
+        QVERIFY(db.exec(QStringLiteral("PRAGMA query_only = ON")));
+    else if (condition == QLatin1String("disk full"))
+        QVERIFY(db.exec(QStringLiteral("PRAGMA max_page_count = ") +
+                        db.scalar(QStringLiteral("PRAGMA page_count")).toString()));
+
+    const qint64 key = condition == QLatin1String("constraint") ? 1 : 2;
+    const bool written = fnInTransaction(db.db(), [&] {
+        return people.addNew() && people.setValue(QStringLiteral("IDAnagrafica"), key) &&
+               people.setValue(QStringLiteral("sCognomeRS"), QStringLiteral("Rossi")) &&
+               people.setValue(QStringLiteral("sNote"), QString(20000, QLatin1Char('n'))) &&
+               people.writeRecord();
+    });
+    QVERIFY(!written);
+    QCOMPARE(int(fnLastFailure()), kind);
+    QCOMPARE(fnErrorMessage(fnLastFailure()),
+             ScreenTexts(QStringLiteral("mdlDatabase")).text(messageKey));
+    QVERIFY(!fnErrorMessage(fnLastFailure()).isEmpty());
+    // The failure is in the log beside the database, with the database's own words.
+    QFile log(fnLogFilePath());
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+    QVERIFY(!fnLastFailureText().isEmpty());
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.contains(fnLastFailureText().toUtf8()), logged.constData());
+    holder.reset();
+    db.exec(QStringLiteral("PRAGMA query_only = OFF"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAnagrafiche WHERE sCognomeRS = "
+                                      "'Rossi'"))
+                 .toInt(),
+             0);
+}
+
+namespace {
+
+// While it lives the process acts as another user than the files' owner, as a user of the
+// restaurant's computer would who may not write them. Root is not held back by permissions, so
+// a test run as root acts as "nobody"; any other user is held back already.
+class AnotherUser
+{
+public:
+    AnotherUser()
+    {
+        const passwd *nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody)
+            return;
+        m_switched = ::setegid(nobody->pw_gid) == 0 && ::seteuid(nobody->pw_uid) == 0;
+    }
+    ~AnotherUser()
+    {
+        if (m_switched) {
+            [[maybe_unused]] const int user = ::seteuid(0);
+            [[maybe_unused]] const int group = ::setegid(0);
+        }
+    }
+    AnotherUser(const AnotherUser &) = delete;
+    AnotherUser &operator=(const AnotherUser &) = delete;
+
+private:
+    bool m_switched = false;
+};
+
+} // namespace
+
+void tst_MdlDatabase::unwritableDatabaseIsNamedAtStartUp_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
+    QTest::newRow("read-only file") << 0777 << 0444;
+    QTest::newRow("read-only folder") << 0555 << 0666;
+}
+
+void tst_MdlDatabase::unwritableDatabaseIsNamedAtStartUp()
+{
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    TestDatabase db;
+    const QString path = AppState::instance().databasePath;
+    fnCloseMainDatabase();
+    const QString folder = QFileInfo(path).absolutePath();
+    QCOMPARE(::chmod(QFile::encodeName(db.path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+    const QByteArray before = digestOf(path);
+
+    RecordingPresenter presenter;
+    bool started = true;
+    {
+        AnotherUser user;
+        if (!QFile(path).open(QIODevice::ReadOnly)) {
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+            QSKIP("the test's folder cannot be read by another user");
+        }
+        started = fnCheckDatabase();
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QVERIFY(!started);
+    QCOMPARE(presenter.boxes.size(), 1);
+    const RecordingPresenter::Box box = presenter.boxes.first();
+    QCOMPARE(box.icon, MessagePresenter::Icon::Error);
+    QCOMPARE(box.title, QStringLiteral("[ ") + path + QStringLiteral(" ]"));
+    QVERIFY2(box.text.contains(path), qPrintable(box.text));
+    QVERIFY2(box.text.contains(
+                 ScreenTexts(QStringLiteral("mdlDatabase")).text(QStringLiteral("Non Scrivibile"))),
+             qPrintable(box.text));
+    QCOMPARE(digestOf(path), before);
+}
+
+void tst_MdlDatabase::failedUpgradeShowsTheDatabaseErrorAndKeepsTheJournal()
+{
+    // A database of layout 4 in the classic rollback journal, where another tool made a table
+    // with the name of an index the upgrade adds: the upgrade fails on it.
+    TestDatabase db;
+    const QString path = AppState::instance().databasePath;
+    fnCloseMainDatabase();
+    QStringList back = {QStringLiteral("PRAGMA journal_mode = DELETE")};
+    QString taken;
+    for (const TableDef &table : mdlSchema::fnMainTables()) {
+        for (const QStringList &fields : table.compoundIndexes) {
+            const QString name = mdlSchema::fnCompoundIndexName(table, fields);
+            back << QStringLiteral("DROP INDEX ") + name;
+            if (taken.isEmpty())
+                taken = name;
+        }
+        for (const FieldDef &field : table.fields) {
+            if (field.since > 4)
+                back << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, field.name);
+        }
+    }
+    QVERIFY(!taken.isEmpty());
+    back << QStringLiteral("CREATE TABLE ") + taken + QStringLiteral(" (x INTEGER)")
+         << QStringLiteral("PRAGMA user_version = 4");
+    writeSqliteFile(path, back);
+    const auto journalBytes = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.read(20).mid(18, 2) : QByteArray();
+    };
+    QCOMPARE(journalBytes(), QByteArray("\x01\x01", 2)); // rollback journal
+    const QByteArray before = digestOf(path);
+
+    RecordingPresenter presenter;
+    QVERIFY(!fnCheckDatabase());
+    QCOMPARE(presenter.boxes.size(), 1);
+    const QString text = presenter.boxes.first().text;
+    QVERIFY2(text.contains(
+                 ScreenTexts(QStringLiteral("mdlDatabase")).text(QStringLiteral("Aggiornamento"))),
+             qPrintable(text));
+    // The database's own words, which name what stood in the way.
+    QVERIFY2(text.contains(taken), qPrintable(text));
+    // Not switched to the write-ahead journal, nor changed in any other way.
+    QCOMPARE(journalBytes(), QByteArray("\x01\x01", 2));
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    QCOMPARE(digestOf(path), before);
 }
 
 QTEST_MAIN(tst_MdlDatabase)

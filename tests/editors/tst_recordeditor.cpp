@@ -4,17 +4,21 @@
 #include "editors/frmtitolianagrafici.h"
 #include "editors/frmunitadimisura.h"
 #include "printing/mdlreport.h"
+#include "settings/appstate.h"
 #include "settings/dialogrunner.h"
 #include "settings/imagebutton.h"
 #include "settings/keyfilter.h"
 #include "settings/mdlapi.h"
 #include "settings/mdllanguage.h"
+#include "settings/screentexts.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
+#include "support/writelockholder.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +129,9 @@ private slots:
     void printWithShiftOpensTheDesigner();
     void helpOpensTheScreensPage_data();
     void helpOpensTheScreensPage();
+    void saveWaitsForAnotherProgramsWrite();
+    void saveFailureSaysWhy_data();
+    void saveFailureSaysWhy();
 
 private:
     void eachScreen();
@@ -616,6 +623,71 @@ void tst_RecordEditor::helpOpensTheScreensPage()
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().toLocalFile(), m_db->filePath(QStringLiteral("Language/HELP/") + page));
     QVERIFY(QFile::exists(opened.first().toLocalFile()));
+}
+
+void tst_RecordEditor::saveWaitsForAnotherProgramsWrite()
+{
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    RecordingPresenter presenter;
+    editor->onNuovo();
+    QTest::keyClicks(boxOf<QLineEdit>(*editor, "txtDescrizione"), QStringLiteral("Dottore"));
+    QElapsedTimer clock;
+    clock.start();
+    {
+        // Another program writes for a while, well within the wait for a busy database.
+        WriteLockHolder other(AppState::instance().databasePath, 700);
+        editor->onSalva();
+        QVERIFY(other.committed());
+    }
+    QVERIFY(clock.elapsed() >= 500);
+    QCOMPARE(presenter.boxes.size(), 1); // the confirmation only
+    QCOMPARE(editor->operation(), 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblTitoli WHERE sDescrizione IN "
+                                         "('Dottore', 'Altro programma')"))
+                 .toInt(),
+             2);
+}
+
+void tst_RecordEditor::saveFailureSaysWhy_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("messageKey");
+    QTest::newRow("another program writes too long")
+        << QStringLiteral("busy") << QStringLiteral("Occupato");
+    QTest::newRow("read-only database")
+        << QStringLiteral("read-only") << QStringLiteral("Sola Lettura");
+}
+
+void tst_RecordEditor::saveFailureSaysWhy()
+{
+    QFETCH(QString, condition);
+    QFETCH(QString, messageKey);
+    RecordEditor *editor = open(QStringLiteral("frmTitoliAnagrafici"));
+    const int before = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblTitoli")).toInt();
+    RecordingPresenter presenter;
+    editor->onNuovo();
+    QTest::keyClicks(boxOf<QLineEdit>(*editor, "txtDescrizione"), QStringLiteral("Dottore"));
+    if (condition == QLatin1String("busy")) {
+        WriteLockHolder other(AppState::instance().databasePath, 2500);
+        editor->onSalva();
+    } else {
+        QVERIFY(m_db->exec(QStringLiteral("PRAGMA query_only = ON")));
+        editor->onSalva();
+        QVERIFY(m_db->exec(QStringLiteral("PRAGMA query_only = OFF")));
+    }
+    QCOMPARE(presenter.boxes.size(), 2); // the confirmation, then why the save failed
+    const RecordingPresenter::Box box = presenter.boxes.last();
+    QCOMPARE(box.title, QStringLiteral("Salva"));
+    QCOMPARE(box.text, ScreenTexts(QStringLiteral("mdlDatabase")).text(messageKey));
+    // Nothing written, and the edit goes on with what was typed.
+    QCOMPARE(editor->operation(), 1);
+    QCOMPARE(boxOf<QLineEdit>(*editor, "txtDescrizione")->text(), QStringLiteral("Dottore"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblTitoli WHERE sDescrizione = "
+                                         "'Dottore'"))
+                 .toInt(),
+             0);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblTitoli")).toInt(),
+             before + (condition == QLatin1String("busy") ? 1 : 0));
 }
 
 QTEST_MAIN(tst_RecordEditor)

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -36,9 +37,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+
+#include <unistd.h>
 
 namespace {
 
@@ -166,6 +170,8 @@ private slots:
     void screenFit_data();
     void screenFit();
     void secondCopyEndsAtOnce();
+    void instanceLockFollowsTheFile_data();
+    void instanceLockFollowsTheFile();
     void commandsWithoutAScreenAreDisabled();
     void eachCommandOpensItsOwnScreen_data();
     void eachCommandOpensItsOwnScreen();
@@ -483,6 +489,40 @@ void tst_MainWindow::secondCopyEndsAtOnce()
     third.waitForFinished();
     first.kill();
     first.waitForFinished();
+}
+
+void tst_MainWindow::instanceLockFollowsTheFile_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("sameLock");
+    QTest::newRow("the same path") << QStringLiteral("Data/db") << true;
+    QTest::newRow("another folder name") << QStringLiteral("Data/../Data/./db") << true;
+    QTest::newRow("a symbolic link") << QStringLiteral("symbolic") << true;
+    QTest::newRow("a hard link") << QStringLiteral("hard") << true;
+    QTest::newRow("a copy") << QStringLiteral("copy") << false;
+    QTest::newRow("another file") << QStringLiteral("Data/other") << false;
+}
+
+void tst_MainWindow::instanceLockFollowsTheFile()
+{
+    QFETCH(QString, other);
+    QFETCH(bool, sameLock);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Data")));
+    const QString database = folder.filePath(QStringLiteral("Data/db"));
+    for (const QString &file : {database, folder.filePath(QStringLiteral("Data/other"))}) {
+        QFile made(file);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.write("SQLite format 3");
+    }
+    QVERIFY(QFile::link(database, folder.filePath(QStringLiteral("symbolic"))));
+    QCOMPARE(::link(QFile::encodeName(database).constData(),
+                    QFile::encodeName(folder.filePath(QStringLiteral("hard"))).constData()),
+             0);
+    QVERIFY(QFile::copy(database, folder.filePath(QStringLiteral("copy"))));
+    QCOMPARE(mdlMain::fnInstanceLockPath(folder.filePath(other)) ==
+                 mdlMain::fnInstanceLockPath(database),
+             sameLock);
 }
 
 void tst_MainWindow::commandsWithoutAScreenAreDisabled()

@@ -1,0 +1,147 @@
+#include "databaseerror.h"
+
+#include "settings/appstate.h"
+#include "settings/mdllanguage.h"
+#include "settings/screentexts.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+
+Q_LOGGING_CATEGORY(lcOrmellaDatabase, "ormella.database")
+
+namespace mdlDatabase {
+
+namespace {
+
+// SQLite's primary result codes (the low byte of an extended code).
+enum SqliteCode {
+    SqlitePerm = 3,
+    SqliteBusy = 5,
+    SqliteLocked = 6,
+    SqliteReadOnly = 8,
+    SqliteFull = 13,
+    SqliteConstraint = 19,
+};
+
+thread_local ErrorKind lastFailure = ErrorKind::None;
+thread_local QString lastFailureText;
+
+QtMessageHandler previousHandler = nullptr;
+
+void appendToLog(QtMsgType type, const QString &message)
+{
+    static QMutex mutex;
+    const QMutexLocker locker(&mutex);
+    QFile log(fnLogFilePath());
+    // A folder that cannot be written loses the line; stderr still has it.
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    const char *level = type == QtCriticalMsg || type == QtFatalMsg ? "error"
+                        : type == QtWarningMsg                      ? "warning"
+                                                                    : "info";
+    log.write(QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + ' ' + level + ' ' +
+              message.toUtf8() + '\n');
+}
+
+void logHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, lcOrmellaDatabase().categoryName()) == 0)
+        appendToLog(type, message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+ErrorKind fnErrorKind(const QSqlError &error)
+{
+    if (!error.isValid())
+        return ErrorKind::None;
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number) & 0xff;
+    if (!number)
+        return ErrorKind::Other;
+    switch (code) {
+    case SqliteBusy:
+    case SqliteLocked:
+        return ErrorKind::Busy;
+    case SqlitePerm:
+    case SqliteReadOnly:
+        return ErrorKind::ReadOnly;
+    case SqliteFull:
+        return ErrorKind::DiskFull;
+    case SqliteConstraint:
+        return ErrorKind::Constraint;
+    default:
+        return ErrorKind::Other;
+    }
+}
+
+QString fnErrorMessage(ErrorKind kind)
+{
+    const ScreenTexts texts(QStringLiteral("mdlDatabase"));
+    switch (kind) {
+    case ErrorKind::Busy:
+        return texts.text(QStringLiteral("Occupato"));
+    case ErrorKind::Changed:
+        return texts.text(QStringLiteral("Modificato"));
+    case ErrorKind::Constraint:
+        return texts.text(QStringLiteral("Vincolo"));
+    case ErrorKind::DiskFull:
+        return texts.text(QStringLiteral("Disco Pieno"));
+    case ErrorKind::ReadOnly:
+        return texts.text(QStringLiteral("Sola Lettura"));
+    case ErrorKind::None:
+    case ErrorKind::Other:
+        break;
+    }
+    return mdlLanguage::fnMessage(QStringLiteral("Non Riuscita"));
+}
+
+ErrorKind fnNoteFailure(const QSqlError &error, const QString &what)
+{
+    lastFailure = fnErrorKind(error);
+    if (lastFailure == ErrorKind::None)
+        lastFailure = ErrorKind::Other;
+    // The database's own words; the driver's ("Unable to fetch row") only when it has none.
+    lastFailureText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    qCWarning(lcOrmellaDatabase).noquote()
+        << what << "failed - code" << error.nativeErrorCode() << '-' << error.text();
+    return lastFailure;
+}
+
+ErrorKind fnLastFailure()
+{
+    return lastFailure;
+}
+
+QString fnLastFailureText()
+{
+    return lastFailureText;
+}
+
+void fnClearFailure()
+{
+    lastFailure = ErrorKind::None;
+    lastFailureText.clear();
+}
+
+QString fnLogFilePath()
+{
+    const QFileInfo database(AppState::instance().databasePath);
+    return database.absoluteDir().filePath(database.completeBaseName() + QStringLiteral(".log"));
+}
+
+void fnInstallLog()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    previousHandler = qInstallMessageHandler(logHandler);
+}
+
+} // namespace mdlDatabase
