@@ -749,8 +749,9 @@ bool frmDocumentiFiscali::validateDocument()
 // amount due is worked out again from the very discount that is stored.
 bool frmDocumentiFiscali::checkDiscount()
 {
+    // No discount is always allowed, even on a refund whose rows total less than 0.
     const Money discount = Money::fromText(boxText("txtSconto")).value_or(Money());
-    if (discount > mdlDocumenti::fnTotals(fnLines(), Money()).gross) {
+    if (discount > Money() && discount > mdlDocumenti::fnTotals(fnLines(), Money()).gross) {
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Formato Dati")),
                                    labelText(QStringLiteral("Sconto")));
         if (QWidget *discountBox = box(QStringLiteral("txtSconto")))

@@ -1,5 +1,6 @@
 #include "mdlmagazzino.h"
 
+#include "data/databaseerror.h"
 #include "data/mdldatabase.h"
 
 #include <QSqlError>
@@ -60,6 +61,7 @@ bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit, Refusal *refu
 {
     Refusal why = Refusal::None;
     QSqlDatabase db = mdlDatabase::fnMainDatabase();
+    mdlDatabase::fnClearFailure();
     const auto failed = [&why](const QSqlError &error) {
         why = mdlDatabase::fnIsBusy(error) ? Refusal::Busy : Refusal::Database;
         return false;
@@ -90,8 +92,13 @@ bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit, Refusal *refu
             }
             return fnWriteMovements({movement}) || failed(db.lastError());
         });
+    // A transaction that could not begin (another program writing) is told by the failure the
+    // data layer noted.
     if (!booked && why == Refusal::None)
-        why = mdlDatabase::fnIsBusy(db.lastError()) ? Refusal::Busy : Refusal::Database;
+        why = mdlDatabase::fnIsBusy(db.lastError()) ||
+                      mdlDatabase::fnLastFailure() == mdlDatabase::ErrorKind::Busy
+                  ? Refusal::Busy
+                  : Refusal::Database;
     if (refusal)
         *refusal = why;
     return booked;

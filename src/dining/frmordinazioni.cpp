@@ -440,8 +440,13 @@ void frmOrdinazioni::onOk()
 bool frmOrdinazioni::writeOrders(const OrderList &orders, qint64 customer, int covers)
 {
     mdlTavoli::TableChange change = mdlTavoli::TableChange::None;
-    if (mdlOrdinazioni::fnWriteOrders(tavolo(), m_read, orders, customer, covers, &change))
+    if (mdlOrdinazioni::fnWriteOrders(tavolo(), m_read, orders, customer, covers, &change)) {
+        // What was written is what the next OK compares with (the dialog may stay open when the
+        // kitchen ticket fails).
+        if (const std::optional<mdlTavoli::TableState> now = mdlTavoli::fnReadState(tavolo()))
+            m_read = *now;
         return true;
+    }
     if (change == mdlTavoli::TableChange::None) {
         mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure());
         return false;

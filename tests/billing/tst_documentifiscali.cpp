@@ -523,24 +523,20 @@ void tst_DocumentiFiscali::discountCheckedWhenSaved()
 void tst_DocumentiFiscali::negativeAmountDueGoesToTheOtherSide_data()
 {
     QTest::addColumn<int>("documentType");
-    QTest::addColumn<QString>("discount");
+    QTest::addColumn<double>("price");
     QTest::addColumn<QString>("cashSides"); // "dare|avere"
     QTest::addColumn<QString>("balance");   // the cash book's Avere less Dare
-    // One row of 10,00: a discount of 12,00 leaves 2,00 to give back.
-    QTest::newRow("sale refunded") << int(mdlFixedRows::DocumentoFattura) << "12,00"
-                                   << "2|0"
+    // One row: a returned item of -2,00 leaves 2,00 to give back.
+    QTest::newRow("sale refunded") << int(mdlFixedRows::DocumentoFattura) << -2.0 << "2|0"
                                    << "-2,00";
-    QTest::newRow("receipt refunded") << int(mdlFixedRows::DocumentoScontrino) << "12,00"
-                                      << "2|0"
+    QTest::newRow("receipt refunded") << int(mdlFixedRows::DocumentoScontrino) << -2.0 << "2|0"
                                       << "-2,00";
-    QTest::newRow("purchase credited") << int(mdlFixedRows::DocumentoFatturaAcquisto) << "12,00"
-                                       << "0|2"
-                                       << "2,00";
-    QTest::newRow("sale paid") << int(mdlFixedRows::DocumentoFattura) << "8,00"
-                               << "0|2"
+    QTest::newRow("purchase credited")
+        << int(mdlFixedRows::DocumentoFatturaAcquisto) << -2.0 << "0|2"
+        << "2,00";
+    QTest::newRow("sale paid") << int(mdlFixedRows::DocumentoFattura) << 2.0 << "0|2"
                                << "2,00";
-    QTest::newRow("purchase paid") << int(mdlFixedRows::DocumentoFatturaAcquisto) << "8,00"
-                                   << "2|0"
+    QTest::newRow("purchase paid") << int(mdlFixedRows::DocumentoFatturaAcquisto) << 2.0 << "2|0"
                                    << "-2,00";
 }
 
@@ -549,14 +545,13 @@ void tst_DocumentiFiscali::negativeAmountDueGoesToTheOtherSide_data()
 void tst_DocumentiFiscali::negativeAmountDueGoesToTheOtherSide()
 {
     QFETCH(int, documentType);
-    QFETCH(QString, discount);
+    QFETCH(double, price);
     QFETCH(QString, cashSides);
     QFETCH(QString, balance);
     RecordingPresenter presenter;
     open();
     compose(documentType, 5, true);
-    QVERIFY(m_screen->fnAddItem(row(0, QStringLiteral("Reso"), 10, 1, 2)));
-    type("txtSconto", discount);
+    QVERIFY(m_screen->fnAddItem(row(0, QStringLiteral("Reso"), price, 1, 2)));
     m_screen->onSalva();
     QCOMPARE(m_screen->Operation(), EditState::Idle);
     const QStringList movements = cash();
