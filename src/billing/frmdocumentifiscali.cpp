@@ -407,13 +407,9 @@ bool frmDocumentiFiscali::fnAddItem(const QVariantList &row)
     const Quantity quantity = Quantity::fromStored(row.value(frmRiga::Quantity));
     const Money price = Money::fromStored(row.value(frmRiga::Price));
     // The document's total, the sum of its rows, must stay an amount the program holds.
-    const std::optional<Money> total = price.checkedTimes(quantity);
-    Money others;
-    for (const mdlDocumenti::Line &line : fnLines())
-        others += line.total;
-    if (edited)
-        others -= Money::fromText(edited->text(TotalColumn)).value_or(Money());
-    if (!total || !(others + *total).fits())
+    const std::optional<Money> total =
+        RowListPanel::fnTotalThatFits(m_rows, TotalColumn, edited, price, quantity);
+    if (!total)
         return false;
     QTreeWidgetItem *line = edited;
     if (!line) {

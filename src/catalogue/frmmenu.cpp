@@ -250,11 +250,9 @@ bool frmMenu::fnAddItem(const QVariantList &row)
     const Quantity quantity = Quantity::fromStored(row.value(frmRiga::Quantity));
     const Money price = Money::fromStored(row.value(frmRiga::Price));
     // The set menu's price, the sum of its rows, must stay an amount the program holds.
-    const std::optional<Money> total = price.checkedTimes(quantity);
-    const Money others =
-        fnSumOfRows() -
-        (edited ? Money::fromText(edited->text(TotalColumn)).value_or(Money()) : Money());
-    if (!total || !(others + *total).fits())
+    const std::optional<Money> total =
+        RowListPanel::fnTotalThatFits(m_rows, TotalColumn, edited, price, quantity);
+    if (!total)
         return false;
     QTreeWidgetItem *line = edited;
     if (!line) {

@@ -2,6 +2,7 @@
 
 #include "settings/imagebutton.h"
 #include "settings/mdllanguage.h"
+#include "settings/money.h"
 #include "settings/quantity.h"
 #include "settings/screentexts.h"
 
@@ -83,4 +84,20 @@ void RowListPanel::fnSetQuantity(QTreeWidgetItem *line, int column, Quantity qua
 Quantity RowListPanel::fnQuantity(const QTreeWidgetItem *line, int column)
 {
     return Quantity::fromStored(line->data(column, Qt::UserRole));
+}
+
+std::optional<Money> RowListPanel::fnTotalThatFits(const QTreeWidget *list, int totalColumn,
+                                                   const QTreeWidgetItem *replaced, Money price,
+                                                   Quantity quantity)
+{
+    const std::optional<Money> total = price.checkedTimes(quantity);
+    if (!total)
+        return std::nullopt;
+    Money sum = *total;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *line = list->topLevelItem(i);
+        if (line != replaced)
+            sum += Money::fromText(line->text(totalColumn)).value_or(Money());
+    }
+    return sum.fits() ? total : std::nullopt;
 }

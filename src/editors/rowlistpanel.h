@@ -3,7 +3,10 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 class ImageButton;
+class Money;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -46,6 +49,11 @@ public:
     // never read back out of the text shown.
     static void fnSetQuantity(QTreeWidgetItem *line, int column, Quantity quantity);
     static Quantity fnQuantity(const QTreeWidgetItem *line, int column);
+    // The total of a line of price x quantity, when it and the totals of the list's other lines
+    // (every line but replaced) still add up to an amount the program holds; nullopt otherwise.
+    static std::optional<Money> fnTotalThatFits(const QTreeWidget *list, int totalColumn,
+                                                const QTreeWidgetItem *replaced, Money price,
+                                                Quantity quantity);
 
 signals:
     void inserisci();
