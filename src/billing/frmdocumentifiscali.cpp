@@ -10,7 +10,6 @@
 #include "editors/rowlistpanel.h"
 #include "printing/mdlprint.h"
 #include "printing/mdlreport.h"
-#include "settings/appstate.h"
 #include "settings/imagebutton.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdllistview.h"
@@ -225,11 +224,14 @@ EditorDefinition frmDocumentiFiscali::fnDefinition()
         auto &screen = static_cast<frmDocumentiFiscali &>(editor);
         return screen.checkDiscount() && screen.validateDocument();
     };
+    definition.steps.beforeWrite = [](RecordEditor &editor) {
+        return static_cast<frmDocumentiFiscali &>(editor).takeNumber();
+    };
     definition.steps.afterWrite = [](RecordEditor &editor, qint64 key) {
         return static_cast<frmDocumentiFiscali &>(editor).writeDocument(key);
     };
     definition.steps.explainRefusal = [](RecordEditor &editor) {
-        return static_cast<frmDocumentiFiscali &>(editor).explainTableChange();
+        return static_cast<frmDocumentiFiscali &>(editor).explainRefusal();
     };
     // A definitive document keeps what it wrote: its deletion is refused. Any other goes with
     // its rows, and a cash movement typed against it no longer names it.
@@ -577,6 +579,7 @@ void frmDocumentiFiscali::fnProposeNumber()
         return;
     const qint64 type = dcMain()->value(QStringLiteral("IDTipoDocumento")).toLongLong();
     if (type == 0) {
+        m_proposed = 0;
         fnSetValue(QStringLiteral("lNumero"), QVariant());
         setText("txtNumero", QString());
         return;
@@ -585,6 +588,7 @@ void frmDocumentiFiscali::fnProposeNumber()
     if (!date.isValid())
         date = QDate::currentDate();
     const qint64 number = mdlProgressivi::fnProposedNumber(type, date);
+    m_proposed = number;
     fnSetValue(QStringLiteral("lNumero"), number);
     setText("txtNumero", QString::number(number));
 }
@@ -726,7 +730,9 @@ bool frmDocumentiFiscali::validateDocument()
         return false;
     }
     const qint64 self = Operation() == EditState::Modifying ? currentKey() : 0;
-    if (mdlProgressivi::fnNumberTaken(type, number.toLongLong(), date, self)) {
+    // A proposed number taken meanwhile moves on when the save takes it; any other is refused
+    // before the confirmation.
+    if (!numberProposed() && mdlProgressivi::fnNumberTaken(type, number.toLongLong(), date, self)) {
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Documento Duplicato")));
         return false;
     }
@@ -739,6 +745,46 @@ bool frmDocumentiFiscali::validateDocument()
         return false;
     }
     return true;
+}
+
+// The number shown is the one the program proposed for the new document, not one typed.
+bool frmDocumentiFiscali::numberProposed() const
+{
+    return Operation() == EditState::Adding && m_proposed != 0 &&
+           boxText("txtNumero").toLongLong() == m_proposed;
+}
+
+// Inside the save's transaction, before the document's record: a new document takes its
+// number, and shows the one it took when its proposal had been taken meanwhile.
+bool frmDocumentiFiscali::takeNumber()
+{
+    m_numberRefusal = mdlProgressivi::Refusal::None;
+    if (Operation() != EditState::Adding)
+        return true;
+    const bool proposed = numberProposed();
+    const mdlProgressivi::TakenNumber taken = mdlProgressivi::fnTakeNumber(
+        dcMain()->value(QStringLiteral("IDTipoDocumento")).toLongLong(),
+        mdlNumber::fnTypedDate(boxText("txtData")), boxText("txtNumero").toLongLong(), proposed, 0);
+    m_numberRefusal = taken.refusal;
+    if (taken.refusal != mdlProgressivi::Refusal::None)
+        return false;
+    if (proposed)
+        m_proposed = taken.number;
+    fnSetValue(QStringLiteral("lNumero"), taken.number);
+    setText("txtNumero", QString::number(taken.number));
+    return true;
+}
+
+// A save refused for a number typed by hand that another document took meanwhile, or for a
+// table another terminal changed: the user hears which.
+bool frmDocumentiFiscali::explainRefusal()
+{
+    if (m_numberRefusal == mdlProgressivi::Refusal::Taken) {
+        m_numberRefusal = mdlProgressivi::Refusal::None;
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Documento Duplicato")));
+        return true;
+    }
+    return explainTableChange();
 }
 
 // The discount, already a positive amount to the cent, takes at most the whole of the rows; the
@@ -814,7 +860,7 @@ bool frmDocumentiFiscali::writeDocument(qint64 key)
     return true;
 }
 
-// Once the save is committed: the type's counter, the floor plan's table and the cash book.
+// Once the save is committed: the floor plan's table and the cash book.
 void frmDocumentiFiscali::afterCommit(qint64 key)
 {
     const std::optional<Committed> saved = m_committed;
@@ -824,11 +870,6 @@ void frmDocumentiFiscali::afterCommit(qint64 key)
         showAddress();
         return;
     }
-    // The document is saved; a counter that could not follow is said, not passed over (the
-    // next proposal still looks past the numbers the year has used).
-    if (saved->isNew && !mdlProgressivi::fnSetCounter(saved->type, saved->number))
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
-                                   AppState::instance().settingsFile);
     if (saved->table != 0) {
         if (m_host)
             m_host->fnRefreshTavolo(saved->table);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/mdldocumenti.h"
+#include "billing/mdlprogressivi.h"
 #include "catalogue/rowreceiver.h"
 #include "dining/tablescreen.h"
 #include "editors/recordeditor.h"
@@ -106,9 +107,12 @@ private:
     qint64 currentKey() const;
     bool checkDiscount();
     bool validateDocument();
+    bool numberProposed() const;
+    bool takeNumber();
     bool writeDocument(qint64 key);
     void showTableBill();
     bool explainTableChange();
+    bool explainRefusal();
     void afterCommit(qint64 key);
     mdlDocumenti::Document documentShown(qint64 key) const;
 
@@ -123,4 +127,8 @@ private:
     mdlTavoli::TableChange m_tableChange = mdlTavoli::TableChange::None;
     mdlDocumenti::Totals m_totals;
     std::optional<Committed> m_committed;
+    // The number the program proposed for the new document, and why the save could not take
+    // the number shown.
+    qint64 m_proposed = 0;
+    mdlProgressivi::Refusal m_numberRefusal = mdlProgressivi::Refusal::None;
 };

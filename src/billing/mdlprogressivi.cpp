@@ -1,29 +1,15 @@
 #include "mdlprogressivi.h"
 
+#include "data/databaseerror.h"
 #include "data/mdldatabase.h"
-#include "settings/appstate.h"
-#include "settings/mdlapi.h"
-#include "settings/mdlnumber.h"
+#include "data/schema.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-// The type's description, the key of its counter; empty when the type is not there.
-QString counterKey(qint64 documentType)
-{
-    QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.prepare(
-        QStringLiteral("SELECT sDescrizione FROM tblTipiDocumento WHERE IDTipoDocumento = ?"));
-    query.addBindValue(documentType);
-    if (!query.exec() || !query.next())
-        return QString();
-    return query.value(0).toString().trimmed();
-}
 
 // The highest number of the type dated in the year; 0 when there is none.
 qint64 highestNumberOfYear(qint64 documentType, int year)
@@ -40,45 +26,96 @@ qint64 highestNumberOfYear(qint64 documentType, int year)
     return query.value(0).toLongLong();
 }
 
+int currentYear()
+{
+    return QDate::currentDate().year();
+}
+
 } // namespace
 
 namespace mdlProgressivi {
 
+qint64 fnCounter(qint64 documentType, int year)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral("SELECT lNumero FROM ") + mdlSchema::CounterTable +
+                  QStringLiteral(" WHERE IDTipoDocumento = ? AND iAnno <= ? "
+                                 "ORDER BY iAnno DESC LIMIT 1"));
+    query.addBindValue(documentType);
+    query.addBindValue(year);
+    if (!query.exec() || !query.next())
+        return 0;
+    return query.value(0).toLongLong();
+}
+
 qint64 fnCounter(qint64 documentType)
 {
-    const QString key = counterKey(documentType);
-    if (key.isEmpty())
-        return 0;
-    const QString stored =
-        mdlAPI::fnReadINI(Section, key, QStringLiteral("0"), AppState::instance().settingsFile);
-    // Read as any number the staff may have typed into the file; never below 0.
-    return std::max<qint64>(0, std::llround(mdlNumber::fnToDouble(stored)));
+    return fnCounter(documentType, currentYear());
+}
+
+bool fnSetCounter(qint64 documentType, int year, qint64 number)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral("INSERT INTO ") + mdlSchema::CounterTable +
+                  QStringLiteral(" (IDTipoDocumento, iAnno, lNumero) VALUES (?, ?, ?) "
+                                 "ON CONFLICT (IDTipoDocumento, iAnno) "
+                                 "DO UPDATE SET lNumero = excluded.lNumero"));
+    query.addBindValue(documentType);
+    query.addBindValue(year);
+    query.addBindValue(number);
+    if (query.exec())
+        return true;
+    mdlDatabase::fnNoteFailure(query.lastError(), QStringLiteral("counter"));
+    return false;
 }
 
 bool fnSetCounter(qint64 documentType, qint64 number)
 {
-    return fnSetCounters({{documentType, number}});
+    return fnSetCounter(documentType, currentYear(), number);
 }
 
 bool fnSetCounters(const QList<Counter> &counters)
 {
-    QList<IniFile::Entry> entries;
-    for (const Counter &counter : counters) {
-        const QString key = counterKey(counter.documentType);
-        if (!key.isEmpty())
-            entries.append({Section, key, QString::number(counter.number)});
-    }
-    if (entries.isEmpty())
+    if (counters.isEmpty())
         return true;
-    return mdlAPI::fnWriteINIKeys(entries, AppState::instance().settingsFile);
+    const int year = currentYear();
+    return mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
+        for (const Counter &counter : counters) {
+            if (!fnSetCounter(counter.documentType, year, counter.number))
+                return false;
+        }
+        return true;
+    });
 }
 
 qint64 fnProposedNumber(qint64 documentType, const QDate &date)
 {
-    qint64 last = fnCounter(documentType);
-    if (date.isValid())
-        last = std::max(last, highestNumberOfYear(documentType, date.year()));
-    return last + 1;
+    if (!date.isValid())
+        return fnCounter(documentType) + 1;
+    return std::max(fnCounter(documentType, date.year()),
+                    highestNumberOfYear(documentType, date.year())) +
+           1;
+}
+
+TakenNumber fnTakeNumber(qint64 documentType, const QDate &date, qint64 wanted,
+                         bool proposedByProgram, qint64 excludingDocument)
+{
+    if (!date.isValid())
+        return {0, Refusal::NoDate};
+    bool readable = true;
+    qint64 number = wanted;
+    if (fnNumberTaken(documentType, wanted, date, excludingDocument, &readable)) {
+        if (!readable)
+            return {0, Refusal::Unreadable};
+        // Only a new document's proposal moves on: a stored one keeps its number.
+        if (!proposedByProgram || excludingDocument != 0)
+            return {wanted, Refusal::Taken};
+        // One past every number of the year: free, since this transaction writes alone.
+        number = fnProposedNumber(documentType, date);
+    }
+    if (excludingDocument == 0 && !fnSetCounter(documentType, date.year(), number))
+        return {0, Refusal::Unreadable};
+    return {number, Refusal::None};
 }
 
 bool fnNumberTaken(qint64 documentType, qint64 number, const QDate &date, qint64 excludingDocument,

@@ -1,7 +1,11 @@
 #include "databasecheck.h"
 
+#include "databaseerror.h"
 #include "mdldatabase.h"
 #include "schema.h"
+#include "settings/appstate.h"
+#include "settings/mdlapi.h"
+#include "settings/mdlnumber.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -10,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace mdlDatabaseCheck {
@@ -95,6 +101,8 @@ Result inspectOpen(QSqlDatabase &db)
     // Made before versions were recorded: laid out as the first version.
     const int layout = qMax(version, 1);
     for (const TableDef &table : mdlSchema::fnMainTables()) {
+        if (table.since > layout)
+            continue;
         if (!present.contains(table.name.toLower()))
             return {Problem::MissingTable, table.name, version};
         QStringList fields;
@@ -108,6 +116,58 @@ Result inspectOpen(QSqlDatabase &db)
         }
     }
     return {Problem::None, QString(), version};
+}
+
+// The counters the settings file kept, one key per type under its description in section
+// "FISCALI", become the rows of year 0 of the counter table: they run on into every year, so
+// that each type proposes the number it proposed before. The keys stay in the file, unread.
+bool takeOverCounters(QSqlDatabase &db)
+{
+    const QString section = QStringLiteral("FISCALI");
+    const QString settingsFile = AppState::instance().settingsFile;
+    QSqlQuery types(db);
+    if (!types.exec(QStringLiteral("SELECT IDTipoDocumento, sDescrizione FROM tblTipiDocumento"))) {
+        mdlDatabase::fnNoteFailure(types.lastError(), QStringLiteral("upgrade: counters"));
+        return false;
+    }
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO ") + mdlSchema::CounterTable +
+                   QStringLiteral(" (IDTipoDocumento, iAnno, lNumero) VALUES (?, 0, ?)"));
+    while (types.next()) {
+        const QString key = types.value(1).toString().trimmed();
+        if (key.isEmpty())
+            continue;
+        // Read as any number the staff may have typed into the file; never below 0.
+        const qint64 counter =
+            std::max<qint64>(0, std::llround(mdlNumber::fnToDouble(mdlAPI::fnReadINI(
+                                    section, key, QStringLiteral("0"), settingsFile))));
+        if (counter == 0)
+            continue;
+        insert.addBindValue(types.value(0).toLongLong());
+        insert.addBindValue(counter);
+        if (!insert.exec()) {
+            mdlDatabase::fnNoteFailure(insert.lastError(), QStringLiteral("upgrade: counters"));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Documents that shared type, year and number with an older one before the database refused
+// it: they stay as they are, left out of the unique index, and are named in the log.
+void logOldDuplicates(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT IDDocumentoFiscale, IDTipoDocumento, lNumero, dtData "
+                                   "FROM tblDocumentiFiscali WHERE ") +
+                    mdlSchema::OldDuplicateField +
+                    QStringLiteral(" = 1 ORDER BY IDDocumentoFiscale")))
+        return;
+    while (query.next())
+        qCWarning(lcOrmellaDatabase).noquote()
+            << "upgrade: document" << query.value(0).toLongLong() << "of type"
+            << query.value(1).toLongLong() << "repeats number" << query.value(2).toLongLong()
+            << "of" << query.value(3).toString().left(4) << "and is kept as it is";
 }
 
 } // namespace
@@ -141,6 +201,12 @@ bool fnUpgrade(QSqlDatabase db, int fromVersion, QString *error)
             for (const QString &statement : mdlSchema::fnUpgradeStatements(version)) {
                 if (!query.exec(statement))
                     return failed(query, QStringLiteral("upgrade: ") + statement);
+            }
+            // The layout that brought the counter table takes the counters over.
+            if (version + 1 == mdlSchema::fnFindTable(mdlSchema::CounterTable)->since) {
+                if (!takeOverCounters(db))
+                    return false;
+                logOldDuplicates(db);
             }
         }
         if (!mdlDatabase::fnFillAllSortColumns(db))

@@ -1,6 +1,7 @@
 #include "demodata.h"
 
 #include "fixedrows.h"
+#include "schema.h"
 
 #include <QDate>
 #include <QHash>
@@ -840,6 +841,22 @@ bool insertMovimentiCassa(QSqlDatabase &db, QString *error)
         rows, error);
 }
 
+// The counter of each document type and year at the highest number the sample holds for them,
+// so that the next document of the sample's types follows on from its documents.
+bool insertProgressivi(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("INSERT INTO ") + mdlSchema::CounterTable +
+                   QStringLiteral(" (IDTipoDocumento, iAnno, lNumero) SELECT IDTipoDocumento, "
+                                  "CAST(substr(dtData, 1, 4) AS INTEGER), MAX(lNumero) FROM "
+                                  "tblDocumentiFiscali WHERE dtData IS NOT NULL GROUP BY "
+                                  "IDTipoDocumento, substr(dtData, 1, 4)")))
+        return true;
+    if (error)
+        *error = mdlSchema::CounterTable + QStringLiteral(": ") + query.lastError().text();
+    return false;
+}
+
 } // namespace
 
 bool fnInsertDemoRestaurant(QSqlDatabase &db, QString *error)
@@ -848,7 +865,8 @@ bool fnInsertDemoRestaurant(QSqlDatabase &db, QString *error)
     QHash<QString, ItemCopy> items;
     return insertAnagrafiche(db, lookup, error) && insertVociDiMenu(db, lookup, &items, error) &&
            insertMenu(db, items, error) && insertTavoli(db, items, error) &&
-           insertScadenze(db, lookup, error) && insertMovimentiCassa(db, error);
+           insertScadenze(db, lookup, error) && insertMovimentiCassa(db, error) &&
+           insertProgressivi(db, error);
 }
 
 } // namespace mdlDemoData

@@ -7,7 +7,8 @@ class QSqlDatabase;
 // A sample restaurant for trying the program at once: two dining rooms with their tables (one
 // occupied with orders, one occupied without, one reserved for tonight), waiters, customers and
 // suppliers, a menu of about forty items with stock in the warehouses (a few under their
-// minimum), set menus, three agenda entries and the cash ledger of last year and this year.
+// minimum), set menus, three agenda entries and the cash ledger of last year and this year. The
+// document counters follow whatever documents the sample holds.
 namespace mdlDemoData {
 
 // The two rooms the sample tables stand in (tblTavoli.iSala).

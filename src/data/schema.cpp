@@ -141,6 +141,15 @@ QList<TableDef> buildMainTables()
                f("IDIntestatario"), f("IDTipoPagamento"), f("dTotaleRighe"), f("dTotaleIVA"),
                f("dSconto"), f("dImportoDovuto"), f("bDefinitivo"), f("sNote", NotesSize)},
               {"lNumero", "dtData"});
+    {
+        FieldDef oldDuplicate = f("bNumeroDoppio");
+        oldDuplicate.since = 8;
+        documents.fields << oldDuplicate;
+        // Dates are ISO text: their first four characters are the year.
+        documents.uniqueIndexes = {{mdlSchema::NumberIndex,
+                                    names({"IDTipoDocumento", "substr(dtData, 1, 4)", "lNumero"}),
+                                    oldDuplicate.name, 8}};
+    }
     // The highest number of a type in a year, a type's documents of a year and every document,
     // by date and number, are read from these indexes without sorting.
     documents.compoundIndexes = {names({"IDTipoDocumento", "dtData", "lNumero"}),
@@ -193,6 +202,15 @@ QList<TableDef> buildMainTables()
         item.since = 7;
         fields << item;
         t << table("tblRighe", fields, {"IDDocumentoFiscale"});
+    }
+
+    {
+        TableDef counters =
+            table("tblProgressivi", {f("IDTipoDocumento"), f("iAnno"), f("lNumero")}, {}, false);
+        counters.since = 8;
+        counters.uniqueIndexes = {{QStringLiteral("idx_tblProgressivi_IDTipoDocumento_iAnno"),
+                                   names({"IDTipoDocumento", "iAnno"}), QString(), 8}};
+        t << counters;
     }
 
     t << table("tblScadenze",
@@ -447,9 +465,52 @@ QStringList unusedQuantityStatements()
     return statements;
 }
 
+// Marks the rows that share the index's terms with a row of a lower key, so that the index can
+// be made over the others.
+QString oldDuplicatesStatement(const TableDef &table, const UniqueIndex &index)
+{
+    QStringList known;
+    for (const QString &term : index.terms)
+        known << term + QStringLiteral(" IS NOT NULL");
+    const QString terms = index.terms.join(QStringLiteral(", "));
+    return QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 AND %4 NOT IN (SELECT MIN(%4) FROM %1 "
+                          "GROUP BY %5)")
+        .arg(table.name, index.oldDuplicateFlag, known.join(QStringLiteral(" AND ")),
+             table.keyField(), terms);
+}
+
+// The unique indexes a layout adds to a table that was already there.
+QStringList uniqueIndexUpgradeStatements(const TableDef &table, int version)
+{
+    QStringList statements;
+    for (const UniqueIndex &index : table.uniqueIndexes) {
+        if (index.since != version)
+            continue;
+        if (!index.oldDuplicateFlag.isEmpty())
+            statements << oldDuplicatesStatement(table, index);
+        statements << mdlSchema::fnUniqueIndexStatement(table, index);
+    }
+    return statements;
+}
+
 } // namespace
 
 namespace mdlSchema {
+
+const QString CounterTable = QStringLiteral("tblProgressivi");
+const QString NumberIndex = QStringLiteral("idx_tblDocumentiFiscali_Numero");
+const QString OldDuplicateField = QStringLiteral("bNumeroDoppio");
+
+QString fnUniqueIndexStatement(const TableDef &table, const UniqueIndex &index)
+{
+    QString statement = QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ") + index.name +
+                        QStringLiteral(" ON ") + table.name + QStringLiteral(" (") +
+                        index.terms.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (!index.oldDuplicateFlag.isEmpty())
+        statement += QStringLiteral(" WHERE COALESCE(") + index.oldDuplicateFlag +
+                     QStringLiteral(", 0) = 0");
+    return statement;
+}
 
 QString fnCompoundIndexName(const TableDef &table, const QStringList &fields)
 {
@@ -531,6 +592,8 @@ QStringList fnCreateStatements(const TableDef &table)
     statements << sortColumnStatements(table, false);
     statements << listIndexStatements(table);
     statements << compoundIndexStatements(table);
+    for (const UniqueIndex &index : table.uniqueIndexes)
+        statements << fnUniqueIndexStatement(table, index);
     return statements;
 }
 
@@ -583,6 +646,13 @@ QStringList fnUpgradeStatements(int from)
     if (from == 3)
         statements << fnKeyBlockStatements();
     for (const TableDef &table : fnMainTables()) {
+        // A table of a later layout is made whole by the upgrade that adds it.
+        if (table.since == from + 1 && from >= 1) {
+            statements << fnCreateStatements(table);
+            continue;
+        }
+        if (table.since > from && from >= 1)
+            continue;
         if (from == 0 || from == 1)
             statements << sortColumnStatements(table, true);
         else if (from == 2)
@@ -600,6 +670,8 @@ QStringList fnUpgradeStatements(int from)
                                   QStringLiteral(" ADD COLUMN ") + field.name + QLatin1Char(' ') +
                                   columnDefinition(field);
         }
+        if (from >= 1)
+            statements << uniqueIndexUpgradeStatements(table, from + 1);
     }
     return statements;
 }

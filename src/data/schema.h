@@ -24,6 +24,17 @@ struct FieldDef
     int since = 1; // the layout version that added the field
 };
 
+// A unique index over fields or expressions of them. Rows kept from before the index that would
+// break it are marked in `oldDuplicateFlag` by the upgrade that adds it (all but the lowest key
+// of each group) and left out of it, so that nothing is lost; every row written later is in it.
+struct UniqueIndex
+{
+    QString name;
+    QStringList terms;        // fields, or expressions over the fields
+    QString oldDuplicateFlag; // a Boolean field of the table; empty: the index covers every row
+    int since = 1;            // the layout version that added the index
+};
+
 struct TableDef
 {
     QString name;
@@ -41,7 +52,9 @@ struct TableDef
     // Fields read together (a type's documents of a year, newest first): one index over each
     // list, in the order given.
     QList<QStringList> compoundIndexes;
+    QList<UniqueIndex> uniqueIndexes;
     bool hasKey = true; // print tables may have no key
+    int since = 1;      // the layout version that added the table
 
     QString keyField() const { return hasKey ? fields.first().name : QString(); }
     const FieldDef *field(const QString &name) const;
@@ -55,10 +68,22 @@ namespace mdlSchema {
 // the narrowed lists. 4: the counts of used keys per block (fnKeyBlockStatements). 5: the
 // quantity of each order row already sent to the kitchen. 6: the compound indexes
 // (TableDef::compoundIndexes). 7: the menu item of each document row, and 0 instead of NULL in
-// the unused quantity of the stock movements.
-constexpr int CurrentVersion = 7;
+// the unused quantity of the stock movements. 8: the counters of the document types in
+// CounterTable (until then in the settings file), and a document's number unique per type and
+// year (NumberIndex).
+constexpr int CurrentVersion = 8;
 
-// The 24 tables of the main database.
+// The counters of the document types: per type and year, the last number issued. The counter of
+// a year is the row of the latest year up to it, so that a counter runs on into a new year until
+// that year has a row of its own; year 0 holds the counters taken over from the settings file.
+extern const QString CounterTable;
+// The unique index on a document's type, year of its date and number.
+extern const QString NumberIndex;
+// The field marking documents that shared their type, year and number with an older one when
+// NumberIndex was added: kept, but left out of the index.
+extern const QString OldDuplicateField;
+
+// The 25 tables of the main database.
 const QList<TableDef> &fnMainTables();
 // The tables of the print database.
 const QList<TableDef> &fnPrintTables();
@@ -99,6 +124,9 @@ QStringList fnKeyBlockStatements();
 // Counts the blocks of one table again from its keys (after a layout upgrade, or when the counts
 // were found wrong).
 QStringList fnKeyBlockCountStatements(const TableDef &table);
+
+// The statement of a unique index ("CREATE UNIQUE INDEX IF NOT EXISTS ...").
+QString fnUniqueIndexStatement(const TableDef &table, const UniqueIndex &index);
 
 // The fields a main-database table has at a version (sort columns from version 2 on).
 QStringList fnFieldsAtVersion(const TableDef &table, int version);

@@ -158,6 +158,9 @@ struct EditorSteps
 {
     // Checks after the declared ones; false stops the save (the check shows its own message).
     std::function<bool(RecordEditor &)> validate = {};
+    // Values that only the save's transaction can settle (the number a new document takes),
+    // set on the record before it is written.
+    std::function<bool(RecordEditor &)> beforeWrite = {};
     // Child rows and side effects of a saved record, with its key.
     std::function<bool(RecordEditor &, qint64 key)> afterWrite = {};
     // Why the record may not be deleted (a text for the user), or empty when it may.

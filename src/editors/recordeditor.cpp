@@ -1038,6 +1038,7 @@ void RecordEditor::onSalva()
         key = m_operation == EditState::Adding ? mdlDatabase::fnGetFreeID(m_definition.table)
                                                : m_key->text().toLongLong();
         return key > 0 && m_source->setValue(m_definition.keyField, key) &&
+               (!m_definition.steps.beforeWrite || m_definition.steps.beforeWrite(*this)) &&
                m_source->writeRecord() &&
                (!m_definition.steps.afterWrite || m_definition.steps.afterWrite(*this, key));
     });

@@ -1,7 +1,10 @@
 #include "frmprfprogressivi.h"
 
 #include "billing/mdlprogressivi.h"
+#include "data/databaseerror.h"
 #include "data/mdldatabase.h"
+#include "editors/mdlide.h"
+#include "settings/mdllanguage.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -54,8 +57,8 @@ QStringList frmPrfProgressivi::fnHeadings() const
 
 QList<PreferenceDialog::Row> frmPrfProgressivi::fnRows()
 {
-    // A line for each type 1 to 6 that has a description: a type without one has no key to
-    // keep its counter under, and a type outside 1 to 6 has no line of its own.
+    // A line for each type 1 to 6 that has a description to show: a type outside 1 to 6 has no
+    // line of its own. The counters shown are those of the current year.
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     query.prepare(QStringLiteral("SELECT IDTipoDocumento, sDescrizione FROM tblTipiDocumento "
                                  "WHERE IDTipoDocumento BETWEEN 1 AND ? "
@@ -94,12 +97,18 @@ bool frmPrfProgressivi::fnValidate()
 
 bool frmPrfProgressivi::fnWrite()
 {
-    // Only the numbers changed: two types described alike share one counter, and the line left
-    // as it was must not write back over the one the user changed.
+    // Only the numbers changed: a line left as it was must not write back over a counter that a
+    // document saved meanwhile (here or on another terminal) has moved on.
     QList<mdlProgressivi::Counter> changed;
     for (int row = 0; row < m_types.size(); ++row) {
         if (box(row)->text() != m_shown.value(row))
             changed.append({m_types.at(row), box(row)->text().toLongLong()});
     }
     return mdlProgressivi::fnSetCounters(changed);
+}
+
+void frmPrfProgressivi::fnShowWriteFailure() const
+{
+    mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure(),
+                               mdlLanguage::fnButton(QStringLiteral("Salva")));
 }

@@ -5,7 +5,7 @@
 #include <QList>
 
 // The counters of the document types: one line per type (ids 1 to 6) with its description and
-// the last number used, which the next new document of that type follows.
+// the last number used this year, which the next new document of that type follows.
 class frmPrfProgressivi : public PreferenceDialog
 {
     Q_OBJECT
@@ -31,6 +31,8 @@ protected:
     QList<Row> fnRows() override;
     bool fnValidate() override;
     bool fnWrite() override;
+    // The counters are in the database: its failure, in the message of its kind.
+    void fnShowWriteFailure() const override;
     bool fnNeedsRestart() const override { return false; }
     QStringList fnHeadings() const override;
     QString fnHelpPage() const override { return QStringLiteral("progressivi.html"); }

@@ -155,13 +155,18 @@ void PreferenceDialog::onOk()
         mdlLanguage::Answer::Yes)
         return;
     if (!fnWrite()) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
-                                   AppState::instance().settingsFile);
+        fnShowWriteFailure();
         return;
     }
     if (fnNeedsRestart())
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Riavviare")));
     accept();
+}
+
+void PreferenceDialog::fnShowWriteFailure() const
+{
+    mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
+                               AppState::instance().settingsFile);
 }
 
 void PreferenceDialog::fnCallUnload()

@@ -51,6 +51,8 @@ protected:
     // Writes the settings, all of them or none; false when they could not be written (the
     // dialog then says so and stays open with what was typed).
     virtual bool fnWrite() = 0;
+    // Tells the user that fnWrite failed: the settings file could not be written.
+    virtual void fnShowWriteFailure() const;
     // False when what was written takes effect at once (no restart message).
     virtual bool fnNeedsRestart() const { return true; }
     // The headings over the column of labels and the column of boxes; none when empty.

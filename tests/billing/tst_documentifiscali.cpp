@@ -62,13 +62,15 @@ private slots:
     void discountCheckedWhenSaved();
     void definitiveDocumentIsNotSavedTwice();
     void pickedDateIsTheDocumentsDate();
-    void counterThatCannotBeWrittenIsTold();
+    void settingsFileIsNotNeededToSave();
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
     void requiredFields_data();
     void requiredFields();
     void duplicateNumberRefused_data();
     void duplicateNumberRefused();
+    void numberTakenMeanwhile_data();
+    void numberTakenMeanwhile();
     void deletion_data();
     void deletion();
     void billFromTable();
@@ -637,10 +639,9 @@ void tst_DocumentiFiscali::provisionalSaveMovesStockOnceDefinitive()
     QVERIFY(!m_screen->button(QStringLiteral("Modifica"))->isButtonEnabled());
 }
 
-// A definitive document is closed: a save of it again is refused and writes nothing twice.
-// The document is saved whatever becomes of its counter; a counter the settings file did not
-// take is told, naming the file.
-void tst_DocumentiFiscali::counterThatCannotBeWrittenIsTold()
+// The counters are in the database: a settings file that cannot be written does not stop
+// the save, nor is it told.
+void tst_DocumentiFiscali::settingsFileIsNotNeededToSave()
 {
     const QString settings = AppState::instance().settingsFile;
     QFile::remove(settings);
@@ -652,11 +653,11 @@ void tst_DocumentiFiscali::counterThatCannotBeWrittenIsTold()
     m_screen->onSalva();
     QCOMPARE(m_screen->Operation(), EditState::Idle);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 1);
-    QCOMPARE(presenter.boxes.size(), 2);
-    QCOMPARE(presenter.boxes.last().text, QStringLiteral("Operazione non riuscita!"));
-    QCOMPARE(presenter.boxes.last().title, settings);
+    QCOMPARE(presenter.boxes.size(), 1); // the confirmation only
+    QCOMPARE(mdlProgressivi::fnCounter(mdlFixedRows::DocumentoFattura, 2026), 1);
 }
 
+// A definitive document is closed: a save of it again is refused and writes nothing twice.
 void tst_DocumentiFiscali::definitiveDocumentIsNotSavedTwice()
 {
     RecordingPresenter presenter;
@@ -714,6 +715,7 @@ void tst_DocumentiFiscali::failedSaveLeavesNothing_data()
     QTest::newRow("rows") << QStringLiteral("tblRighe");
     QTest::newRow("stock movements") << QStringLiteral("tblMovimentiMagazzino");
     QTest::newRow("cash movement") << QStringLiteral("tblMovimentiCassa");
+    QTest::newRow("counter") << QStringLiteral("tblProgressivi");
 }
 
 void tst_DocumentiFiscali::failedSaveLeavesNothing()
@@ -898,6 +900,58 @@ void tst_DocumentiFiscali::duplicateNumberRefused()
                                   "dtData = ?"),
                    {number.toLongLong(), mdlDatabase::fnDateValue(mdlNumber::fnTypedDate(date))}),
              1);
+}
+
+void tst_DocumentiFiscali::numberTakenMeanwhile_data()
+{
+    QTest::addColumn<QString>("typed"); // into the number box; empty: the proposal stays
+    QTest::addColumn<qint64>("saved");  // 0: refused
+    // Proposed 1; meanwhile another terminal saves receipts 1 and 3 of the same year.
+    QTest::newRow("the proposal moves on silently") << QString() << qint64(4);
+    QTest::newRow("a free number typed by hand") << QStringLiteral("2") << qint64(2);
+    QTest::newRow("a taken number typed by hand") << QStringLiteral("3") << qint64(0);
+}
+
+void tst_DocumentiFiscali::numberTakenMeanwhile()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, saved);
+    RecordingPresenter presenter;
+    open();
+    compose(mdlFixedRows::DocumentoScontrino, 0, true);
+    QCOMPARE(line("txtNumero")->text(), QStringLiteral("1"));
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 1, 1)));
+    if (!typed.isEmpty())
+        type("txtNumero", typed);
+    const QString today = mdlDatabase::fnDateValue(QDate::currentDate()).toString();
+    QVERIFY(m_db->execElsewhere(
+        {QStringLiteral("INSERT INTO tblDocumentiFiscali (IDDocumentoFiscale, IDTipoDocumento, "
+                        "lNumero, dtData, IDTipoPagamento, bDefinitivo) VALUES (1, 3, 1, '%1', 1, "
+                        "1), (2, 3, 3, '%1', 1, 1)")
+             .arg(today)}));
+    m_screen->onSalva();
+    if (saved == 0) {
+        QCOMPARE(lastMessage(presenter),
+                 QStringLiteral("Numero e anno di competenza del documento già presenti in "
+                                "archivio!"));
+        QCOMPARE(m_screen->Operation(), EditState::Adding);
+        QCOMPARE(line("txtNumero")->text(), typed);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 2);
+        QVERIFY(cash().isEmpty());
+        QCOMPARE(mdlProgressivi::fnCounter(mdlFixedRows::DocumentoScontrino), 0);
+        return;
+    }
+    QCOMPARE(presenter.boxes.size(), 1); // the confirmation only
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    const QString number = QString::number(saved);
+    QCOMPARE(line("txtNumero")->text(), number);
+    QCOMPARE(count(QStringLiteral("SELECT lNumero FROM tblDocumentiFiscali WHERE "
+                                  "IDDocumentoFiscale = 3")),
+             saved);
+    QCOMPARE(movements(),
+             QStringList{QStringLiteral("12|1|0|1|[Scontrino n.%1] Scarico n. 1").arg(number)});
+    QVERIFY(cash().value(0).contains(QStringLiteral("Scontrino n. %1 [").arg(number)));
+    QCOMPARE(mdlProgressivi::fnCounter(mdlFixedRows::DocumentoScontrino), saved);
 }
 
 void tst_DocumentiFiscali::deletion_data()

@@ -561,7 +561,7 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
     const QString path = AppState::instance().databasePath;
     fnCloseMainDatabase();
     // The layout as first shipped: no sort columns, no version recorded.
-    QStringList back;
+    QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(1);
     for (const TableDef &table : mdlSchema::fnMainTables()) {
         if (table.hasKey) {
             for (const char *trigger : {"keyin", "keyout", "keymove"})
@@ -620,7 +620,7 @@ void tst_MdlDatabase::compoundIndexesAreAddedInPlace()
     TestDatabase db;
     const QString path = AppState::instance().databasePath;
     fnCloseMainDatabase();
-    QStringList back;
+    QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(4);
     QStringList names;
     for (const TableDef &table : mdlSchema::fnMainTables()) {
         for (const QStringList &fields : table.compoundIndexes) {
@@ -655,7 +655,7 @@ void tst_MdlDatabase::rowItemsAndMovementQuantitiesAreAddedInPlace()
     TestDatabase db;
     const QString path = AppState::instance().databasePath;
     fnCloseMainDatabase();
-    QStringList back;
+    QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(6);
     for (const TableDef &table : mdlSchema::fnMainTables()) {
         for (const FieldDef &field : table.fields) {
             if (field.since > 6)
@@ -872,6 +872,7 @@ void tst_MdlDatabase::failedUpgradeShowsTheDatabaseErrorAndKeepsTheJournal()
     const QString path = AppState::instance().databasePath;
     fnCloseMainDatabase();
     QStringList back = {QStringLiteral("PRAGMA journal_mode = DELETE")};
+    back << TestDatabase::dropTablesAndUniqueIndexesAfter(4);
     QString taken;
     for (const TableDef &table : mdlSchema::fnMainTables()) {
         for (const QStringList &fields : table.compoundIndexes) {

@@ -121,6 +121,7 @@ private slots:
     void demoMenuItems();
     void demoStockMovements();
     void demoSetMenus();
+    void demoCountersFollowItsDocuments();
 
 private:
     QTemporaryDir m_dir;
@@ -168,7 +169,7 @@ void tst_Schema::mainTables_data()
     row("tblDestinatari", "IDDestinatario IDEMail IDAnagrafica");
     row("tblDocumentiFiscali",
         "IDDocumentoFiscale IDTipoDocumento lNumero dtData IDIntestatario IDTipoPagamento "
-        "dTotaleRighe dTotaleIVA dSconto dImportoDovuto bDefinitivo sNote");
+        "dTotaleRighe dTotaleIVA dSconto dImportoDovuto bDefinitivo sNote bNumeroDoppio");
     row("tblEMail", "IDEMail dtData sOggetto sCorpo sAllegato");
     row("tblMenu", "IDMenu sDescrizione sCodiceInterno sCodiceABarre dPrezzo sNote");
     row("tblMovimentiCassa",
@@ -184,6 +185,7 @@ void tst_Schema::mainTables_data()
     row("tblRighe",
         "IDRiga IDDocumentoFiscale sCodiceInterno sDescrizione sCodiceABarre dPrezzo dQuantita "
         "dTotale IDUnitaDiMisura IDAliquotaIVA IDVoceDiMenu");
+    row("tblProgressivi", "IDTipoDocumento iAnno lNumero", false);
     row("tblScadenze",
         "IDScadenza IDUtente IDTipoScadenza dtData sOra sDescrizione sNote iPreavvisoGG "
         "dtDataAvviso bFatto");
@@ -241,13 +243,13 @@ void tst_Schema::mainTables()
 
 void tst_Schema::lookupByName()
 {
-    QCOMPARE(mdlSchema::fnMainTables().size(), 24);
-    // The 24 tables of the data, and beside them the counts of their used keys.
+    QCOMPARE(mdlSchema::fnMainTables().size(), 25);
+    // The 25 tables of the data, and beside them the counts of their used keys.
     QCOMPARE(scalar(m_main, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
                                            "'table' AND name <> '") +
                                 mdlSchema::KeyBlockTable + QLatin1Char('\''))
                  .toInt(),
-             24);
+             25);
     QCOMPARE(scalar(m_main, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
                                            "'table' AND name = '") +
                                 mdlSchema::KeyBlockTable + QLatin1Char('\''))
@@ -900,6 +902,26 @@ void tst_Schema::demoSetMenus()
         }
         QCOMPARE(menu.value(QStringLiteral("dPrezzo")).toDouble(), sum);
     }
+}
+
+// Each type and year of the sample's documents has its counter at the highest number used, and
+// there is no counter beyond them: the next document of the sample follows on from it.
+void tst_Schema::demoCountersFollowItsDocuments()
+{
+    QCOMPARE(scalar(m_demo, QStringLiteral("SELECT COUNT(*) FROM (SELECT IDTipoDocumento, "
+                                           "substr(dtData, 1, 4) AS y, MAX(lNumero) AS n FROM "
+                                           "tblDocumentiFiscali GROUP BY 1, 2) d LEFT JOIN "
+                                           "tblProgressivi p ON p.IDTipoDocumento = "
+                                           "d.IDTipoDocumento AND p.iAnno = CAST(d.y AS INTEGER) "
+                                           "WHERE p.lNumero IS NOT d.n"))
+                 .toInt(),
+             0);
+    QCOMPARE(scalar(m_demo, QStringLiteral("SELECT COUNT(*) FROM tblProgressivi p WHERE NOT "
+                                           "EXISTS (SELECT 1 FROM tblDocumentiFiscali d WHERE "
+                                           "d.IDTipoDocumento = p.IDTipoDocumento AND "
+                                           "substr(d.dtData, 1, 4) = printf('%04d', p.iAnno))"))
+                 .toInt(),
+             0);
 }
 
 QTEST_GUILESS_MAIN(tst_Schema)

@@ -1,4 +1,5 @@
 #include "billing/mdlprogressivi.h"
+#include "data/databaseerror.h"
 #include "preferences/frmprfemail.h"
 #include "preferences/frmprfpercorsi.h"
 #include "preferences/frmprfprogressivi.h"
@@ -10,6 +11,7 @@
 #include "settings/textlimit.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
+#include "support/writelockholder.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +46,7 @@ private slots:
     void counterLinesOfOddTypes();
     void failedWriteIsToldAndKeepsWhatWasTyped_data();
     void failedWriteIsToldAndKeepsWhatWasTyped();
+    void countersBusyDatabaseIsToldAndKeepsWhatWasTyped();
 
 private:
     static QString makeFile(const TestDatabase &db, const QString &relative);
@@ -331,8 +334,7 @@ void tst_PreferenceDialogs::countersShowAndWriteWhatWasChanged()
 {
     TestDatabase db;
     RecordingPresenter presenter;
-    db.writeSetting(mdlProgressivi::Section, QStringLiteral("Fattura"), QStringLiteral("41"));
-    db.writeSetting(mdlProgressivi::Section, QStringLiteral("Scontrino"), QStringLiteral("7"));
+    QVERIFY(mdlProgressivi::fnSetCounters({{1, 41}, {3, 7}}));
     frmPrfProgressivi dialog;
     dialog.fnInit();
     const QStringList descriptions = {
@@ -358,18 +360,27 @@ void tst_PreferenceDialogs::countersShowAndWriteWhatWasChanged()
 
     dialog.findChild<QLineEdit *>(QStringLiteral("txtNumero0"))->setText(QStringLiteral(" 3 "));
     dialog.findChild<QLineEdit *>(QStringLiteral("txtNumero5"))->setText(QStringLiteral("123456"));
+    // A receipt saved meanwhile moves its counter: the line left as it was does not undo that.
+    QVERIFY(mdlProgressivi::fnSetCounter(3, 8));
     dialog.onOk();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(presenter.boxes.size(), 1); // Confermi, and no restart message
     QCOMPARE(presenter.boxes.first().title, QStringLiteral("Salva"));
-    QCOMPARE(setting(mdlProgressivi::Section, QStringLiteral("Fattura")), QStringLiteral("3"));
-    QCOMPARE(setting(mdlProgressivi::Section, QStringLiteral("Fattura Acquisto")),
-             QStringLiteral("123456"));
-    QCOMPARE(setting(mdlProgressivi::Section, QStringLiteral("Scontrino")), QStringLiteral("7"));
-    QCOMPARE(setting(mdlProgressivi::Section, QStringLiteral("Preventivo")),
-             QStringLiteral("<none>"));
+    QCOMPARE(mdlProgressivi::fnCounter(1), qint64(3));
+    QCOMPARE(mdlProgressivi::fnCounter(6), qint64(123456));
+    QCOMPARE(mdlProgressivi::fnCounter(3), qint64(8));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblProgressivi WHERE "
+                                      "IDTipoDocumento = 2"))
+                 .toInt(),
+             0);
+    // Counters of this year, in the database, not in the settings file.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblProgressivi WHERE iAnno <> ?"),
+                       {QDate::currentDate().year()})
+                 .toInt(),
+             0);
+    QVERIFY(!QFile::exists(AppState::instance().settingsFile));
     // A counter moved back is what the next document follows.
-    QCOMPARE(mdlProgressivi::fnProposedNumber(1, QDate(2025, 1, 1)), qint64(4));
+    QCOMPARE(mdlProgressivi::fnProposedNumber(1, QDate::currentDate()), qint64(4));
 }
 
 void tst_PreferenceDialogs::countersWrittenOnlyOnYes()
@@ -383,11 +394,9 @@ void tst_PreferenceDialogs::countersWrittenOnlyOnYes()
     dialog.onOk();
     QCOMPARE(presenter.boxes.size(), 1);
     QCOMPARE(dialog.result(), int(QDialog::Rejected)); // still open
-    QVERIFY(!QFile::exists(AppState::instance().settingsFile) ||
-            setting(mdlProgressivi::Section, QStringLiteral("Preventivo")) ==
-                QStringLiteral("<none>"));
+    QCOMPARE(mdlProgressivi::fnCounter(2), qint64(0));
     dialog.onOk(); // Yes this time
-    QCOMPARE(setting(mdlProgressivi::Section, QStringLiteral("Preventivo")), QStringLiteral("9"));
+    QCOMPARE(mdlProgressivi::fnCounter(2), qint64(9));
 }
 
 void tst_PreferenceDialogs::counterBoxTakesLeadingDigits_data()
@@ -425,8 +434,8 @@ void tst_PreferenceDialogs::counterBoxTakesLeadingDigits()
 
 void tst_PreferenceDialogs::counterLinesOfOddTypes()
 {
-    // A type without description has no key to keep a counter under: no line. A type beyond 6
-    // has no line either. Two types described alike share one counter; the line changed wins.
+    // A type without description has no line to show it on, nor has a type beyond 6. Two types
+    // described alike have a line and a counter each.
     TestDatabase db;
     RecordingPresenter presenter;
     QVERIFY(db.exec(QStringLiteral("UPDATE tblTipiDocumento SET sDescrizione = '' "
@@ -443,11 +452,10 @@ void tst_PreferenceDialogs::counterLinesOfOddTypes()
     QCOMPARE(dialog.typeOfRow(3), qint64(5));
     dialog.findChild<QLineEdit *>(QStringLiteral("txtNumero4"))->setText(QStringLiteral("15"));
     dialog.onOk();
-    QCOMPARE(setting(mdlProgressivi::Section, QStringLiteral("Fattura")), QStringLiteral("15"));
-    QCOMPARE(setting(mdlProgressivi::Section, QString()), QStringLiteral("<none>"));
-    QFile file(AppState::instance().settingsFile);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(!file.readAll().contains("\n="));
+    QCOMPARE(mdlProgressivi::fnCounter(5), qint64(15));
+    QCOMPARE(mdlProgressivi::fnCounter(1), qint64(0));
+    QCOMPARE(mdlProgressivi::fnCounter(4), qint64(0));
+    QCOMPARE(mdlProgressivi::fnCounter(7), qint64(0));
 }
 
 void tst_PreferenceDialogs::failedWriteIsToldAndKeepsWhatWasTyped_data()
@@ -459,7 +467,6 @@ void tst_PreferenceDialogs::failedWriteIsToldAndKeepsWhatWasTyped_data()
     QTest::newRow("mail") << "frmPrfEMail"
                           << QStringList{QStringLiteral("Trattoria"), QStringLiteral("a@b.it"),
                                          QStringLiteral("smtp.b.it")};
-    QTest::newRow("counters") << "frmPrfProgressivi" << QStringList{QStringLiteral("41")};
 }
 
 void tst_PreferenceDialogs::failedWriteIsToldAndKeepsWhatWasTyped()
@@ -476,10 +483,8 @@ void tst_PreferenceDialogs::failedWriteIsToldAndKeepsWhatWasTyped()
         shown = std::make_unique<frmPrfPercorsi>();
     else if (dialog == QLatin1String("frmPrfSala"))
         shown = std::make_unique<frmPrfSala>();
-    else if (dialog == QLatin1String("frmPrfEMail"))
-        shown = std::make_unique<frmPrfEMail>();
     else
-        shown = std::make_unique<frmPrfProgressivi>();
+        shown = std::make_unique<frmPrfEMail>();
     shown->fnInit();
     for (int i = 0; i < typed.size(); ++i)
         shown->box(i)->setText(typed.at(i));
@@ -493,6 +498,35 @@ void tst_PreferenceDialogs::failedWriteIsToldAndKeepsWhatWasTyped()
     QCOMPARE(shown->result(), int(QDialog::Rejected));
     QCOMPARE(shown->box(0)->text(), first);
     QVERIFY(QFileInfo(settings).isDir());
+}
+
+// The counters are in the database: while another program holds it, the dialog says the
+// database is busy, writes none of the lines and stays open with what was typed.
+void tst_PreferenceDialogs::countersBusyDatabaseIsToldAndKeepsWhatWasTyped()
+{
+    TestDatabase db;
+    frmPrfProgressivi dialog;
+    dialog.fnInit();
+    dialog.box(0)->setText(QStringLiteral("41"));
+    dialog.box(2)->setText(QStringLiteral("7"));
+    RecordingPresenter presenter;
+    {
+        WriteLockHolder other(AppState::instance().databasePath, 3000);
+        dialog.onOk();
+    }
+    QCOMPARE(presenter.boxes.size(), 2);
+    QCOMPARE(presenter.boxes.last().title, QStringLiteral("Salva"));
+    QCOMPARE(presenter.boxes.last().text,
+             mdlDatabase::fnErrorMessage(mdlDatabase::ErrorKind::Busy));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.box(0)->text(), QStringLiteral("41"));
+    QCOMPARE(mdlProgressivi::fnCounter(1), qint64(0));
+    QCOMPARE(mdlProgressivi::fnCounter(3), qint64(0));
+    // Once the database is free, the same OK writes both.
+    dialog.onOk();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(mdlProgressivi::fnCounter(1), qint64(41));
+    QCOMPARE(mdlProgressivi::fnCounter(3), qint64(7));
 }
 
 QTEST_MAIN(tst_PreferenceDialogs)

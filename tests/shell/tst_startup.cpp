@@ -1,6 +1,7 @@
 #include "data/databasebuilder.h"
 #include "data/databasecheck.h"
 #include "data/schema.h"
+#include "support/testdatabase.h"
 #include "support/testprogramfolder.h"
 
 #include <QDir>
@@ -146,6 +147,7 @@ void tst_Startup::upgradeKilledHalfwayLeavesOneLayout()
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                        "60000) INSERT INTO tblAnagrafiche (IDAnagrafica, sCognomeRS, sNome) "
                        "SELECT i, 'Èrcoli ' || i, 'Ada' FROM n")};
+    firstLayout << TestDatabase::dropTablesAndUniqueIndexesAfter(1);
     for (const TableDef &table : mdlSchema::fnMainTables()) {
         if (table.hasKey) {
             for (const char *trigger : {"keyin", "keyout", "keymove"})

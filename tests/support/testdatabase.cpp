@@ -3,6 +3,7 @@
 #include "databasetemplate.h"
 
 #include "data/mdldatabase.h"
+#include "data/schema.h"
 #include "settings/appstate.h"
 
 #include <QSqlError>
@@ -74,4 +75,20 @@ bool TestDatabase::execElsewhere(const QStringList &statements) const
     }
     QSqlDatabase::removeDatabase(name);
     return done;
+}
+
+QStringList TestDatabase::dropTablesAndUniqueIndexesAfter(int version)
+{
+    QStringList statements;
+    for (const TableDef &table : mdlSchema::fnMainTables()) {
+        if (table.since > version) {
+            statements << QStringLiteral("DROP TABLE ") + table.name;
+            continue;
+        }
+        for (const UniqueIndex &index : table.uniqueIndexes) {
+            if (index.since > version)
+                statements << QStringLiteral("DROP INDEX ") + index.name;
+        }
+    }
+    return statements;
 }
