@@ -41,6 +41,7 @@ private slots:
     void mailChecksAndKeepsNoPassword();
     void countersShowAndWriteWhatWasChanged();
     void countersWrittenOnlyOnYes();
+    void countersResetForTheNewYear();
     void counterBoxTakesLeadingDigits_data();
     void counterBoxTakesLeadingDigits();
     void counterLinesOfOddTypes();
@@ -397,6 +398,24 @@ void tst_PreferenceDialogs::countersWrittenOnlyOnYes()
     QCOMPARE(mdlProgressivi::fnCounter(2), qint64(0));
     dialog.onOk(); // Yes this time
     QCOMPARE(mdlProgressivi::fnCounter(2), qint64(9));
+}
+
+// In January the dialog shows last year's numbers running on; 0 written there starts this year
+// again from 1 and leaves last year's numbering as it was.
+void tst_PreferenceDialogs::countersResetForTheNewYear()
+{
+    TestDatabase db;
+    RecordingPresenter presenter;
+    const int year = QDate::currentDate().year();
+    QVERIFY(mdlProgressivi::fnSetCounter(3, year - 1, 40));
+    frmPrfProgressivi dialog;
+    dialog.fnInit();
+    QCOMPARE(dialog.box(2)->text(), QStringLiteral("40"));
+    dialog.box(2)->setText(QStringLiteral("0"));
+    dialog.onOk();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(mdlProgressivi::fnProposedNumber(3, QDate(year, 1, 2)), qint64(1));
+    QCOMPARE(mdlProgressivi::fnProposedNumber(3, QDate(year - 1, 12, 31)), qint64(41));
 }
 
 void tst_PreferenceDialogs::counterBoxTakesLeadingDigits_data()
