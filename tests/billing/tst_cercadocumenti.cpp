@@ -186,13 +186,15 @@ void tst_CercaDocumenti::linesShowTypeNumberAndDate()
 
 void tst_CercaDocumenti::longListReadPageByPage()
 {
-    // Some 600 documents more, several a day, and two alike in date and number.
+    // Some 600 documents more, several a day, and two alike in date and number (of two types: a
+    // number is unique within its type and year).
     QVERIFY(m_db->exec(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 699) "
         "INSERT INTO tblDocumentiFiscali (IDDocumentoFiscale, IDTipoDocumento, lNumero, dtData) "
         "SELECT i, 1 + i % 6, i % 250, date('2030-01-01', '+' || (i / 7) || ' days') FROM n")));
-    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblDocumentiFiscali SET lNumero = 5, dtData = "
-                                      "'2025-03-10' WHERE IDDocumentoFiscale = 300")));
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblDocumentiFiscali SET IDTipoDocumento = 2, "
+                                      "lNumero = 5, dtData = '2025-03-10' WHERE "
+                                      "IDDocumentoFiscale = 300")));
     QList<qint64> expected;
     QSqlQuery query(m_db->db());
     QVERIFY(query.exec(QStringLiteral("SELECT IDDocumentoFiscale FROM tblDocumentiFiscali ORDER "
