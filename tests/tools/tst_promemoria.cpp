@@ -1,3 +1,4 @@
+#include "data/databaseerror.h"
 #include "settings/dialogrunner.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
@@ -241,7 +242,9 @@ void tst_Promemoria::actionNotWrittenIsToldAndComesBack()
     RecordingPresenter presenter;
     m_window->onChiudi();
     QCOMPARE(presenter.boxes.size(), 1);
-    QCOMPARE(presenter.boxes.first().text, QStringLiteral("Operazione non riuscita!"));
+    // The trigger's refusal is told as such, not as a bare failure.
+    QCOMPARE(presenter.boxes.first().text,
+             mdlDatabase::fnErrorMessage(mdlDatabase::ErrorKind::Constraint));
     QCOMPARE(timeOf(1), QStringLiteral("07.00"));
     QVERIFY(!doneOf(1));
     QCOMPARE(m_window->list()->count(), 2);
