@@ -907,6 +907,8 @@ void RecordEditor::fnReloadKeepingPlace()
         mdlDatabase::fnFindRecord(*m_source, m_definition.keyField, key).isEmpty())
         m_source->moveTo(qBound(0, row, m_source->recordCount() - 1));
     m_grid->verticalScrollBar()->setValue(scrolled);
+    if (m_source->hasCurrent())
+        m_grid->scrollTo(m_model->index(m_source->position(), 0));
     fnAfterReload();
     fnRefreshButtons();
 }
