@@ -533,9 +533,12 @@ bool inSavepoint(QSqlDatabase &db, const std::function<bool()> &work)
         return false;
     }
     notifier.begin(db.connectionName());
-    if (work() && query.exec(QStringLiteral("RELEASE ") + name)) {
-        notifier.commit(db.connectionName());
-        return true;
+    if (work()) {
+        if (query.exec(QStringLiteral("RELEASE ") + name)) {
+            notifier.commit(db.connectionName());
+            return true;
+        }
+        fnNoteFailure(query.lastError(), QStringLiteral("RELEASE"));
     }
     notifier.rollback(db.connectionName());
     QSqlQuery undo(db);

@@ -1,7 +1,6 @@
 #include "recordsource.h"
 
 #include "changenotifier.h"
-
 #include "mdldatabase.h"
 #include "schema.h"
 #include "settings/mdlnumber.h"

@@ -903,8 +903,9 @@ void RecordEditor::fnReloadKeepingPlace()
     if (!m_source->refresh())
         return;
     // The same record where it is now; one deleted meanwhile leaves its neighbour current.
-    if (!key.isValid() ||
-        mdlDatabase::fnFindRecord(*m_source, m_definition.keyField, key).isEmpty())
+    if ((!key.isValid() ||
+         mdlDatabase::fnFindRecord(*m_source, m_definition.keyField, key).isEmpty()) &&
+        m_source->recordCount() > 0)
         m_source->moveTo(qBound(0, row, m_source->recordCount() - 1));
     m_grid->verticalScrollBar()->setValue(scrolled);
     if (m_source->hasCurrent())
