@@ -875,17 +875,7 @@ void frmDocumentiFiscali::afterCommit(qint64 key)
             m_host->fnRefreshTavolo(saved->table);
         m_tavolo = 0;
     }
-    if (saved->cash) {
-        QSqlQuery movement(mdlDatabase::fnMainDatabase());
-        movement.prepare(QStringLiteral("SELECT IDMovimentoCassa FROM tblMovimentiCassa WHERE "
-                                        "IDDocumentoFiscale = ? ORDER BY IDMovimentoCassa DESC"));
-        movement.addBindValue(key);
-        if (movement.exec() && movement.next()) {
-            if (auto *cashBook = dynamic_cast<Screen *>(
-                    mdlIDE::fnFindChild(QStringLiteral("frmMovimentiCassa"))))
-                cashBook->fnCallFindRecord(movement.value(0).toLongLong());
-        }
-    }
+    // An open cash book hears of the movement from the change notifier.
     fnListItems(key);
     showAddress();
     fnRefreshButtons();

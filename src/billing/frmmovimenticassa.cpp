@@ -248,6 +248,13 @@ frmMovimentiCassa::frmMovimentiCassa(QWidget *parent)
 {
     setObjectName(ScreenName);
     buildSummary();
+    // A document's payment, or a movement written at another terminal.
+    fnFollowChanges({Movements});
+}
+
+void frmMovimentiCassa::fnAfterReload()
+{
+    fnCalculate();
 }
 
 void frmMovimentiCassa::buildSummary()

@@ -54,6 +54,7 @@ public:
 
 protected:
     void fnRefreshButtons() override;
+    void fnAfterReload() override;
 
 private:
     void buildSummary();

@@ -1,6 +1,7 @@
 #include "mdldocumenti.h"
 
 #include "catalogue/mdlmagazzino.h"
+#include "data/changenotifier.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "settings/mdlnumber.h"
@@ -54,7 +55,10 @@ bool writeCashMovement(const Document &document, Effect effect, qint64 waiter)
     insert.addBindValue(document.payment);
     insert.addBindValue(fnCashText(document.typeDescription, document.number, document.date));
     insert.addBindValue(amount.toStored());
-    return insert.exec();
+    if (!insert.exec())
+        return false;
+    ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), CashTable, key);
+    return true;
 }
 
 } // namespace
@@ -127,6 +131,7 @@ bool fnWriteRows(qint64 document, const QList<Line> &lines)
     remove.addBindValue(document);
     if (!remove.exec())
         return false;
+    ChangeNotifier::fnNote(db, RowsTable);
     if (lines.isEmpty())
         return true;
     const QList<qint64> keys = mdlDatabase::fnGetFreeIDs(RowsTable, int(lines.size()));
@@ -178,6 +183,8 @@ bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines
             return false;
         if (!*moved)
             continue; // an item deleted meanwhile: no movement pointing at a free key
+        ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), QStringLiteral("tblVociDiMenu"),
+                               line.item);
         movements << mdlMagazzino::Movement{
             .item = line.item,
             .warehouse = 1,
@@ -223,7 +230,10 @@ qint64 fnIssueBill(qint64 table, const mdlTavoli::TableState &asRead,
     update.prepare(QStringLiteral("UPDATE tblTavoli SET IDSituazione = ? WHERE IDTavolo = ?"));
     update.addBindValue(mdlFixedRows::SituazioneContoEmesso);
     update.addBindValue(table);
-    return update.exec() ? waiter : -2;
+    if (!update.exec())
+        return -2;
+    ChangeNotifier::fnNote(db, QStringLiteral("tblTavoli"), table);
+    return waiter;
 }
 
 bool fnDeleteProvisional(qint64 document)
@@ -236,7 +246,11 @@ bool fnDeleteProvisional(qint64 document)
     cash.prepare(QStringLiteral(
         "UPDATE tblMovimentiCassa SET IDDocumentoFiscale = 0 WHERE IDDocumentoFiscale = ?"));
     cash.addBindValue(document);
-    return rows.exec() && cash.exec();
+    if (!rows.exec() || !cash.exec())
+        return false;
+    ChangeNotifier::fnNote(db, RowsTable);
+    ChangeNotifier::fnNote(db, CashTable);
+    return true;
 }
 
 bool fnIsDefinitive(qint64 document)

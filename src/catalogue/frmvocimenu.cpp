@@ -1,5 +1,6 @@
 #include "frmvocimenu.h"
 
+#include "data/changenotifier.h"
 #include "data/mdldatabase.h"
 #include "mdlmagazzino.h"
 #include "printing/mdlprint.h"
@@ -230,6 +231,7 @@ bool clearPointers(qint64 item)
         query.addBindValue(item);
         if (!query.exec())
             return false;
+        ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), table);
     }
     return true;
 }
@@ -295,6 +297,8 @@ EditorDefinition frmVociMenu::fnDefinition()
 frmVociMenu::frmVociMenu(QWidget *parent)
     : RecordEditor(fnDefinition(), parent)
 {
+    // Stock moved by a booking or a document, or an item changed at another terminal.
+    fnFollowChanges({Items});
     // After the framework's own handler: the situation and its colour follow the record.
     connect(dcMain(), &RecordSource::currentChanged, this, [this] {
         showSituation();

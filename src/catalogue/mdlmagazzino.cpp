@@ -1,5 +1,6 @@
 #include "mdlmagazzino.h"
 
+#include "data/changenotifier.h"
 #include "data/databaseerror.h"
 #include "data/mdldatabase.h"
 
@@ -51,8 +52,12 @@ bool fnWriteMovements(const QList<Movement> &movements)
         insert.addBindValue(load ? quantity : 0.0);
         insert.addBindValue(load ? 0.0 : quantity);
         insert.addBindValue(movement.description);
-        if (!insert.exec())
+        if (!insert.exec()) {
+            mdlDatabase::fnNoteFailure(insert.lastError(),
+                                       QStringLiteral("INSERT INTO ") + MovementsTable);
             return false;
+        }
+        ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), MovementsTable, keys.at(i));
     }
     return true;
 }
@@ -63,6 +68,7 @@ bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit, Refusal *refu
     QSqlDatabase db = mdlDatabase::fnMainDatabase();
     mdlDatabase::fnClearFailure();
     const auto failed = [&why](const QSqlError &error) {
+        mdlDatabase::fnNoteFailure(error, QStringLiteral("UPDATE tblVociDiMenu"));
         why = mdlDatabase::fnIsBusy(error) ? Refusal::Busy : Refusal::Database;
         return false;
     };
@@ -90,7 +96,12 @@ bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit, Refusal *refu
                 why = Refusal::ItemGone;
                 return false;
             }
-            return fnWriteMovements({movement}) || failed(db.lastError());
+            ChangeNotifier::fnNote(db, QStringLiteral("tblVociDiMenu"), movement.item);
+            if (fnWriteMovements({movement}))
+                return true;
+            why = mdlDatabase::fnLastFailure() == mdlDatabase::ErrorKind::Busy ? Refusal::Busy
+                                                                               : Refusal::Database;
+            return false;
         });
     // A transaction that could not begin (another program writing) is told by the failure the
     // data layer noted.

@@ -31,11 +31,39 @@ thread_local QString lastFailureText;
 
 QtMessageHandler previousHandler = nullptr;
 
+qint64 logMaxBytes = LogMaxBytes;
+int logFilesKept = LogFilesKept;
+
+// "<log>.1" ... the old files of the log, newest first.
+QString oldLogPath(const QString &path, int age)
+{
+    return path + QLatin1Char('.') + QString::number(age);
+}
+
+// A log that has reached its size becomes the newest old file; the oldest one beyond the kept
+// number goes. A rename that fails leaves the log growing rather than losing lines.
+void rotateIfFull(const QString &path)
+{
+    if (QFileInfo(path).size() < logMaxBytes)
+        return;
+    QFile::remove(oldLogPath(path, logFilesKept));
+    for (int age = logFilesKept - 1; age >= 1; --age) {
+        if (QFile::exists(oldLogPath(path, age)))
+            QFile::rename(oldLogPath(path, age), oldLogPath(path, age + 1));
+    }
+    if (logFilesKept > 0)
+        QFile::rename(path, oldLogPath(path, 1));
+    else
+        QFile::remove(path);
+}
+
 void appendToLog(QtMsgType type, const QString &message)
 {
     static QMutex mutex;
     const QMutexLocker locker(&mutex);
-    QFile log(fnLogFilePath());
+    const QString path = fnLogFilePath();
+    rotateIfFull(path);
+    QFile log(path);
     // A folder that cannot be written loses the line; stderr still has it.
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
@@ -94,8 +122,9 @@ QString fnErrorMessage(ErrorKind kind)
         return texts.text(QStringLiteral("Disco Pieno"));
     case ErrorKind::ReadOnly:
         return texts.text(QStringLiteral("Sola Lettura"));
-    case ErrorKind::None:
     case ErrorKind::Other:
+        return texts.text(QStringLiteral("Errore")) + QLatin1Char('\n') + fnLogFilePath();
+    case ErrorKind::None:
         break;
     }
     return mdlLanguage::fnMessage(QStringLiteral("Non Riuscita"));
@@ -123,6 +152,11 @@ QString fnLastFailureText()
     return lastFailureText;
 }
 
+DatabaseError fnLastError()
+{
+    return {lastFailure, lastFailureText};
+}
+
 void fnClearFailure()
 {
     lastFailure = ErrorKind::None;
@@ -133,6 +167,12 @@ QString fnLogFilePath()
 {
     const QFileInfo database(AppState::instance().databasePath);
     return database.absoluteDir().filePath(database.completeBaseName() + QStringLiteral(".log"));
+}
+
+void fnSetLogLimits(qint64 maxBytes, int filesKept)
+{
+    logMaxBytes = maxBytes;
+    logFilesKept = filesKept;
 }
 
 void fnInstallLog()

@@ -22,6 +22,16 @@ ErrorKind fnErrorKind(const QSqlError &error);
 // The text of the language file that tells the user what happened and what to do.
 QString fnErrorMessage(ErrorKind kind);
 
+// A failed write as the data layer hands it on: why, in a kind the user can act on, and the
+// database's own words for the log and for whoever must look closer.
+struct DatabaseError
+{
+    ErrorKind kind = ErrorKind::None;
+    QString text = {};
+
+    bool failed() const { return kind != ErrorKind::None; }
+};
+
 // Records a failed write: logs it, with what was being written, and keeps its kind as the last
 // failure of this thread. Returns the kind.
 ErrorKind fnNoteFailure(const QSqlError &error, const QString &what);
@@ -29,10 +39,18 @@ ErrorKind fnNoteFailure(const QSqlError &error, const QString &what);
 ErrorKind fnLastFailure();
 // The database's own text of that failure.
 QString fnLastFailureText();
+// Both at once: the last failure noted on this thread.
+DatabaseError fnLastError();
 void fnClearFailure();
 
-// The log file of the database's failures: beside the main database of the settings.
+// The log file of the database's failures: beside the main database of the settings. It grows
+// to LogMaxBytes, then becomes "<name>.log.1" (the older ones move to .2, .3 ...) and a new one
+// begins; LogFilesKept old files are kept, the oldest is dropped.
 QString fnLogFilePath();
+constexpr qint64 LogMaxBytes = 1024 * 1024;
+constexpr int LogFilesKept = 3;
+// Other limits for the log (a test's small ones); the defaults above otherwise.
+void fnSetLogLimits(qint64 maxBytes, int filesKept);
 // From now on the messages of lcOrmellaDatabase also go to that file (once per process).
 void fnInstallLog();
 

@@ -1,5 +1,6 @@
 #include "mdldatabase.h"
 
+#include "changenotifier.h"
 #include "comuni.h"
 #include "databasecheck.h"
 #include "databaseerror.h"
@@ -518,18 +519,57 @@ bool beginWriting(QSqlDatabase &db)
 
 } // namespace
 
+namespace {
+
+// A transaction inside another one of the same connection: a savepoint, so that the inner work
+// can fail alone; its changes are announced with the outer transaction's.
+bool inSavepoint(QSqlDatabase &db, const std::function<bool()> &work)
+{
+    ChangeNotifier &notifier = ChangeNotifier::instance();
+    const QString name = QStringLiteral("level%1").arg(notifier.depth(db.connectionName()));
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SAVEPOINT ") + name)) {
+        fnNoteFailure(query.lastError(), QStringLiteral("SAVEPOINT"));
+        return false;
+    }
+    notifier.begin(db.connectionName());
+    if (work()) {
+        if (query.exec(QStringLiteral("RELEASE ") + name)) {
+            notifier.commit(db.connectionName());
+            return true;
+        }
+        fnNoteFailure(query.lastError(), QStringLiteral("RELEASE"));
+    }
+    notifier.rollback(db.connectionName());
+    QSqlQuery undo(db);
+    undo.exec(QStringLiteral("ROLLBACK TO ") + name);
+    undo.exec(QStringLiteral("RELEASE ") + name);
+    return false;
+}
+
+} // namespace
+
 bool fnInTransaction(QSqlDatabase db, const std::function<bool()> &work)
 {
+    ChangeNotifier &notifier = ChangeNotifier::instance();
+    const QString connection = db.connectionName();
+    if (notifier.depth(connection) > 0)
+        return inSavepoint(db, work);
     fnClearFailure();
     if (!beginWriting(db))
         return false;
+    notifier.begin(connection);
     if (!work()) {
+        notifier.rollback(connection);
         db.rollback();
         return false;
     }
-    if (db.commit())
+    if (db.commit()) {
+        notifier.commit(connection);
         return true;
+    }
     fnNoteFailure(db.lastError(), QStringLiteral("COMMIT"));
+    notifier.rollback(connection);
     db.rollback();
     return false;
 }

@@ -105,7 +105,10 @@ QVariant fnDateValue(const QDate &date);
 // otherwise or when the commit fails. Every write transaction of the program runs here. It
 // starts as a writer, so that it waits (BusyTimeoutMs) for a database another program is
 // writing. A failure to begin or to commit is noted (fnLastFailure), as are the failures of
-// the record sources' writes inside work; the last failure is cleared when it starts.
+// the record sources' writes inside work; the last failure is cleared when it starts. The
+// changes noted inside work (ChangeNotifier) are announced once the commit succeeded, never
+// after a rollback. Called inside another transaction of the same connection, it runs work in a
+// savepoint: a failure undoes only work, and its changes wait for the outer commit.
 bool fnInTransaction(QSqlDatabase db, const std::function<bool()> &work);
 
 // The start-up check of the main database. When the file is missing: shows "File non Trovato"

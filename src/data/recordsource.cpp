@@ -1,5 +1,6 @@
 #include "recordsource.h"
 
+#include "changenotifier.h"
 #include "mdldatabase.h"
 #include "schema.h"
 #include "settings/mdlnumber.h"
@@ -503,10 +504,16 @@ bool RecordSource::writeInsert()
         }
     }
     const QString marks = QStringLiteral("?, ").repeated(names.size() - 1) + QLatin1Char('?');
-    return execWrite(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") +
-                         names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks +
-                         QStringLiteral(")"),
-                     values);
+    if (!execWrite(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") +
+                       names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks +
+                       QStringLiteral(")"),
+                   values))
+        return false;
+    const int keyColumn = fieldIndex(m_keyField);
+    ChangeNotifier::fnNote(
+        m_db, m_table,
+        keyColumn < 0 ? 0 : storedValue(m_keyField, m_buffer.at(keyColumn)).toLongLong());
+    return true;
 }
 
 bool RecordSource::writeUpdate()
@@ -556,8 +563,10 @@ bool RecordSource::writeUpdate()
             mdlDatabase::fnNoteFailure(query.lastError(), QStringLiteral("UPDATE ") + m_table);
         return false;
     }
-    if (query.numRowsAffected() > 0)
+    if (query.numRowsAffected() > 0) {
+        ChangeNotifier::fnNote(m_db, m_table, keyAt(m_position).toLongLong());
         return true;
+    }
     m_conflict = rereadCurrent() ? Conflict::Changed : Conflict::Deleted;
     return false;
 }
@@ -706,6 +715,7 @@ bool RecordSource::deleteCurrent()
                        m_keyField + QStringLiteral(" = ?"),
                    {keyAt(m_position)}))
         return false;
+    ChangeNotifier::fnNote(m_db, m_table, keyAt(m_position).toLongLong());
     const int row = m_position;
     emit aboutToRemoveRow(row);
     m_rows.removeAt(row);

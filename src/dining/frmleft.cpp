@@ -1,5 +1,6 @@
 #include "frmleft.h"
 
+#include "data/changenotifier.h"
 #include "data/fixedrows.h"
 #include "editors/mdlide.h"
 #include "frmsala.h"
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -63,6 +65,13 @@ frmLeft::frmLeft(QWidget *parent)
     setMinimumHeight(483);
     setStyleSheet(PanelStyle);
     buildLayout();
+    // The table shown changed (here or at another terminal), or the name of someone sitting
+    // there: shown again as it is now.
+    ChangeNotifier::fnListen(this, [this](const ChangeList &changes) {
+        if (m_tavolo != 0 && (fnConcerns(changes, QStringLiteral("tblTavoli"), m_tavolo) ||
+                              fnConcerns(changes, QStringLiteral("tblAnagrafiche"))))
+            setTavolo(m_tavolo);
+    });
 }
 
 QLabel *frmLeft::addTitleBar(const QString &name)
@@ -376,7 +385,7 @@ void frmLeft::showFloorPlan()
     if (!sala)
         return;
     // The floor plan is open as a child for good: the opener only brings it to the front.
-    if (mdlIDE::fnFindChild(QStringLiteral("frmSala")) == sala)
+    if (qobject_cast<QMdiSubWindow *>(sala->parentWidget()))
         mdlIDE::fnShowForm(QStringLiteral("frmSala"), mdlIDE::ModeChild,
                            [sala](QWidget *) { return sala; });
     else

@@ -1,5 +1,6 @@
 #include "frmsala.h"
 
+#include "data/changenotifier.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "dininghooks.h"
@@ -77,6 +78,70 @@ frmSala::frmSala(QWidget *parent)
     resize(1024, 700);
     layoutBar();
     layoutRooms();
+    ChangeNotifier::fnListen(this, [this](const ChangeList &changes) { followChanges(changes); });
+}
+
+void frmSala::followChanges(const ChangeList &changes)
+{
+    const QString tables = QStringLiteral("tblTavoli");
+    for (const TableChange &change : changes) {
+        if (change.table.compare(tables, Qt::CaseInsensitive) != 0)
+            continue;
+        if (change.keys.isEmpty()) {
+            reloadKeepingSelection();
+            break;
+        }
+        for (const qint64 key : change.keys)
+            syncTable(key);
+    }
+    // The buttons follow the selected table's situation.
+    if (fnConcerns(changes, tables))
+        fnRefreshButtons();
+}
+
+void frmSala::syncTable(qint64 idTavolo)
+{
+    RecordSource table;
+    const bool exists = mdlTavoli::fnOpenTable(table, idTavolo);
+    const int index = fnGetTableIndex(idTavolo);
+    TableIcon *icon = tableIcon(index);
+    const int room = table.value(QStringLiteral("iSala")).toInt();
+    if (icon && (!exists || icon->room() != room)) {
+        removeIcon(index);
+        icon = nullptr;
+    }
+    if (!exists)
+        return;
+    const double left = table.value(QStringLiteral("cxLeft")).toDouble();
+    const double top = table.value(QStringLiteral("cyTop")).toDouble();
+    const int number = table.value(QStringLiteral("iNumero")).toInt();
+    const QString type = table.value(QStringLiteral("sTipo")).toString();
+    const int situation = table.value(QStringLiteral("IDSituazione")).toInt();
+    if (!icon) {
+        // Added quietly: the user's selection stays where it was.
+        TableIcon *selected = m_selected;
+        m_loading = true;
+        fnAddTavolo(room, number, left, top, type, situation, idTavolo);
+        m_loading = false;
+        selectIcon(selected);
+        fitRoom(room);
+        return;
+    }
+    icon->setPicture(picture(mdlTavoli::fnTablePicture(type, situation)));
+    icon->setNumber(number);
+    // A table the user is dragging goes where it is dropped.
+    if (!m_rooms[room]->isDragging(icon))
+        icon->moveTo(QPoint(qRound(left / mdlTavoli::UnitsPerPixel),
+                            qRound(top / mdlTavoli::UnitsPerPixel)));
+    fitRoom(room);
+    m_rooms[room]->updateAround(icon);
+}
+
+void frmSala::reloadKeepingSelection()
+{
+    const qint64 selected = selectedTable();
+    fnLoadTavoli();
+    selectIcon(tableIcon(fnGetTableIndex(selected)));
 }
 
 void frmSala::buildLayout()
@@ -360,8 +425,10 @@ qint64 frmSala::createTableRecord(int room, int number, double left, double top,
         for (const QVariant &value :
              QVariantList{id, room, number, situation, mdlTavoli::DefaultSeats, left, top, type})
             insert.addBindValue(value);
-        if (insert.exec())
+        if (insert.exec()) {
+            ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), QStringLiteral("tblTavoli"), id);
             return true;
+        }
         mdlDatabase::fnNoteFailure(insert.lastError(), QStringLiteral("INSERT INTO tblTavoli"));
         return false;
     });
@@ -486,7 +553,10 @@ void frmSala::storePosition(TableIcon *icon, const QPoint &topLeft)
     update.addBindValue(double(topLeft.x() * mdlTavoli::UnitsPerPixel));
     update.addBindValue(double(topLeft.y() * mdlTavoli::UnitsPerPixel));
     update.addBindValue(icon->tableId());
-    if (!update.exec())
+    if (update.exec())
+        ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), QStringLiteral("tblTavoli"),
+                               icon->tableId());
+    else
         mdlIDE::fnShowWriteFailure(
             mdlDatabase::fnNoteFailure(update.lastError(), QStringLiteral("UPDATE tblTavoli")));
 }
@@ -639,6 +709,7 @@ void frmSala::fnElimina()
         QSqlQuery remove(mdlDatabase::fnMainDatabase());
         remove.prepare(QStringLiteral("DELETE FROM tblTavoli WHERE IDTavolo = ?"));
         remove.addBindValue(id);
+        ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), QStringLiteral("tblTavoli"), id);
         return remove.exec() && mdlTavoli::fnDeleteOrders(id);
     });
     if (!deleted) {
@@ -693,9 +764,8 @@ void frmSala::fnDocumentiFiscali()
     if (id == 0 || !factory)
         return; // no fiscal documents screen: the button is disabled
     const QString name = QStringLiteral("frmDocumentiFiscali");
-    QWidget *screen = mdlIDE::fnFindChild(name);
-    if (!screen)
-        screen = mdlIDE::fnShowForm(name, mdlIDE::ModeChild, factory);
+    // The opener brings an open documents screen forward, or opens one.
+    QWidget *screen = mdlIDE::fnShowForm(name, mdlIDE::ModeChild, factory);
     if (!screen)
         return; // the archive screen open before could not be closed
     if (auto *editing = dynamic_cast<Screen *>(screen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/changenotifier.h"
 #include "data/recordsource.h"
 #include "settings/screen.h"
 #include "tablescreen.h"
@@ -134,6 +135,12 @@ private:
     // in one transaction; reports a failure.
     bool changeTable(qint64 idTavolo, const std::function<void(RecordSource &)> &change,
                      bool deleteOrders);
+    // A committed change to the tables, made here or elsewhere: the icons follow it and the
+    // selection stays on the table the user chose.
+    void followChanges(const ChangeList &changes);
+    // Puts one table's icon as its record is now: moved, repainted, added or removed.
+    void syncTable(qint64 idTavolo);
+    void reloadKeepingSelection();
 
     RecordSource dcMain;
     QPointer<frmLeft> m_panel;

@@ -1,5 +1,6 @@
 #include "mdlordinazioni.h"
 
+#include "data/changenotifier.h"
 #include "data/mdldatabase.h"
 
 #include <QSqlQuery>
@@ -98,6 +99,8 @@ bool fnWriteOrders(qint64 idTavolo, const mdlTavoli::TableState &read, const Ord
             return false; // the table is gone: its orders would belong to nobody
         query.prepare(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = ?"));
         query.addBindValue(idTavolo);
+        ChangeNotifier::fnNote(db, QStringLiteral("tblTavoli"), idTavolo);
+        ChangeNotifier::fnNote(db, Orders);
         return query.exec() && insertRows(idTavolo, customer, orders);
     });
     if (change)

@@ -1,5 +1,6 @@
 #include "mdltavoli.h"
 
+#include "data/changenotifier.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
@@ -93,7 +94,10 @@ bool fnDeleteOrders(qint64 idTavolo)
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     query.prepare(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = ?"));
     query.addBindValue(idTavolo);
-    return query.exec();
+    if (!query.exec())
+        return false;
+    ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), QStringLiteral("tblOrdinazioni"));
+    return true;
 }
 
 bool fnWriteTable(RecordSource &source, qint64 idTavolo,

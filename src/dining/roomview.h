@@ -31,6 +31,9 @@ public:
     // Paints the icon's place again, frame included.
     void updateAround(const TableIcon *icon);
 
+    // True while the user drags this icon.
+    bool isDragging(const TableIcon *icon) const { return m_dragging && m_dragIcon == icon; }
+
     // The press point inside the icon last pressed.
     QPoint pressPoint() const { return m_pressPoint; }
 

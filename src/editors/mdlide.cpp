@@ -199,14 +199,20 @@ void fnUnloadAll(QWidget *keep)
 void fnShowWriteFailure(mdlDatabase::ErrorKind kind, const QString &title)
 {
     using mdlDatabase::ErrorKind;
-    if (kind == ErrorKind::None || kind == ErrorKind::Other) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")), title);
-        return;
+    if (kind == ErrorKind::None) {
+        // A step failed without a database error to name: the log still hears of it.
+        qCWarning(lcOrmellaDatabase).noquote()
+            << (title.isEmpty() ? mdlLanguage::ProgramTitle : title)
+            << "- a write failed with no error from the database";
+        kind = ErrorKind::Other;
     }
-    // What the user can do something about: wait, free the disk, fix the file's permissions.
+    // Busy, disk full, read-only: the user can wait, free the disk, fix the permissions; an
+    // unexpected error points at the log that holds the database's own words.
     MessagePresenter::current().present(
-        MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
-        title.isEmpty() ? mdlLanguage::ProgramTitle : title, mdlDatabase::fnErrorMessage(kind));
+        kind == ErrorKind::Other ? MessagePresenter::Icon::Error
+                                 : MessagePresenter::Icon::Exclamation,
+        MessagePresenter::Buttons::Ok, title.isEmpty() ? mdlLanguage::ProgramTitle : title,
+        mdlDatabase::fnErrorMessage(kind));
 }
 
 void fnCenterForm(QWidget *window)

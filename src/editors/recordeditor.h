@@ -101,6 +101,16 @@ protected:
 
     const EditorDefinition &definition() const { return m_definition; }
 
+    // From now on a committed change to one of these tables (the screen's own, a table its
+    // rows are computed from) reads the rows again, keeping the current record and the grid's
+    // scroll position. A record being edited is left alone; the rows are read once the edit
+    // ends.
+    void fnFollowChanges(const QStringList &tables);
+    // Reads the rows again in place, as a change made elsewhere asks.
+    void fnReloadKeepingPlace();
+    // After the rows were read again: screens that show more than the rows follow it.
+    virtual void fnAfterReload() {}
+
 private:
     void buildLayout();
     void buildButtonBar(class QHBoxLayout *bar);
@@ -153,4 +163,6 @@ private:
     QHash<QString, QString> m_linkButtons;                // link buttons' boxes, by button name
     QStringList m_editButtons;                            // buttons beside boxes, for editing
     QHash<QObject *, std::function<void()>> m_shiftEnter; // what Shift+Enter does, by box
+    QStringList m_followedTables;    // the tables whose committed changes are read again
+    bool m_changedMeanwhile = false; // a followed change arrived while a record was edited
 };

@@ -187,6 +187,10 @@ const QList<BuiltinSection> &fnBuiltinSections()
               QStringLiteral(
                   "Il database si può solo leggere (il file o la sua cartella sono protetti dalla "
                   "scrittura, oppure il disco è di sola lettura): i dati non sono stati salvati.")},
+             {QStringLiteral("Errore"),
+              QStringLiteral("Il database ha rifiutato la scrittura per un errore imprevisto: i "
+                             "dati non sono stati salvati e restano sullo schermo. Il motivo è "
+                             "scritto nel registro:")},
              {QStringLiteral("Non Scrivibile"),
               QStringLiteral("Il database si può solo leggere: il file, o la cartella che lo "
                              "contiene, è protetto dalla scrittura. Date al programma il permesso "

@@ -163,6 +163,8 @@ frmAgenda::frmAgenda(QWidget *parent)
     : RecordEditor(fnDefinition(), parent)
     , m_day(QDate::currentDate())
 {
+    // Deadlines marked done or postponed by the reminders, or written at another terminal.
+    fnFollowChanges({mdlAgenda::Table});
     buildDayPanel();
     auto *timeUp = arrowButton(QStringLiteral("imgBtnOraSu"), true);
     auto *timeDown = arrowButton(QStringLiteral("imgBtnOraGiu"), false);

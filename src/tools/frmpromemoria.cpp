@@ -1,5 +1,6 @@
 #include "frmpromemoria.h"
 
+#include "data/changenotifier.h"
 #include "data/mdldatabase.h"
 #include "editors/mdlide.h"
 #include "mdlagenda.h"
@@ -308,8 +309,11 @@ bool frmPromemoria::apply(Action action)
         for (const qint64 key : keys) {
             update.addBindValue(true);
             update.addBindValue(key);
-            if (!update.exec())
+            if (!update.exec()) {
+                mdlDatabase::fnNoteFailure(update.lastError(), QStringLiteral("UPDATE ") + table);
                 return false;
+            }
+            ChangeNotifier::fnNote(db, table, key);
         }
         return true;
     };
@@ -323,8 +327,11 @@ bool frmPromemoria::apply(Action action)
                 continue; // a time that cannot be read stays as it is
             update.addBindValue(mdlAgenda::fnTimeText(mdlAgenda::fnPostponed(*time), separator));
             update.addBindValue(key);
-            if (!update.exec())
+            if (!update.exec()) {
+                mdlDatabase::fnNoteFailure(update.lastError(), QStringLiteral("UPDATE ") + table);
                 return false;
+            }
+            ChangeNotifier::fnNote(db, table, key);
         }
         return true;
     };
@@ -357,15 +364,11 @@ void frmPromemoria::onChiudi()
         if (!apply(Action(chosen))) {
             // Nothing written: the deadlines stay announced and the action stays chosen, so
             // that the window comes up with it again at the next minute.
-            mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
-                                       m_actions->currentText());
+            mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure(), m_actions->currentText());
             hideKeepingAction();
             return;
         }
         fnRefresh();
-        // The agenda shows the deadline's new state.
-        if (auto *agenda = dynamic_cast<Screen *>(mdlIDE::fnFindChild(QStringLiteral("frmAgenda"))))
-            agenda->fnCallFindRecord(0);
     } else if (m_day != m_clock().date()) {
         fnRefresh();
     }

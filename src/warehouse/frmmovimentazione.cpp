@@ -1,6 +1,5 @@
 #include "frmmovimentazione.h"
 
-#include "catalogue/frmvocimenu.h"
 #include "catalogue/mdlmagazzino.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
@@ -351,7 +350,6 @@ bool frmMovimentazione::fnBook()
         return false;
     }
     showMovements(item);
-    showItemScreenAt(item);
     startBlink(load);
     return true;
 }
@@ -372,16 +370,10 @@ void frmMovimentazione::showRefusal(mdlMagazzino::Refusal refusal)
         return;
     case mdlMagazzino::Refusal::Database:
     case mdlMagazzino::Refusal::None:
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
+        mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure(),
                                    mdlLanguage::fnButton(QStringLiteral("OK")));
         return;
     }
-}
-
-void frmMovimentazione::showItemScreenAt(qint64 item)
-{
-    if (auto *screen = dynamic_cast<Screen *>(mdlIDE::fnFindChild(frmVociMenu::ScreenName)))
-        screen->fnCallFindRecord(item);
 }
 
 bool frmMovimentazione::isBlinking() const

@@ -56,7 +56,6 @@ private:
     // What the user hears when a booking wrote nothing.
     void showRefusal(mdlMagazzino::Refusal refusal);
     void onBlink();
-    void showItemScreenAt(qint64 item);
 
     QComboBox *cmbOperazione = nullptr;
     QLineEdit *txtID = nullptr;

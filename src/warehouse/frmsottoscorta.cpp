@@ -1,6 +1,7 @@
 #include "frmsottoscorta.h"
 
 #include "catalogue/frmvocimenu.h"
+#include "data/changenotifier.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "data/recordsourcemodel.h"
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -43,6 +45,30 @@ frmSottoScorta::frmSottoScorta(QWidget *parent)
     setObjectName(ScreenName);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildLayout();
+    ChangeNotifier::fnListen(this, [this](const ChangeList &changes) {
+        if (fnConcerns(changes, QStringLiteral("tblVociDiMenu")))
+            reloadKeepingSelection();
+    });
+}
+
+void frmSottoScorta::reloadKeepingSelection()
+{
+    const QModelIndex current = grdMain->currentIndex();
+    const QVariant item = current.isValid() ? m_items->keyOfRow(current.row()) : QVariant();
+    const int scrolled = grdMain->verticalScrollBar()->value();
+    if (!m_items->refresh())
+        return;
+    // The same item where it is now; one no longer under stock leaves its neighbour chosen.
+    int row = qMin(current.isValid() ? current.row() : 0, m_items->recordCount() - 1);
+    for (int other = 0; item.isValid() && other < m_items->recordCount(); ++other) {
+        if (m_items->keyOfRow(other) == item)
+            row = other;
+    }
+    if (row >= 0)
+        grdMain->selectRow(row);
+    grdMain->verticalScrollBar()->setValue(scrolled);
+    cmdSeleziona->setEnabled(m_items->recordCount() > 0);
+    cmdStampa->setEnabled(m_items->recordCount() > 0);
 }
 
 void frmSottoScorta::buildLayout()
@@ -106,11 +132,9 @@ void frmSottoScorta::fnSeleziona()
         return;
     const qint64 item = m_items->keyOfRow(row).toLongLong();
     hide();
-    QWidget *screen = mdlIDE::fnFindChild(frmVociMenu::ScreenName);
-    if (!screen) {
-        screen = mdlIDE::fnShowForm(frmVociMenu::ScreenName, mdlIDE::ModeChild,
-                                    [](QWidget *parent) { return new frmVociMenu(parent); });
-    }
+    // The opener brings an open item screen forward, or opens one.
+    QWidget *screen = mdlIDE::fnShowForm(frmVociMenu::ScreenName, mdlIDE::ModeChild,
+                                         [](QWidget *parent) { return new frmVociMenu(parent); });
     if (auto *items = dynamic_cast<Screen *>(screen))
         items->fnCallFindRecord(item);
     accept();

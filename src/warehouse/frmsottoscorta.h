@@ -12,8 +12,8 @@ class RecordSource;
 class RecordSourceModel;
 
 // The items whose stock over the three warehouses is below their minimum, with the shortfall;
-// "Seleziona" shows the chosen one in the menu-item screen, "Stampa" prints the list. Read once,
-// at opening.
+// "Seleziona" shows the chosen one in the menu-item screen, "Stampa" prints the list. Read at
+// opening and again whenever the items' stock or minimum changes, keeping the row chosen.
 class frmSottoScorta : public QDialog, public Screen
 {
     Q_OBJECT
@@ -35,6 +35,7 @@ public:
 private:
     void buildLayout();
     void applyLanguage();
+    void reloadKeepingSelection();
 
     QTableView *grdMain = nullptr;
     DialogFrame m_frame;

@@ -39,6 +39,8 @@ private slots:
     void waiterIsShownNeverTyped_data();
     void waiterIsShownNeverTyped();
     void printsSelectionWithTotals();
+    void followsMovementsWrittenElsewhere_data();
+    void followsMovementsWrittenElsewhere();
 
 private:
     frmMovimentiCassa *open();
@@ -405,6 +407,51 @@ void tst_MovimentiCassa::printsSelectionWithTotals()
         QVERIFY2(content.contains(QString::fromUtf8(expected)), expected);
     QVERIFY2(!content.contains(QStringLiteral("Febbraio")), qPrintable(content));
     QVERIFY(!content.contains(QStringLiteral("Aprile")));
+}
+
+void tst_MovimentiCassa::followsMovementsWrittenElsewhere_data()
+{
+    QTest::addColumn<bool>("editing"); // a movement is being edited when the other one comes
+    QTest::newRow("idle") << false;
+    QTest::newRow("while a movement is edited") << true;
+}
+
+// A movement written elsewhere (a document's payment, another terminal) shows up in the open
+// cash book with its totals, the current movement and the grid's rows staying put; a movement
+// being edited keeps what is typed and the rows are read when the edit ends.
+void tst_MovimentiCassa::followsMovementsWrittenElsewhere()
+{
+    QFETCH(bool, editing);
+    addMarch();
+    open();
+    m_screen->fnSetPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    m_screen->fnCallFindRecord(3);
+    RecordingPresenter presenter;
+    if (editing) {
+        m_screen->onModifica();
+        type(m_screen->box(QStringLiteral("txtDescrizione")), QStringLiteral("Fornitore pane"));
+    }
+    RecordSource other;
+    QVERIFY(mdlDatabase::fnOpenRecordSource(other, QStringLiteral("tblMovimentiCassa"), QString()));
+    QVERIFY(mdlDatabase::fnInTransaction(m_db->db(), [&] {
+        return other.addNew() && other.setValue(QStringLiteral("IDMovimentoCassa"), 6) &&
+               other.setValue(QStringLiteral("dtData"), QStringLiteral("2024-03-20")) &&
+               other.setValue(QStringLiteral("sDescrizione"), QStringLiteral("Fattura n. 1")) &&
+               other.setValue(QStringLiteral("IDTipoPagamento"), 1) &&
+               other.setValue(QStringLiteral("dDare"), 0) &&
+               other.setValue(QStringLiteral("dAvere"), 40) && other.update();
+    }));
+    if (editing) {
+        QTest::qWait(50);
+        QCOMPARE(shownRows(), 3);
+        QCOMPARE(text("txtDescrizione"), QStringLiteral("Fornitore pane"));
+        m_screen->onAnnulla();
+    }
+    QTRY_COMPARE(shownRows(), 4);
+    QCOMPARE(text("txtTotaleAvere"), QStringLiteral("161,25"));
+    QCOMPARE(text("txtSituazione"), QStringLiteral("71,00"));
+    QCOMPARE(m_screen->dcMain()->value(QStringLiteral("IDMovimentoCassa")).toInt(), 3);
+    QCOMPARE(text("txtDescrizione"), QStringLiteral("Fornitore"));
 }
 
 QTEST_MAIN(tst_MovimentiCassa)

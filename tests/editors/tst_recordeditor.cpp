@@ -656,6 +656,8 @@ void tst_RecordEditor::saveFailureSaysWhy_data()
         << QStringLiteral("busy") << QStringLiteral("Occupato");
     QTest::newRow("read-only database")
         << QStringLiteral("read-only") << QStringLiteral("Sola Lettura");
+    // An error the user can do nothing about is still named, and points at the log.
+    QTest::newRow("unexpected error") << QStringLiteral("other") << QStringLiteral("Errore");
 }
 
 void tst_RecordEditor::saveFailureSaysWhy()
@@ -670,6 +672,11 @@ void tst_RecordEditor::saveFailureSaysWhy()
     if (condition == QLatin1String("busy")) {
         WriteLockHolder other(AppState::instance().databasePath, 2500);
         editor->onSalva();
+    } else if (condition == QLatin1String("other")) {
+        // A value too big for the database: neither busy nor a refusal of the data.
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER tooBig BEFORE INSERT ON tblTitoli "
+                                          "BEGIN SELECT zeroblob(2000000000); END")));
+        editor->onSalva();
     } else {
         QVERIFY(m_db->exec(QStringLiteral("PRAGMA query_only = ON")));
         editor->onSalva();
@@ -678,7 +685,10 @@ void tst_RecordEditor::saveFailureSaysWhy()
     QCOMPARE(presenter.boxes.size(), 2); // the confirmation, then why the save failed
     const RecordingPresenter::Box box = presenter.boxes.last();
     QCOMPARE(box.title, QStringLiteral("Salva"));
-    QCOMPARE(box.text, ScreenTexts(QStringLiteral("mdlDatabase")).text(messageKey));
+    const QString told = ScreenTexts(QStringLiteral("mdlDatabase")).text(messageKey);
+    QCOMPARE(box.text, condition == QLatin1String("other")
+                           ? told + QLatin1Char('\n') + mdlDatabase::fnLogFilePath()
+                           : told);
     // Nothing written, and the edit goes on with what was typed.
     QCOMPARE(editor->operation(), 1);
     QCOMPARE(boxOf<QLineEdit>(*editor, "txtDescrizione")->text(), QStringLiteral("Dottore"));

@@ -1,9 +1,12 @@
+#include "data/databaseerror.h"
 #include "settings/dialogrunner.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
+#include "tools/frmagenda.h"
 #include "tools/frmpromemoria.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +37,8 @@ private slots:
     void closingAfterOpeningFromTheMenuMarksNothing_data();
     void closingAfterOpeningFromTheMenuMarksNothing();
     void followsTheDateAcrossMidnight();
+    void openAgendaShowsWhatAnActionWrote_data();
+    void openAgendaShowsWhatAnActionWrote();
     void waitsForTheDialogInUse_data();
     void waitsForTheDialogInUse();
 
@@ -241,7 +246,9 @@ void tst_Promemoria::actionNotWrittenIsToldAndComesBack()
     RecordingPresenter presenter;
     m_window->onChiudi();
     QCOMPARE(presenter.boxes.size(), 1);
-    QCOMPARE(presenter.boxes.first().text, QStringLiteral("Operazione non riuscita!"));
+    // The trigger's refusal is told as such, not as a bare failure.
+    QCOMPARE(presenter.boxes.first().text,
+             mdlDatabase::fnErrorMessage(mdlDatabase::ErrorKind::Constraint));
     QCOMPARE(timeOf(1), QStringLiteral("07.00"));
     QVERIFY(!doneOf(1));
     QCOMPARE(m_window->list()->count(), 2);
@@ -352,6 +359,51 @@ void tst_Promemoria::waitsForTheDialogInUse()
     QVERIFY(!doneOf(1));
     if (!destroyed)
         delete dialog;
+}
+
+void tst_Promemoria::openAgendaShowsWhatAnActionWrote_data()
+{
+    QTest::addColumn<bool>("editing"); // the agenda is editing the deadline meanwhile
+    QTest::newRow("idle agenda reads again") << false;
+    QTest::newRow("edit in the agenda is kept") << true;
+}
+
+// The agenda open on the deadline hears of what the reminders wrote, without being looked up:
+// it shows the deadline done, on the same record. A deadline being edited keeps what is typed
+// and shows the change once the edit is abandoned.
+void tst_Promemoria::openAgendaShowsWhatAnActionWrote()
+{
+    QFETCH(bool, editing);
+    add(1, QStringLiteral("07.00"), QStringLiteral("Uno"), 0);
+    add(2, QStringLiteral("07.30"), QStringLiteral("Due"), 0);
+    frmAgenda agenda;
+    agenda.fnInit();
+    agenda.fnShowDay(Today);
+    agenda.fnCallFindRecord(1);
+    auto *done = qobject_cast<QCheckBox *>(agenda.box(QStringLiteral("chkFatto")));
+    auto *description = qobject_cast<QLineEdit *>(agenda.box(QStringLiteral("txtDescrizione")));
+    QVERIFY(done && description);
+    QVERIFY(!done->isChecked());
+    RecordingPresenter presenter;
+    DialogRunner::fnInstall([](QDialog *) { return int(QDialog::Accepted); });
+    if (editing) {
+        agenda.onModifica();
+        QTest::keyClicks(description, QStringLiteral(" bis"));
+    }
+    const QString typed = description->text();
+    load();
+    m_window->actions()->setCurrentIndex(frmPromemoria::FattoUno);
+    m_window->onChiudi();
+    QVERIFY(doneOf(1));
+    if (editing) {
+        QTest::qWait(50);
+        QCOMPARE(description->text(), typed);
+        QVERIFY(!done->isChecked());
+        agenda.onAnnulla();
+    }
+    QTRY_VERIFY(done->isChecked());
+    QCOMPARE(agenda.dcMain()->value(QStringLiteral("IDScadenza")).toInt(), 1);
+    QCOMPARE(description->text(), QStringLiteral("Uno"));
 }
 
 QTEST_MAIN(tst_Promemoria)

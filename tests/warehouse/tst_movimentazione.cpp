@@ -38,6 +38,7 @@ private slots:
     void numbersCheckedWhenBooked();
     void stockStaysInThousandths();
     void secondOkWhileBlinkingBooksNothing();
+    void openItemScreenShowsTheNewStock_data();
     void openItemScreenShowsTheNewStock();
     void findsItems_data();
     void findsItems();
@@ -262,8 +263,20 @@ void tst_Movimentazione::secondOkWhileBlinkingBooksNothing()
              11.0);
 }
 
+void tst_Movimentazione::openItemScreenShowsTheNewStock_data()
+{
+    QTest::addColumn<int>("shown"); // the item the screen shows when the booking is written
+    QTest::addColumn<QString>("stock");
+    QTest::newRow("the item booked") << 3 << "17";
+    QTest::newRow("another item stays") << 2 << "";
+}
+
+// The item screen hears of the booking: the item it shows gets its new stock, and a screen on
+// another item stays where the user left it.
 void tst_Movimentazione::openItemScreenShowsTheNewStock()
 {
+    QFETCH(int, shown);
+    QFETCH(QString, stock);
     QMdiArea host;
     mdlIDE::fnSetHost(&host);
     RecordingPresenter presenter;
@@ -271,14 +284,15 @@ void tst_Movimentazione::openItemScreenShowsTheNewStock()
         mdlIDE::fnShowForm(frmVociMenu::ScreenName, mdlIDE::ModeChild,
                            [](QWidget *parent) { return new frmVociMenu(parent); }));
     QVERIFY(items);
-    auto *stock = qobject_cast<QLineEdit *>(items->box(QStringLiteral("txtScorta1")));
+    auto *stockBox = qobject_cast<QLineEdit *>(items->box(QStringLiteral("txtScorta1")));
+    items->fnCallFindRecord(shown);
+    const QString before = stockBox->text();
     open();
     leave("txtID", QStringLiteral("3"));
     leave("txtQuantita", QStringLiteral("10"));
     QVERIFY(m_dialog->fnBook());
-    // The item screen moved to the item and shows its stock as it is now.
-    QCOMPARE(items->dcMain()->value(QStringLiteral("IDVoceDiMenu")).toInt(), 3);
-    QCOMPARE(stock->text(), QStringLiteral("17"));
+    QTRY_COMPARE(stockBox->text(), stock.isEmpty() ? before : stock);
+    QCOMPARE(items->dcMain()->value(QStringLiteral("IDVoceDiMenu")).toInt(), shown);
     mdlIDE::fnUnloadAll(nullptr);
     mdlIDE::fnSetHost(nullptr);
 }
@@ -345,7 +359,10 @@ void tst_Movimentazione::refusedBookingIsToldAndKeepsWhatWasTyped_data()
 {
     QTest::addColumn<bool>("busy"); // another program holds the database; otherwise a refusal
     QTest::addColumn<QString>("message");
-    QTest::newRow("refused") << false << "Operazione non riuscita!";
+    QTest::newRow("refused") << false
+                             << "Il database ha rifiutato i dati: un altro record usa già lo "
+                                "stesso codice, oppure un dato collegato non esiste più. "
+                                "Controllate i dati e riprovate.";
     QTest::newRow("busy") << true
                           << "Il database è bloccato da un altro programma. Chiudete l'altro "
                              "programma, oppure attendete qualche istante, e riprovate.";

@@ -1,4 +1,5 @@
 #include "catalogue/frmvocimenu.h"
+#include "catalogue/mdlmagazzino.h"
 #include "data/recordsource.h"
 #include "editors/mdlide.h"
 #include "printing/mdlreport.h"
@@ -27,6 +28,8 @@ private slots:
     void listsItemsUnderTheirMinimum();
     void selezionaShowsTheItem();
     void printsTheList();
+    void followsBookings_data();
+    void followsBookings();
 
 private:
     frmSottoScorta *open();
@@ -135,6 +138,47 @@ void tst_SottoScorta::printsTheList()
     QVERIFY2(content.contains(QStringLiteral("Birra")), qPrintable(content));
     QVERIFY(content.contains(QStringLiteral("-3")));
     QVERIFY(!content.contains(QStringLiteral("Vino")));
+}
+
+void tst_SottoScorta::followsBookings_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QList<int>>("listed"); // the items listed afterwards, in order
+    QTest::newRow("a load lifts an item off the list")
+        << 2 << int(mdlMagazzino::Direction::Load) << QList<int>{1, 3};
+    QTest::newRow("an unload brings an item on the list")
+        << 4 << int(mdlMagazzino::Direction::Unload) << QList<int>{1, 2, 3, 4};
+}
+
+// The open list hears of a booking and shows the items under stock as they are now; the row the
+// user chose stays chosen.
+void tst_SottoScorta::followsBookings()
+{
+    QFETCH(int, item);
+    QFETCH(int, direction);
+    QFETCH(QList<int>, listed);
+    addItem(1, QStringLiteral("Birra"), 1, 5);
+    addItem(2, QStringLiteral("Vino"), 1, 5);
+    addItem(3, QStringLiteral("Acqua"), 1, 5);
+    addItem(4, QStringLiteral("Pane"), 6, 5);
+    open();
+    auto *grid = m_dialog->findChild<QTableView *>(QStringLiteral("grdMain"));
+    grid->selectRow(2);
+    QCOMPARE(m_dialog->dcMain()->keyOfRow(grid->currentIndex().row()).toInt(), 3);
+    mdlMagazzino::Refusal refusal = mdlMagazzino::Refusal::None;
+    QVERIFY(mdlMagazzino::fnBook({.item = item,
+                                  .warehouse = 1,
+                                  .direction = mdlMagazzino::Direction(direction),
+                                  .quantity = Quantity::fromUnits(5),
+                                  .description = QStringLiteral("movimento")},
+                                 0, 0, &refusal));
+    QTRY_COMPARE(m_dialog->dcMain()->recordCount(), int(listed.size()));
+    QList<int> keys;
+    for (int row = 0; row < m_dialog->dcMain()->recordCount(); ++row)
+        keys << m_dialog->dcMain()->keyOfRow(row).toInt();
+    QCOMPARE(keys, listed);
+    QCOMPARE(m_dialog->dcMain()->keyOfRow(grid->currentIndex().row()).toInt(), 3);
 }
 
 QTEST_MAIN(tst_SottoScorta)
