@@ -179,6 +179,14 @@ QList<TableDef> buildMainTables()
         FieldDef sent = f("dQuantitaInviata");
         sent.since = 5;
         fields << sent;
+        // How much of the row bills have taken, so that a table is billed in parts and never
+        // twice; and the row's place in the table's list, which keeps it where it was taken
+        // while rows are updated in place and new ones take whatever keys are free.
+        FieldDef billed = f("dQuantitaFatturata");
+        billed.since = 8;
+        FieldDef position = f("iPosizione");
+        position.since = 8;
+        fields << billed << position;
         t << table("tblOrdinazioni", fields, {"IDTavolo"});
     }
 

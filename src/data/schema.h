@@ -55,8 +55,9 @@ namespace mdlSchema {
 // the narrowed lists. 4: the counts of used keys per block (fnKeyBlockStatements). 5: the
 // quantity of each order row already sent to the kitchen. 6: the compound indexes
 // (TableDef::compoundIndexes). 7: the menu item of each document row, and 0 instead of NULL in
-// the unused quantity of the stock movements.
-constexpr int CurrentVersion = 7;
+// the unused quantity of the stock movements. 8: the quantity of each order row already billed
+// and its place in the table's list.
+constexpr int CurrentVersion = 8;
 
 // The 24 tables of the main database.
 const QList<TableDef> &fnMainTables();

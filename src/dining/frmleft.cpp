@@ -8,6 +8,7 @@
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/screentexts.h"
+#include "tablemoves.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -329,8 +330,7 @@ void frmLeft::setTavolo(qint64 idTavolo)
 
     const int situation = value("IDSituazione").toInt();
     const int seats = value("iCoperti").toInt();
-    const bool occupied = situation != mdlFixedRows::SituazioneLibero &&
-                          situation != mdlFixedRows::SituazionePrenotato;
+    const bool occupied = mdlTavoli::fnIsOccupied(mdlTavoli::fnSituationOf(situation));
     const int seated = occupied ? value("iCopertiOccupato").toInt() : 0;
     setField(QStringLiteral("lblOFldCoperti"), QString::number(seated));
     setField(QStringLiteral("lblOFldDisponibili"), QString::number(seats - seated));
