@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include "fixedrows.h"
+
 const FieldDef *TableDef::field(const QString &name) const
 {
     for (const FieldDef &f : fields) {
@@ -608,6 +610,14 @@ QStringList fnUpgradeStatements(int from)
                                   QStringLiteral(" ADD COLUMN ") + field.name + QLatin1Char(' ') +
                                   columnDefinition(field);
         }
+        // The orders of a table whose bill was issued before bills were counted by quantity
+        // count as billed, so that they are neither billed again nor mourned when it is freed.
+        if (from == 7 && table.name == QLatin1String("tblOrdinazioni"))
+            statements << QStringLiteral(
+                              "UPDATE tblOrdinazioni SET dQuantitaFatturata = dQuantita WHERE "
+                              "IDTavolo IN (SELECT IDTavolo FROM tblTavoli WHERE IDSituazione = ") +
+                              QString::number(int(mdlFixedRows::TableSituation::BillIssued)) +
+                              QLatin1Char(')');
     }
     return statements;
 }
