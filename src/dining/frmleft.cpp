@@ -1,6 +1,5 @@
 #include "frmleft.h"
 
-#include "data/fixedrows.h"
 #include "editors/mdlide.h"
 #include "frmsala.h"
 #include "mdltavoli.h"

@@ -1,6 +1,5 @@
 #include "frmoccupa.h"
 
-#include "data/fixedrows.h"
 #include "mdltavoli.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"

@@ -1,6 +1,5 @@
 #include "frmprenota.h"
 
-#include "data/fixedrows.h"
 #include "editors/mdlide.h"
 #include "mdltavoli.h"
 #include "settings/imagebutton.h"

@@ -1,6 +1,5 @@
 #include "frmsala.h"
 
-#include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "dininghooks.h"
 #include "editors/mdlide.h"
@@ -663,9 +662,9 @@ void frmSala::fnOrdinazioni()
 void frmSala::fnConto()
 {
     const qint64 id = selectedTable();
+    const mdlTavoli::TableState seen = m_seen;
     if (id == 0 || !confirm(QStringLiteral("Conto")))
         return;
-    const mdlTavoli::TableState seen = m_seen;
     mdlTavoli::fnMakeMove(id, mdlLanguage::fnButton(QStringLiteral("Conto")),
                           [&] { return mdlTavoli::fnRequestBill(id, seen); });
     // Moved or refused, the table is drawn as it is now.

@@ -2,7 +2,6 @@
 
 #include "tablemoves.h"
 
-#include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "settings/appstate.h"
