@@ -1,7 +1,7 @@
 // The orders of a table with 60 rows, in a restaurant with 100,000 persons and 12,000 open order
 // rows over 200 tables, each figure beside the bare SQL doing the same work: the orders dialog
-// opened (goal: under 100 ms), "OK" writing the rows with the table (goal: under 50 ms), and the
-// kitchen ticket of the 60 rows written to PDF.
+// opened (goal: under 100 ms), "OK" writing the rows with the table (goal: under 50 ms), "OK" after
+// one row changed (goal: under 20 ms), and the kitchen ticket of the 60 rows written to PDF.
 
 #include "benchdata.h"
 #include "data/mdldatabase.h"
@@ -121,6 +121,49 @@ void BM_OkWrite(benchmark::State &state)
     }
 }
 
+// The floor of "OK" when one row changed: that row and the table updated in one transaction.
+void BM_BareWriteOneRow(benchmark::State &state)
+{
+    QSqlDatabase db = mdlDatabase::fnMainDatabase();
+    const qint64 row = tableOrders().rows().at(RowsPerTable / 2).stored;
+    QSqlQuery table(db);
+    table.prepare(QStringLiteral("UPDATE tblTavoli SET IDOccupato = ?, iCopertiOccupato = ?, "
+                                 "IDSituazione = ? WHERE IDTavolo = ?"));
+    QSqlQuery order(db);
+    order.prepare(QStringLiteral(
+        "UPDATE tblOrdinazioni SET dQuantita = ?, dTotale = ? WHERE IDOrdinazione = ?"));
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        mdlDatabase::fnInTransaction(db, [&] {
+            for (const QVariant &value : {QVariant(5), QVariant(4), QVariant(2), QVariant(Table)})
+                table.addBindValue(value);
+            table.exec();
+            for (const QVariant &value : {QVariant(1 + n % 2), QVariant(1 + n % 2), QVariant(row)})
+                order.addBindValue(value);
+            return order.exec();
+        });
+    }
+}
+
+// "OK" after one row of the 60 changed: the writer compares, updates that row and the table,
+// and leaves the other 59 alone.
+void BM_OkOneRowChanged(benchmark::State &state)
+{
+    OrderList orders = tableOrders();
+    const QString key = orders.rows().at(RowsPerTable / 2).key;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        OrderRow row = orders.rows().at(orders.indexOf(key));
+        row.quantity = Quantity::fromUnits(1 + n % 2);
+        orders.add(row, key);
+        const std::optional<mdlTavoli::TableState> read = mdlTavoli::fnReadState(Table);
+        if (!read || !mdlOrdinazioni::fnWriteOrders(Table, *read, orders, 5, 4))
+            state.SkipWithError("write failed");
+    }
+}
+
 // The kitchen ticket of all 60 rows, as a PDF file.
 void BM_TicketToPdf(benchmark::State &state)
 {
@@ -150,6 +193,12 @@ int main(int argc, char **argv)
                                  BM_BareWrite)
         ->Unit(ms);
     benchmark::RegisterBenchmark("ok/orders written with the table (goal < 50 ms)", BM_OkWrite)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("ok one row/bare update of that row with the table",
+                                 BM_BareWriteOneRow)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("ok one row/orders written with the table (goal < 20 ms)",
+                                 BM_OkOneRowChanged)
         ->Unit(ms);
     benchmark::RegisterBenchmark("ticket/60 rows to PDF", BM_TicketToPdf)->Unit(ms);
     benchmark::Initialize(&argc, argv);

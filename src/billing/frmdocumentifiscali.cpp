@@ -374,6 +374,15 @@ void frmDocumentiFiscali::fnListItems(qint64 document)
     fnRefreshButtons();
 }
 
+// The table's order row a line of the table's bill was taken from; 0 for a line typed by hand
+// and for every line of a document not made from a table.
+qint64 frmDocumentiFiscali::tableOrderOf(const QTreeWidgetItem *line) const
+{
+    if (m_tavolo == 0 || !mdlListView::fnItemKey(line).startsWith(mdlListView::PrefixDatabase))
+        return 0;
+    return mdlListView::fnItemKeyID(line, false);
+}
+
 QList<mdlDocumenti::Line> frmDocumentiFiscali::fnLines() const
 {
     QList<mdlDocumenti::Line> lines;
@@ -390,7 +399,8 @@ QList<mdlDocumenti::Line> frmDocumentiFiscali::fnLines() const
                                     .quantity = RowListPanel::fnQuantity(line, QuantityColumn),
                                     .total = amount(TotalColumn),
                                     .unit = line->text(UnitColumn).toLongLong(),
-                                    .vat = line->text(VatColumn).toLongLong()};
+                                    .vat = line->text(VatColumn).toLongLong(),
+                                    .order = tableOrderOf(line)};
     }
     return lines;
 }
@@ -674,16 +684,18 @@ void frmDocumentiFiscali::showTableBill()
 // leaves the new document, and the floor plan draws the table as it is now.
 bool frmDocumentiFiscali::explainTableChange()
 {
-    const mdlTavoli::TableChange change = m_tableChange;
-    m_tableChange = mdlTavoli::TableChange::None;
-    if (change == mdlTavoli::TableChange::None)
+    const mdlTavoli::MoveResult move = m_tableMove;
+    m_tableMove = mdlTavoli::MoveResult();
+    const QString refusal = mdlTavoli::fnMoveMessage(move, m_tavolo);
+    if (refusal.isEmpty())
         return false;
     MessagePresenter::current().present(MessagePresenter::Icon::Exclamation,
                                         MessagePresenter::Buttons::Ok,
-                                        mdlLanguage::fnButton(QStringLiteral("Salva")),
-                                        mdlTavoli::fnChangeMessage(change, m_tavolo));
+                                        mdlLanguage::fnButton(QStringLiteral("Salva")), refusal);
     const std::optional<mdlTavoli::TableState> now = mdlTavoli::fnReadState(m_tavolo);
-    if (now && now->exists && now->situation == mdlFixedRows::SituazioneContoRichiesto) {
+    if (now && now->exists &&
+        mdlTavoli::fnAllows(mdlTavoli::fnSituationOf(now->situation),
+                            mdlTavoli::TableAction::IssueBill)) {
         showTableBill();
         fnCalculateTotals();
         fnRefreshButtons();
@@ -831,11 +843,14 @@ bool frmDocumentiFiscali::writeDocument(qint64 key)
         return false;
     qint64 waiter = 0;
     qint64 table = 0;
-    m_tableChange = mdlTavoli::TableChange::None;
+    m_tableMove = mdlTavoli::MoveResult();
     if (isNew && m_tavolo != 0) {
-        const qint64 found = mdlDocumenti::fnIssueBill(m_tavolo, m_tableRead, &m_tableChange);
+        const qint64 found =
+            mdlDocumenti::fnIssueBill(m_tavolo, m_tableRead, lines, nullptr, &m_tableMove);
         if (found == -2)
             return false;
+        if (found == -1)
+            m_tableMove = mdlTavoli::MoveResult(); // no table to bill: nothing to explain
         if (found >= 0) {
             waiter = found;
             table = m_tavolo;

@@ -113,6 +113,7 @@ private:
     void showTableBill();
     bool explainTableChange();
     bool explainRefusal();
+    qint64 tableOrderOf(const QTreeWidgetItem *line) const;
     void afterCommit(qint64 key);
     mdlDocumenti::Document documentShown(qint64 key) const;
 
@@ -124,7 +125,7 @@ private:
     // The table billed, as it was when its orders were taken into the document, and what
     // another terminal changed in it when the save was refused for that.
     mdlTavoli::TableState m_tableRead;
-    mdlTavoli::TableChange m_tableChange = mdlTavoli::TableChange::None;
+    mdlTavoli::MoveResult m_tableMove; // how the table's bill went at the last save
     mdlDocumenti::Totals m_totals;
     std::optional<Committed> m_committed;
     // The number the program proposed for the new document, and why the save could not take

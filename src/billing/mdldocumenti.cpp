@@ -209,31 +209,30 @@ QString fnCashText(const QString &typeDescription, qint64 number, const QDate &d
            QStringLiteral(" [") + mdlNumber::fnDateText(date) + QLatin1Char(']');
 }
 
-qint64 fnIssueBill(qint64 table, const mdlTavoli::TableState &asRead,
-                   mdlTavoli::TableChange *change)
+qint64 fnIssueBill(qint64 table, const mdlTavoli::TableState &asRead, const QList<Line> &lines,
+                   mdlTavoli::TableChange *change, mdlTavoli::MoveResult *result)
 {
-    const std::optional<mdlTavoli::TableChange> since = mdlTavoli::fnChangeSince(table, asRead);
+    QList<mdlTavoli::BilledOrder> billed;
+    for (const Line &line : lines) {
+        if (line.order != 0)
+            billed << mdlTavoli::BilledOrder{.order = line.order, .quantity = line.quantity};
+    }
+    const mdlTavoli::MoveResult move = mdlTavoli::fnIssueBill(table, asRead, billed);
     if (change)
-        *change = since.value_or(mdlTavoli::TableChange::None);
-    if (!since || *since != mdlTavoli::TableChange::None)
+        *change = move.change;
+    if (result)
+        *result = move;
+    if (move.outcome == mdlTavoli::MoveOutcome::Changed &&
+        move.change == mdlTavoli::TableChange::Removed && !asRead.exists)
+        return -1; // no table then, none now: a document like any other
+    if (!move.done())
         return -2;
-    QSqlDatabase db = mdlDatabase::fnMainDatabase();
-    QSqlQuery read(db);
+    QSqlQuery read(mdlDatabase::fnMainDatabase());
     read.prepare(QStringLiteral("SELECT IDCameriere FROM tblTavoli WHERE IDTavolo = ?"));
     read.addBindValue(table);
-    if (!read.exec())
+    if (!read.exec() || !read.next())
         return -2;
-    if (!read.next())
-        return -1;
-    const qint64 waiter = read.value(0).toLongLong();
-    QSqlQuery update(db);
-    update.prepare(QStringLiteral("UPDATE tblTavoli SET IDSituazione = ? WHERE IDTavolo = ?"));
-    update.addBindValue(mdlFixedRows::SituazioneContoEmesso);
-    update.addBindValue(table);
-    if (!update.exec())
-        return -2;
-    ChangeNotifier::fnNote(db, QStringLiteral("tblTavoli"), table);
-    return waiter;
+    return read.value(0).toLongLong();
 }
 
 bool fnDeleteProvisional(qint64 document)
@@ -270,21 +269,26 @@ QList<Line> fnTableLines(qint64 table)
     QList<Line> lines;
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     query.prepare(QStringLiteral(
-        "SELECT IDVoceDiMenu, sCodiceInterno, sCodiceABarre, "
-        "sDescrizione, dPrezzo, dQuantita, dTotale, IDUnitaDiMisura, "
-        "IDAliquotaIVA, IDOrdinazione FROM tblOrdinazioni WHERE IDTavolo = ? ORDER BY "
-        "IDOrdinazione"));
+        "SELECT IDVoceDiMenu, sCodiceInterno, sCodiceABarre, sDescrizione, dPrezzo, dQuantita, "
+        "dQuantitaFatturata, IDUnitaDiMisura, IDAliquotaIVA, IDOrdinazione FROM tblOrdinazioni "
+        "WHERE IDTavolo = ? ORDER BY iPosizione, IDOrdinazione"));
     query.addBindValue(table);
     if (!query.exec())
         return lines;
     while (query.next()) {
+        // What earlier bills took of the row is not billed again.
+        const Quantity left =
+            Quantity::fromStored(query.value(5)) - Quantity::fromStored(query.value(6));
+        if (left <= Quantity())
+            continue;
+        const Money price = Money::fromStored(query.value(4));
         lines << Line{.item = query.value(0).toLongLong(),
                       .internalCode = query.value(1).toString(),
                       .barcode = query.value(2).toString(),
                       .description = query.value(3).toString(),
-                      .price = Money::fromStored(query.value(4)),
-                      .quantity = Quantity::fromStored(query.value(5)),
-                      .total = Money::fromStored(query.value(6)),
+                      .price = price,
+                      .quantity = left,
+                      .total = price.times(left),
                       .unit = query.value(7).toLongLong(),
                       .vat = query.value(8).toLongLong(),
                       .order = query.value(9).toLongLong()};

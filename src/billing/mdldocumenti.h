@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dining/mdltavoli.h"
+#include "dining/tablemoves.h"
 #include "settings/money.h"
 #include "settings/quantity.h"
 
@@ -99,13 +100,17 @@ QString fnStockText(const QString &typeDescription, qint64 number, const QString
 // "Fattura n. 12 [13/12/2026]"
 QString fnCashText(const QString &typeDescription, qint64 number, const QDate &date);
 
-// Marks the table as bill issued, provided it is still as read when its orders were taken into
-// the bill (situation, occupancy and order rows), so that the same orders are not billed twice
-// nor a table billed that was freed or seated again meanwhile. Gives the table's waiter (0 when
-// none), -1 when the table does not exist and did not when read, -2 when the table changed
-// since (change then says how; None otherwise) or the database refuses.
-qint64 fnIssueBill(qint64 table, const mdlTavoli::TableState &asRead,
-                   mdlTavoli::TableChange *change = nullptr);
+// The bill of a table, inside the document's transaction: each line taken from an order row
+// (Line::order) records its quantity as billed on that row, and the table's bill is issued once
+// every row is billed (it stays requested while rows are left). Only when the table is still as
+// read when its orders were taken into the bill (situation, occupancy and order rows) and waits
+// for its bill, so that the same orders are not billed twice nor a table billed that was freed
+// or seated again meanwhile. Gives the table's waiter (0 when none), -1 when the table does not
+// exist and did not when read, -2 when the table changed since or does not wait for a bill
+// (change and result then say how) or the database refuses.
+qint64 fnIssueBill(qint64 table, const mdlTavoli::TableState &asRead, const QList<Line> &lines,
+                   mdlTavoli::TableChange *change = nullptr,
+                   mdlTavoli::MoveResult *result = nullptr);
 
 // What goes with a deleted document that is not definitive: its rows; a cash movement typed
 // against it no longer names it.
@@ -114,7 +119,8 @@ bool fnDeleteProvisional(qint64 document);
 // True when the stored document is definitive.
 bool fnIsDefinitive(qint64 document);
 
-// The rows of a table's orders as document rows, each with its menu item, in order.
+// What is left to bill of a table's orders as document rows, each with its menu item and order
+// row, in the table's order; a row billed in full gives none.
 QList<Line> fnTableLines(qint64 table);
 
 } // namespace mdlDocumenti

@@ -558,7 +558,7 @@ struct Table
 // A table in use: seated customers, or a reservation.
 struct Occupancy
 {
-    int situation = mdlFixedRows::SituazioneLibero;
+    mdlFixedRows::TableSituation situation = mdlFixedRows::TableSituation::Free;
     int customer = 0;
     int covers = 0;
     QString since;
@@ -606,20 +606,20 @@ bool insertTavoli(QSqlDatabase &db, const QHash<QString, ItemCopy> &items, QStri
     QHash<int, Occupancy> inUse; // by table number
     {
         Occupancy seated; // seated without customer, nothing ordered yet
-        seated.situation = SituazioneOccupato;
+        seated.situation = TableSituation::Occupied;
         seated.covers = 3;
         seated.since = QStringLiteral("12.45");
         inUse.insert(2, seated);
 
         Occupancy ordering; // a regular customer, the second course still to come
-        ordering.situation = SituazioneInServizio;
+        ordering.situation = TableSituation::Ordered;
         ordering.customer = ClienteGentili;
         ordering.covers = 4;
         ordering.since = QStringLiteral("12.30");
         inUse.insert(5, ordering);
 
         Occupancy reserved; // tonight's reservation in room B
-        reserved.situation = SituazionePrenotato;
+        reserved.situation = TableSituation::Reserved;
         reserved.reservedFor = ClienteFerri;
         reserved.reservedCovers = 8;
         reserved.reservedDate = today;
@@ -635,7 +635,7 @@ bool insertTavoli(QSqlDatabase &db, const QHash<QString, ItemCopy> &items, QStri
     for (const Table &t : diningTables()) {
         ++id;
         const Occupancy o = inUse.value(t.number);
-        if (o.situation == SituazioneInServizio) {
+        if (o.situation == TableSituation::Ordered) {
             ordersTable = id;
             ordersCustomer = o.customer;
         }
@@ -646,7 +646,7 @@ bool insertTavoli(QSqlDatabase &db, const QHash<QString, ItemCopy> &items, QStri
                              t.xPixels * UnitsPerPixel,
                              t.yPixels * UnitsPerPixel,
                              t.seats,
-                             o.situation,
+                             int(o.situation),
                              t.waiter,
                              o.customer,
                              o.covers,

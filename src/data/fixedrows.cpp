@@ -40,16 +40,16 @@ bool insertCategorie(QSqlDatabase &db, QString *error)
 bool insertSituazioni(QSqlDatabase &db, QString *error)
 {
     // Short names, shown in the table panel next to "situazione:".
-    return fnInsertRows(db, QStringLiteral("tblSituazioni"),
-                        fieldList({"IDSituazione", "sDescrizione"}),
-                        described({{SituazioneLibero, QStringLiteral("Libero")},
-                                   {SituazioneOccupato, QStringLiteral("Occupato")},
-                                   {SituazioneInServizio, QStringLiteral("Da servire")},
-                                   {SituazioneServito, QStringLiteral("Servito")},
-                                   {SituazioneContoRichiesto, QStringLiteral("Conto richiesto")},
-                                   {SituazioneContoEmesso, QStringLiteral("Conto emesso")},
-                                   {SituazionePrenotato, QStringLiteral("Prenotato")}}),
-                        error);
+    return fnInsertRows(
+        db, QStringLiteral("tblSituazioni"), fieldList({"IDSituazione", "sDescrizione"}),
+        described({{int(TableSituation::Free), QStringLiteral("Libero")},
+                   {int(TableSituation::Occupied), QStringLiteral("Occupato")},
+                   {int(TableSituation::Ordered), QStringLiteral("Da servire")},
+                   {int(TableSituation::Served), QStringLiteral("Servito")},
+                   {int(TableSituation::BillRequested), QStringLiteral("Conto richiesto")},
+                   {int(TableSituation::BillIssued), QStringLiteral("Conto emesso")},
+                   {int(TableSituation::Reserved), QStringLiteral("Prenotato")}}),
+        error);
 }
 
 bool insertTipiDocumento(QSqlDatabase &db, QString *error)

@@ -19,13 +19,18 @@ inline constexpr int CategoriaContatti = 3;
 inline constexpr int CategoriaCamerieri = 4;
 inline constexpr int CategoriaPersonale = 5;
 
-inline constexpr int SituazioneLibero = 0;
-inline constexpr int SituazioneOccupato = 1;
-inline constexpr int SituazioneInServizio = 2;
-inline constexpr int SituazioneServito = 3;
-inline constexpr int SituazioneContoRichiesto = 4;
-inline constexpr int SituazioneContoEmesso = 5;
-inline constexpr int SituazionePrenotato = 6;
+// The situation of a table (IDSituazione). Which moves lead from one to another is known only to
+// the dining model (mdlTavoli::fnSituationAfter).
+enum class TableSituation {
+    Free = 0,
+    Occupied = 1, // seated, nothing ordered
+    Ordered = 2,  // orders not all served
+    Served = 3,   // every order served
+    BillRequested = 4,
+    BillIssued = 5,
+    Reserved = 6,
+};
+inline constexpr int TableSituationCount = 7;
 
 inline constexpr int DocumentoFattura = 1;         // sale: unloads warehouse 1, money in
 inline constexpr int DocumentoPreventivo = 2;      // moves neither stock nor cash

@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include "fixedrows.h"
+
 const FieldDef *TableDef::field(const QString &name) const
 {
     for (const FieldDef &f : fields) {
@@ -188,6 +190,14 @@ QList<TableDef> buildMainTables()
         FieldDef sent = f("dQuantitaInviata");
         sent.since = 5;
         fields << sent;
+        // How much of the row bills have taken, so that a table is billed in parts and never
+        // twice; and the row's place in the table's list, which keeps it where it was taken
+        // while rows are updated in place and new ones take whatever keys are free.
+        FieldDef billed = f("dQuantitaFatturata");
+        billed.since = 8;
+        FieldDef position = f("iPosizione");
+        position.since = 8;
+        fields << billed << position;
         t << table("tblOrdinazioni", fields, {"IDTavolo"});
     }
 
@@ -672,6 +682,14 @@ QStringList fnUpgradeStatements(int from)
         }
         if (from >= 1)
             statements << uniqueIndexUpgradeStatements(table, from + 1);
+        // The orders of a table whose bill was issued before bills were counted by quantity
+        // count as billed, so that they are neither billed again nor mourned when it is freed.
+        if (from == 7 && table.name == QLatin1String("tblOrdinazioni"))
+            statements << QStringLiteral(
+                              "UPDATE tblOrdinazioni SET dQuantitaFatturata = dQuantita WHERE "
+                              "IDTavolo IN (SELECT IDTavolo FROM tblTavoli WHERE IDSituazione = ") +
+                              QString::number(int(mdlFixedRows::TableSituation::BillIssued)) +
+                              QLatin1Char(')');
     }
     return statements;
 }

@@ -69,8 +69,9 @@ namespace mdlSchema {
 // quantity of each order row already sent to the kitchen. 6: the compound indexes
 // (TableDef::compoundIndexes). 7: the menu item of each document row, and 0 instead of NULL in
 // the unused quantity of the stock movements. 8: the counters of the document types in
-// CounterTable (until then in the settings file), and a document's number unique per type and
-// year (NumberIndex).
+// CounterTable (until then in the settings file), a document's number unique per type and
+// year (NumberIndex), and the quantity of each order row already billed and its place in the
+// table's list.
 constexpr int CurrentVersion = 8;
 
 // The counters of the document types: per type and year, the last number issued. The counter of

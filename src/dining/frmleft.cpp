@@ -1,7 +1,6 @@
 #include "frmleft.h"
 
 #include "data/changenotifier.h"
-#include "data/fixedrows.h"
 #include "editors/mdlide.h"
 #include "frmsala.h"
 #include "mdltavoli.h"
@@ -9,6 +8,7 @@
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/screentexts.h"
+#include "tablemoves.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -338,8 +338,7 @@ void frmLeft::setTavolo(qint64 idTavolo)
 
     const int situation = value("IDSituazione").toInt();
     const int seats = value("iCoperti").toInt();
-    const bool occupied = situation != mdlFixedRows::SituazioneLibero &&
-                          situation != mdlFixedRows::SituazionePrenotato;
+    const bool occupied = mdlTavoli::fnIsOccupied(mdlTavoli::fnSituationOf(situation));
     const int seated = occupied ? value("iCopertiOccupato").toInt() : 0;
     setField(QStringLiteral("lblOFldCoperti"), QString::number(seated));
     setField(QStringLiteral("lblOFldDisponibili"), QString::number(seats - seated));

@@ -1,7 +1,7 @@
 #include "frmoccupa.h"
 
-#include "data/fixedrows.h"
 #include "mdltavoli.h"
+#include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
 
@@ -17,14 +17,6 @@ QString countText(const QVariant &value)
 {
     const int count = value.toInt();
     return count == 0 ? QString() : QString::number(count);
-}
-
-// A reservation is due when it is for today or a day gone by (or has no date): a party seated
-// today does not take away a reservation for another day.
-bool reservationDue(const QVariant &date)
-{
-    const QDate day = mdlNumber::fnDateOf(date);
-    return !day.isValid() || day <= QDate::currentDate();
 }
 
 } // namespace
@@ -55,7 +47,8 @@ qint64 frmOccupa::showRecord(const RecordSource &table)
 {
     // A reserved table offers the reservation as the party to seat.
     const bool reserved =
-        table.value(QStringLiteral("IDSituazione")).toInt() == mdlFixedRows::SituazionePrenotato;
+        mdlTavoli::fnSituationOf(table.value(QStringLiteral("IDSituazione")).toInt()) ==
+        mdlTavoli::Situation::Reserved;
     txtCopertiOccupati->setText(countText(table.value(
         reserved ? QStringLiteral("iCopertiPrenotato") : QStringLiteral("iCopertiOccupato"))));
     return table.value(reserved ? QStringLiteral("IDPrenotato") : QStringLiteral("IDOccupato"))
@@ -78,44 +71,21 @@ void frmOccupa::onOk()
 {
     if (!fnValidate())
         return;
-    const qint64 customer = numberOf(txtCodice);
-    const bool written = writeTable(dcMain, [&](RecordSource &table) {
-        table.setValue(QStringLiteral("IDCameriere"), numberOf(txtIDCameriere));
-        table.setValue(QStringLiteral("IDOccupato"), customer);
-        table.setValue(QStringLiteral("iCopertiOccupato"), numberOf(txtCopertiOccupati));
-        table.setValue(QStringLiteral("tmOccupato"),
-                       QTime::currentTime().toString(QStringLiteral("hh.mm")));
-        table.setValue(QStringLiteral("IDSituazione"), mdlFixedRows::SituazioneOccupato);
-        // The customer of the reservation has arrived: the reservation is used up.
-        if (table.value(QStringLiteral("IDPrenotato")).toLongLong() == customer &&
-            reservationDue(table.value(QStringLiteral("dtPrenotato")))) {
-            table.setValue(QStringLiteral("IDPrenotato"), 0);
-            table.setValue(QStringLiteral("iCopertiPrenotato"), 0);
-            table.setValue(QStringLiteral("dtPrenotato"), QDate::currentDate());
-            table.setValue(QStringLiteral("tmPrenotatoDalle"), QString());
-            table.setValue(QStringLiteral("tmPrenotatoAlle"), QString());
-        }
+    const mdlTavoli::Occupancy occupancy{
+        .waiter = numberOf(txtIDCameriere),
+        .customer = numberOf(txtCodice),
+        .covers = int(numberOf(txtCopertiOccupati)),
+        .since = QTime::currentTime().toString(QStringLiteral("hh.mm"))};
+    makeMove(ScreenTexts(objectName()).title(), [&](const mdlTavoli::TableState &seen) {
+        return mdlTavoli::fnSeat(tavolo(), seen, occupancy, QDate::currentDate());
     });
-    if (written)
-        refreshAndClose();
 }
 
 void frmOccupa::fnElimina()
 {
     if (!confirm(QStringLiteral("Elimina")))
         return;
-    const bool written = writeTable(
-        dcMain,
-        [](RecordSource &table) {
-            table.setValue(QStringLiteral("IDOccupato"), 0);
-            table.setValue(QStringLiteral("iCopertiOccupato"), 0);
-            table.setValue(QStringLiteral("tmOccupato"), QString());
-            const bool reserved = table.value(QStringLiteral("iCopertiPrenotato")).toInt() != 0;
-            table.setValue(QStringLiteral("IDSituazione"), reserved
-                                                               ? mdlFixedRows::SituazionePrenotato
-                                                               : mdlFixedRows::SituazioneLibero);
-        },
-        true);
-    if (written)
-        refreshAndClose();
+    makeMove(
+        mdlLanguage::fnButton(QStringLiteral("Elimina")),
+        [&](const mdlTavoli::TableState &seen) { return mdlTavoli::fnUnseat(tavolo(), seen); });
 }

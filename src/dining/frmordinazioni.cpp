@@ -439,25 +439,27 @@ void frmOrdinazioni::onOk()
 // meanwhile leaves the list as it was: there is nothing to show instead.
 bool frmOrdinazioni::writeOrders(const OrderList &orders, qint64 customer, int covers)
 {
-    mdlTavoli::TableChange change = mdlTavoli::TableChange::None;
-    if (mdlOrdinazioni::fnWriteOrders(tavolo(), m_read, orders, customer, covers, &change)) {
+    mdlTavoli::MoveResult result;
+    if (mdlOrdinazioni::fnWriteOrders(tavolo(), m_read, orders, customer, covers, nullptr,
+                                      &result)) {
         // What was written is what the next OK compares with (the dialog may stay open when the
         // kitchen ticket fails).
         if (const std::optional<mdlTavoli::TableState> now = mdlTavoli::fnReadState(tavolo()))
             m_read = *now;
         return true;
     }
-    if (change == mdlTavoli::TableChange::None) {
+    if (result.outcome == mdlTavoli::MoveOutcome::Failed) {
         mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure());
         return false;
     }
     MessagePresenter::current().present(
         MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
-        ScreenTexts(ScreenName).title(), mdlTavoli::fnChangeMessage(change, tavolo()));
+        ScreenTexts(ScreenName).title(), mdlTavoli::fnMoveMessage(result, tavolo()));
     const std::optional<mdlTavoli::TableState> now = mdlTavoli::fnReadState(tavolo());
     if (!now || !now->exists)
         return false;
-    if (mdlTavoli::fnTakesOrders(now->situation)) {
+    if (mdlTavoli::fnAllows(mdlTavoli::fnSituationOf(now->situation),
+                            mdlTavoli::TableAction::Order)) {
         showTable();
         return false;
     }

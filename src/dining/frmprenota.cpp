@@ -1,6 +1,5 @@
 #include "frmprenota.h"
 
-#include "data/fixedrows.h"
 #include "editors/mdlide.h"
 #include "mdltavoli.h"
 #include "settings/imagebutton.h"
@@ -147,37 +146,26 @@ void frmPrenota::onOk()
     // A reservation typed without a date is for today.
     const QDate date =
         txtData->text().isEmpty() ? QDate::currentDate() : mdlNumber::fnTypedDate(txtData->text());
-    const bool written = writeTable(dcMain, [&](RecordSource &table) {
-        table.setValue(QStringLiteral("IDCameriere"), numberOf(txtIDCameriere));
-        table.setValue(QStringLiteral("IDPrenotato"), numberOf(txtCodice));
-        table.setValue(QStringLiteral("iCopertiPrenotato"), numberOf(txtCopertiPrenotati));
-        table.setValue(QStringLiteral("dtPrenotato"), date);
-        table.setValue(QStringLiteral("tmPrenotatoDalle"), storedTime(txtDalle->text()));
-        table.setValue(QStringLiteral("tmPrenotatoAlle"), storedTime(txtAlle->text()));
-        if (table.value(QStringLiteral("IDSituazione")).toInt() == mdlFixedRows::SituazioneLibero)
-            table.setValue(QStringLiteral("IDSituazione"), mdlFixedRows::SituazionePrenotato);
+    const mdlTavoli::Reservation reservation{.waiter = numberOf(txtIDCameriere),
+                                             .customer = numberOf(txtCodice),
+                                             .covers = int(numberOf(txtCopertiPrenotati)),
+                                             .date = date,
+                                             .from = storedTime(txtDalle->text()),
+                                             .to = storedTime(txtAlle->text())};
+    makeMove(ScreenTexts(objectName()).title(), [&](const mdlTavoli::TableState &seen) {
+        return mdlTavoli::fnReserve(tavolo(), seen, reservation);
     });
-    if (written)
-        refreshAndClose();
 }
 
 void frmPrenota::fnElimina()
 {
     if (!confirm(QStringLiteral("Elimina")))
         return;
-    const bool written = writeTable(dcMain, [&](RecordSource &table) {
-        table.setValue(QStringLiteral("IDCameriere"), numberOf(txtIDCameriere));
-        table.setValue(QStringLiteral("IDPrenotato"), 0);
-        table.setValue(QStringLiteral("iCopertiPrenotato"), 0);
-        table.setValue(QStringLiteral("dtPrenotato"), QDate::currentDate());
-        table.setValue(QStringLiteral("tmPrenotatoDalle"), QString());
-        table.setValue(QStringLiteral("tmPrenotatoAlle"), QString());
-        if (table.value(QStringLiteral("IDSituazione")).toInt() ==
-            mdlFixedRows::SituazionePrenotato)
-            table.setValue(QStringLiteral("IDSituazione"), mdlFixedRows::SituazioneLibero);
-    });
-    if (written)
-        refreshAndClose();
+    const qint64 waiter = numberOf(txtIDCameriere);
+    makeMove(mdlLanguage::fnButton(QStringLiteral("Elimina")),
+             [&](const mdlTavoli::TableState &seen) {
+                 return mdlTavoli::fnUnreserve(tavolo(), seen, waiter, QDate::currentDate());
+             });
 }
 
 void frmPrenota::fnChooseDate()

@@ -1,7 +1,6 @@
 #include "frmsala.h"
 
 #include "data/changenotifier.h"
-#include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "dininghooks.h"
 #include "editors/mdlide.h"
@@ -20,6 +19,7 @@
 #include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
 #include "tableicon.h"
+#include "tablemoveprompt.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -569,38 +569,35 @@ void frmSala::showPanelTable(qint64 idTavolo)
 
 // ---- Buttons ------------------------------------------------------------------------------
 
-int frmSala::storedSituation(qint64 idTavolo) const
-{
-    QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = ?"));
-    query.addBindValue(idTavolo);
-    return query.exec() && query.next() ? query.value(0).toInt() : 0;
-}
-
 void frmSala::fnRefreshButtons()
 {
     const bool selected = m_selected;
     const int number = selected ? m_selected->number() : 0;
-    const int s = selected ? storedSituation(m_selected->tableId()) : 0;
+    // What the user sees is what the buttons' moves expect to find when they write.
+    m_seen = selected
+                 ? mdlTavoli::fnReadState(m_selected->tableId()).value_or(mdlTavoli::TableState())
+                 : mdlTavoli::TableState();
+    const mdlTavoli::Situation s = mdlTavoli::fnSituationOf(m_seen.situation);
     const auto set = [this](const char *name, bool enabled) {
         m_buttons.value(QString::fromLatin1(name))->setButtonEnabled(enabled);
     };
+    const auto allows = [selected, s](mdlTavoli::TableAction action) {
+        return selected && mdlTavoli::fnAllows(s, action);
+    };
+    using mdlTavoli::TableAction;
     set("Nuovo", true);
     set("Proprieta", selected);
     set("Elimina", selected);
-    using namespace mdlFixedRows;
     // The orders dialog and the fiscal documents screen come from later layers through their
-    // hooks: until one is set, its button stays disabled rather than doing nothing.
+    // hooks: until one is set, its button stays disabled rather than doing nothing. A table
+    // without a number is neither seated nor reserved.
     const DiningHooks &hooks = DiningHooks::instance();
-    set("Occupa",
-        selected && number != 0 &&
-            (s == SituazioneLibero || s == SituazioneOccupato || s == SituazionePrenotato));
-    set("Prenota", selected && number != 0);
-    set("Ordinazioni", hooks.ordinazioni && selected && mdlTavoli::fnTakesOrders(s));
-    set("Conto", selected && (s == SituazioneServito || s == SituazioneContoEmesso));
-    set("DocumentiFiscali", hooks.documentiFiscali && selected && s == SituazioneContoRichiesto);
-    set("Libera", selected && (s == SituazioneContoRichiesto || s == SituazioneContoEmesso));
+    set("Occupa", number != 0 && allows(TableAction::Seat));
+    set("Prenota", number != 0 && allows(TableAction::Reserve));
+    set("Ordinazioni", hooks.ordinazioni && allows(TableAction::Order));
+    set("Conto", allows(TableAction::RequestBill));
+    set("DocumentiFiscali", hooks.documentiFiscali && allows(TableAction::IssueBill));
+    set("Libera", allows(TableAction::Free));
     set("Aiuto", true);
 }
 
@@ -658,15 +655,6 @@ bool frmSala::confirm(const QString &buttonKey) const
 {
     return mdlLanguage::fnConfirm(QStringLiteral("Confermi"), mdlLanguage::fnButton(buttonKey)) ==
            mdlLanguage::Answer::Yes;
-}
-
-bool frmSala::changeTable(qint64 idTavolo, const std::function<void(RecordSource &)> &change,
-                          bool deleteOrders)
-{
-    if (mdlTavoli::fnWriteTable(dcMain, idTavolo, change, deleteOrders))
-        return true;
-    mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure());
-    return false;
 }
 
 void frmSala::openTableDialog(const QString &screenName, const std::function<QWidget *()> &create)
@@ -745,16 +733,13 @@ void frmSala::fnOrdinazioni()
 void frmSala::fnConto()
 {
     const qint64 id = selectedTable();
+    const mdlTavoli::TableState seen = m_seen;
     if (id == 0 || !confirm(QStringLiteral("Conto")))
         return;
-    if (changeTable(
-            id,
-            [](RecordSource &table) {
-                table.setValue(QStringLiteral("IDSituazione"),
-                               mdlFixedRows::SituazioneContoRichiesto);
-            },
-            false))
-        fnRefreshTavolo(id);
+    mdlTavoli::fnMakeMove(id, mdlLanguage::fnButton(QStringLiteral("Conto")),
+                          [&] { return mdlTavoli::fnRequestBill(id, seen); });
+    // Moved or refused, the table is drawn as it is now.
+    fnRefreshTavolo(id);
 }
 
 void frmSala::fnDocumentiFiscali()
@@ -787,15 +772,13 @@ void frmSala::fnDocumentiFiscali()
 // Yes pressed on purpose frees the table.
 bool frmSala::confirmFreeing(qint64 idTavolo) const
 {
-    const std::optional<mdlTavoli::TableState> table = mdlTavoli::fnReadState(idTavolo);
-    if (!table || table->situation != mdlFixedRows::SituazioneContoRichiesto ||
-        table->orders.isEmpty())
+    const Money unbilled = mdlTavoli::fnUnbilledTotal(idTavolo);
+    if (unbilled.isZero())
         return confirm(QStringLiteral("Libera"));
     const ScreenTexts texts(QStringLiteral("frmSala"));
-    const QString question = texts.text(QStringLiteral("Libera Non Fatturato")) +
-                             QStringLiteral("\n\n") +
-                             texts.text(QStringLiteral("Importo Non Fatturato")) +
-                             QLatin1Char(' ') + mdlTavoli::fnOrdersTotal(idTavolo).text();
+    const QString question =
+        texts.text(QStringLiteral("Libera Non Fatturato")) + QStringLiteral("\n\n") +
+        texts.text(QStringLiteral("Importo Non Fatturato")) + QLatin1Char(' ') + unbilled.text();
     return MessagePresenter::current().present(MessagePresenter::Icon::Exclamation,
                                                MessagePresenter::Buttons::YesNoDefaultNo,
                                                mdlLanguage::fnButton(QStringLiteral("Libera")),
@@ -805,22 +788,14 @@ bool frmSala::confirmFreeing(qint64 idTavolo) const
 void frmSala::fnLibera()
 {
     const qint64 id = selectedTable();
-    if (id == 0 || !confirmFreeing(id))
+    if (id == 0)
         return;
-    if (changeTable(
-            id,
-            [](RecordSource &table) {
-                table.setValue(QStringLiteral("IDOccupato"), 0);
-                table.setValue(QStringLiteral("iCopertiOccupato"), 0);
-                table.setValue(QStringLiteral("tmOccupato"), QString());
-                // A pending reservation takes the table back.
-                const bool reserved = table.value(QStringLiteral("iCopertiPrenotato")).toInt() != 0;
-                table.setValue(QStringLiteral("IDSituazione"),
-                               reserved ? mdlFixedRows::SituazionePrenotato
-                                        : mdlFixedRows::SituazioneLibero);
-            },
-            true))
-        fnRefreshTavolo(id);
+    const mdlTavoli::TableState seen = m_seen;
+    if (!confirmFreeing(id))
+        return;
+    mdlTavoli::fnMakeMove(id, mdlLanguage::fnButton(QStringLiteral("Libera")),
+                          [&] { return mdlTavoli::fnFree(id, seen); });
+    fnRefreshTavolo(id);
 }
 
 void frmSala::fnAiuto()

@@ -2,6 +2,7 @@
 
 #include "data/changenotifier.h"
 #include "data/recordsource.h"
+#include "mdltavoli.h"
 #include "settings/screen.h"
 #include "tablescreen.h"
 
@@ -126,15 +127,10 @@ private:
     void removeIcon(int index);
     void storePosition(TableIcon *icon, const QPoint &topLeft);
     void showPanelTable(qint64 idTavolo);
-    int storedSituation(qint64 idTavolo) const;
     bool confirm(const QString &buttonKey) const;
     bool confirmFreeing(qint64 idTavolo) const;
     // Runs a modal dialog on the selected table through the opener.
     void openTableDialog(const QString &screenName, const std::function<QWidget *()> &create);
-    // Writes a change to the selected table's record (and deletes its orders when asked), all
-    // in one transaction; reports a failure.
-    bool changeTable(qint64 idTavolo, const std::function<void(RecordSource &)> &change,
-                     bool deleteOrders);
     // A committed change to the tables, made here or elsewhere: the icons follow it and the
     // selection stays on the table the user chose.
     void followChanges(const ChangeList &changes);
@@ -148,6 +144,7 @@ private:
     std::array<RoomView *, 4> m_rooms{};
     std::array<TableIcon *, 501> m_icons{}; // index 0 is never a table
     QPointer<TableIcon> m_selected;
+    mdlTavoli::TableState m_seen; // the selected table as its buttons were last set
     QHash<QString, ImageButton *> m_buttons;
     QLabel *m_roomTitle = nullptr;
     QString m_roomWord;

@@ -1,7 +1,8 @@
 #include "mdltavoli.h"
 
 #include "data/changenotifier.h"
-#include "data/fixedrows.h"
+#include "tablemoves.h"
+
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "settings/appstate.h"
@@ -118,13 +119,6 @@ bool fnWriteTable(RecordSource &source, qint64 idTavolo,
     return written;
 }
 
-bool fnTakesOrders(int situation)
-{
-    using namespace mdlFixedRows;
-    return situation == SituazioneOccupato || situation == SituazioneInServizio ||
-           situation == SituazioneServito || situation == SituazioneContoEmesso;
-}
-
 std::optional<TableState> fnReadState(qint64 idTavolo)
 {
     QSqlQuery table(mdlDatabase::fnMainDatabase());
@@ -195,16 +189,21 @@ QString fnChangeMessage(TableChange change, qint64 idTavolo)
            QLatin1Char(' ') + fnSituationName(situation.toInt());
 }
 
-Money fnOrdersTotal(qint64 idTavolo)
+Money fnUnbilledTotal(qint64 idTavolo)
 {
     QSqlQuery orders(mdlDatabase::fnMainDatabase());
     orders.setForwardOnly(true);
-    orders.prepare(QStringLiteral("SELECT dTotale FROM tblOrdinazioni WHERE IDTavolo = ?"));
+    orders.prepare(QStringLiteral("SELECT dPrezzo, dQuantita, dQuantitaFatturata FROM "
+                                  "tblOrdinazioni WHERE IDTavolo = ?"));
     orders.addBindValue(idTavolo);
     Money total;
     if (orders.exec()) {
-        while (orders.next())
-            total += Money::fromStored(orders.value(0));
+        while (orders.next()) {
+            const Quantity left =
+                Quantity::fromStored(orders.value(1)) - Quantity::fromStored(orders.value(2));
+            if (left > Quantity())
+                total += Money::fromStored(orders.value(0)).times(left);
+        }
     }
     return total;
 }
@@ -236,7 +235,7 @@ QString fnTableToolTip(qint64 idTavolo)
     const ScreenTexts properties(QStringLiteral("frmTavolo"));
     const int situation = field("IDSituazione").toInt();
     const int seats = field("iCoperti").toInt();
-    const bool occupied = situation != 0 && situation != 6;
+    const bool occupied = fnIsOccupied(fnSituationOf(situation));
 
     QString tip = QStringLiteral("<p style='white-space:pre'><b>") +
                   properties.text(QStringLiteral("Numero")).toHtmlEscaped() + QLatin1Char(' ') +

@@ -50,9 +50,6 @@ bool fnDeleteOrders(qint64 idTavolo);
 bool fnWriteTable(RecordSource &source, qint64 idTavolo,
                   const std::function<void(RecordSource &)> &change, bool deleteOrders);
 
-// Where the floor plan opens the orders dialog: occupied, being served, served, bill issued.
-bool fnTakesOrders(int situation);
-
 // A table as a screen read it: its situation, its occupancy and every column of its order rows
 // in key order. A save compares it with what is stored then, so that what another terminal
 // wrote meanwhile is neither written over nor billed twice.
@@ -85,8 +82,8 @@ std::optional<TableChange> fnChangeSince(qint64 idTavolo, const TableState &read
 // The user's message for a change: what changed, and the situation the table is in now.
 QString fnChangeMessage(TableChange change, qint64 idTavolo);
 
-// The sum of the totals of the table's orders.
-Money fnOrdersTotal(qint64 idTavolo);
+// What the table's orders are worth beyond what bills have taken of them.
+Money fnUnbilledTotal(qint64 idTavolo);
 
 // A stored date as the screens show it (dd/mm/yyyy); "" when there is none.
 QString fnDateText(const QVariant &stored);

@@ -1,7 +1,5 @@
 #include "orderlist.h"
 
-#include "data/fixedrows.h"
-
 bool OrderRow::isServed() const
 {
     return served == quantity;
@@ -36,11 +34,12 @@ bool OrderList::add(const OrderRow &entry, const QString &editedKey, int *index)
         if (at < 0)
             return false;
         OrderRow &row = m_rows[at];
-        const QString key = row.key;
-        const Quantity sent = row.sent;
+        const OrderRow was = row;
         row = entry;
-        row.key = key;
-        row.sent = sent;
+        row.key = was.key;
+        row.sent = was.sent;
+        row.stored = was.stored;
+        row.billed = was.billed;
         row.note.clear();
     } else {
         // Only a menu item at the same price joins a row: a set menu's dish keeps its price,
@@ -65,6 +64,8 @@ bool OrderList::add(const OrderRow &entry, const QString &editedKey, int *index)
             OrderRow row = entry;
             row.key = newKey(entry.item);
             row.sent = Quantity();
+            row.stored = 0;
+            row.billed = Quantity();
             row.note.clear();
             m_rows << row;
             at = int(m_rows.size()) - 1;
@@ -84,12 +85,10 @@ void OrderList::remove(int index)
     m_rows.removeAt(index);
 }
 
-int OrderList::situation() const
+mdlTavoli::TableAction OrderList::action() const
 {
-    if (m_rows.isEmpty())
-        return mdlFixedRows::SituazioneOccupato;
-    return servedSoFar().constLast() ? mdlFixedRows::SituazioneServito
-                                     : mdlFixedRows::SituazioneInServizio;
+    return !m_rows.isEmpty() && servedSoFar().constLast() ? mdlTavoli::TableAction::Serve
+                                                          : mdlTavoli::TableAction::Order;
 }
 
 QList<bool> OrderList::servedSoFar() const

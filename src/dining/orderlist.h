@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/money.h"
+#include "tablemoves.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +20,9 @@ struct OrderRow
     qint64 unit = 0;
     qint64 vat = 0;
     QString note;
-    Quantity sent; // what the kitchen has been told of the row
+    Quantity sent;     // what the kitchen has been told of the row
+    qint64 stored = 0; // IDOrdinazione of the stored row; 0 until the row is first written
+    Quantity billed;   // what bills have taken of the row
 
     Money total() const { return price.times(quantity); }
     // "Servito": everything ordered has been served.
@@ -54,9 +57,9 @@ public:
     // Removes a row; what the kitchen was told of it is remembered as cancelled.
     void remove(int index);
 
-    // The table's situation the rows call for: occupied (no rows), being served, or served
-    // (every row fully served, none with nothing served).
-    int situation() const;
+    // The move the rows make when confirmed: served when every row is fully served (none with
+    // nothing served), otherwise ordered; the dining model says where it leads.
+    mdlTavoli::TableAction action() const;
     // The running "all served so far" flag after each row, as the rows store it.
     QList<bool> servedSoFar() const;
 

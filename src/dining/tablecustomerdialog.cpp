@@ -5,6 +5,7 @@
 #include "settings/imagebutton.h"
 #include "settings/mdlgraphic.h"
 #include "settings/screentexts.h"
+#include "tablemoveprompt.h"
 #include "widgets/lookupcombobox.h"
 
 #include <QFrame>
@@ -99,6 +100,7 @@ void TableCustomerDialog::fnInit(const QVariant &)
                                         .values = {mdlFixedRows::CategoriaCamerieri}},
                             {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")}, true);
 
+    m_seen = mdlTavoli::fnReadState(tavolo()).value_or(mdlTavoli::TableState());
     if (mdlTavoli::fnOpenTable(dcMain, tavolo())) {
         txtID->setText(dcMain.value(QStringLiteral("IDTavolo")).toString());
         txtNumero->setText(dcMain.value(QStringLiteral("iNumero")).toString());
@@ -112,4 +114,21 @@ void TableCustomerDialog::fnInit(const QVariant &)
     if (QLayoutItem *first = fields()->itemAtPosition(2, 1); first && first->widget())
         first->widget()->setFocus(Qt::OtherFocusReason);
     fitToContents();
+}
+
+void TableCustomerDialog::makeMove(
+    const QString &title,
+    const std::function<mdlTavoli::MoveResult(const mdlTavoli::TableState &)> &move)
+{
+    mdlTavoli::MoveResult result;
+    if (mdlTavoli::fnMakeMove(
+            tavolo(), title, [&] { return move(m_seen); }, &result)) {
+        refreshAndClose();
+        return;
+    }
+    if (result.outcome == mdlTavoli::MoveOutcome::Failed)
+        return;
+    if (prForm())
+        prForm()->fnRefreshTavolo(tavolo());
+    reject();
 }

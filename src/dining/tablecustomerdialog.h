@@ -3,6 +3,7 @@
 #include "customerpicker.h"
 #include "data/recordsource.h"
 #include "tabledialog.h"
+#include "tablemoves.h"
 
 class ImageButton;
 class LookupComboBox;
@@ -47,8 +48,15 @@ protected:
                     int columnSpan = 1);
     // The number typed in a box; 0 when empty.
     static qint64 numberOf(const QLineEdit *box);
+    // Makes a move of the table as the dialog found it when it opened, then has the floor plan
+    // draw the table and closes. A move refused because the table changed meanwhile or does not
+    // allow it is told, the table drawn as it is now and the dialog closed, as it no longer shows
+    // the table; a failed write is told and keeps the dialog open with what was typed.
+    void makeMove(const QString &title,
+                  const std::function<mdlTavoli::MoveResult(const mdlTavoli::TableState &)> &move);
 
     RecordSource dcMain;
+    mdlTavoli::TableState m_seen; // the table as the dialog opened on it
     QLineEdit *txtID = nullptr;
     QLineEdit *txtNumero = nullptr;
     QLineEdit *txtCoperti = nullptr;

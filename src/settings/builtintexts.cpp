@@ -222,6 +222,9 @@ const QList<BuiltinSection> &fnBuiltinSections()
                   "dopo che le avete lette: non è stato scritto nulla, e vengono mostrate "
                   "come sono ora.")},
              {QStringLiteral("Situazione Attuale"), QStringLiteral("Situazione del tavolo ora:")},
+             {QStringLiteral("Non Consentito"),
+              QStringLiteral("Non è stato scritto nulla: l'operazione non è consentita per un "
+                             "tavolo in questa situazione:")},
          }},
         // The captions of the printouts: report templates print them as {{T_<key>}}.
         {QStringLiteral("STAMPE"),

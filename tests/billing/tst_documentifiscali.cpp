@@ -74,6 +74,7 @@ private slots:
     void deletion_data();
     void deletion();
     void billFromTable();
+    void tableLinesLeaveOutWhatWasBilled();
     void billCancelledLeavesTheTable();
     void billRefusedWhenTheTableChangedMeanwhile_data();
     void billRefusedWhenTheTableChangedMeanwhile();
@@ -1039,7 +1040,7 @@ void tst_DocumentiFiscali::billFromTable()
     QCOMPARE(m_screen->tavolo(), 0);
     QCOMPARE(floorPlan.redrawn, QList<qint64>{3});
     QCOMPARE(count(QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = 3")),
-             mdlFixedRows::SituazioneContoEmesso);
+             int(mdlFixedRows::TableSituation::BillIssued));
     QCOMPARE(count(QStringLiteral("SELECT IDOccupato FROM tblTavoli WHERE IDTavolo = 3")), 5);
     QCOMPARE(stock(12), 8.0);
     QCOMPARE(stock(20), 2.0);
@@ -1052,11 +1053,62 @@ void tst_DocumentiFiscali::billFromTable()
     // The orders stay until the table is freed.
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = 3")), 2);
 
-    // Billed again: a second document with the same rows and the next number.
+    // Each row is billed whole; another bill of the table finds nothing left to bill.
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT group_concat(dQuantitaFatturata) FROM (SELECT "
+                                         "* FROM tblOrdinazioni ORDER BY IDOrdinazione)"))
+                 .toString(),
+             QStringLiteral("2.0,1.0,0.0"));
     m_screen->setTavolo(3);
     m_screen->fnConto();
     QCOMPARE(line("txtNumero")->text(), QStringLiteral("43"));
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 2);
+    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 0);
+    m_screen->onAnnulla();
+    // An order taken after the bill is all the next bill takes.
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, sDescrizione, dPrezzo, dQuantita, "
+        "dTotale) VALUES (43, 3, 'Caffè', 1.2, 2, 2.4)")));
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblTavoli SET IDSituazione = 4 WHERE IDTavolo = 3")));
+    m_screen->setTavolo(3);
+    m_screen->fnConto();
+    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("2,40"));
+}
+
+// What earlier bills took of each order row is left out of the next bill: a row billed in part
+// gives what is left of it, a row billed whole none. A bill listing only part of the rows leaves
+// the table waiting for the rest.
+void tst_DocumentiFiscali::tableLinesLeaveOutWhatWasBilled()
+{
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO tblTavoli (IDTavolo, iSala, iNumero, IDSituazione, IDCameriere) "
+        "VALUES (3, 1, 3, 4, 7)")));
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, IDVoceDiMenu, sDescrizione, "
+        "dPrezzo, dQuantita, dQuantitaFatturata, dTotale, iPosizione) VALUES "
+        "(40, 3, 12, 'Spaghetti', 12.2, 3, 1, 36.6, 2), (41, 3, 20, 'Tiramisù', 4.5, 1, 1, 4.5, "
+        "3), "
+        "(42, 3, 0, 'Acqua', 1.5, 2, 0, 3, 1)")));
+    const auto linesText = [] {
+        QStringList text;
+        for (const mdlDocumenti::Line &line : mdlDocumenti::fnTableLines(3))
+            text << QStringLiteral("%1 %2x%3=%4")
+                        .arg(line.order)
+                        .arg(line.quantity.text(), line.price.text(), line.total.text());
+        return text.join(QStringLiteral("; "));
+    };
+    QCOMPARE(linesText(), QStringLiteral("42 2x1,50=3,00; 40 2x12,20=24,40"));
+
+    const QList<mdlDocumenti::Line> water = {mdlDocumenti::fnTableLines(3).first()};
+    const mdlTavoli::TableState seen = mdlTavoli::fnReadState(3).value();
+    qint64 waiter = -3;
+    QVERIFY(mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
+        waiter = mdlDocumenti::fnIssueBill(3, seen, water);
+        return waiter >= 0;
+    }));
+    QCOMPARE(waiter, 7);
+    QCOMPARE(count(QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = 3")),
+             int(mdlFixedRows::TableSituation::BillRequested));
+    QCOMPARE(linesText(), QStringLiteral("40 2x12,20=24,40"));
 }
 
 // Cancelling the bill leaves the table as it was and forgets it; a table without orders or
@@ -1143,7 +1195,7 @@ void tst_DocumentiFiscali::billRefusedWhenTheTableChangedMeanwhile()
     if (messageKey.isEmpty()) {
         QCOMPARE(m_screen->Operation(), EditState::Idle);
         QCOMPARE(count(QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = 3")),
-                 mdlFixedRows::SituazioneContoEmesso);
+                 int(mdlFixedRows::TableSituation::BillIssued));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), rowsShown);
         return;
     }
@@ -1169,7 +1221,8 @@ void tst_DocumentiFiscali::billRefusedWhenTheTableChangedMeanwhile()
         return;
     }
     // The table still waits for its bill: its orders as they are now, to be saved again.
-    QVERIFY(message.endsWith(mdlTavoli::fnSituationName(mdlFixedRows::SituazioneContoRichiesto)));
+    QVERIFY(message.endsWith(
+        mdlTavoli::fnSituationName(int(mdlFixedRows::TableSituation::BillRequested))));
     QCOMPARE(m_screen->Operation(), EditState::Adding);
     QCOMPARE(m_screen->tavolo(), 3);
     QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), rowsShown);
@@ -1178,7 +1231,7 @@ void tst_DocumentiFiscali::billRefusedWhenTheTableChangedMeanwhile()
     QCOMPARE(m_screen->Operation(), EditState::Idle);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), rowsShown);
     QCOMPARE(count(QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = 3")),
-             mdlFixedRows::SituazioneContoEmesso);
+             int(mdlFixedRows::TableSituation::BillIssued));
     QCOMPARE(floorPlan.redrawn, QList<qint64>{3});
 }
 

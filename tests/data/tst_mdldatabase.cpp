@@ -56,6 +56,7 @@ private slots:
     void foreignFilesAreRefusedUntouched_data();
     void foreignFilesAreRefusedUntouched();
     void olderLayoutIsUpgradedInPlace();
+    void ordersOfAnIssuedBillCountAsBilledAfterTheUpgrade();
     void compoundIndexesAreAddedInPlace();
     void rowItemsAndMovementQuantitiesAreAddedInPlace();
     void lockedDatabaseIsReportedBusy();
@@ -548,6 +549,33 @@ void tst_MdlDatabase::foreignFilesAreRefusedUntouched()
         QVERIFY(box.text.contains(QStringLiteral("tblTavoli.iCoperti")));
     QCOMPARE(digestOf(path), before);
     QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+}
+
+// Before order rows counted what bills took of them, a table whose bill was issued had billed
+// all its orders: the upgrade records them as billed, and only them.
+void tst_MdlDatabase::ordersOfAnIssuedBillCountAsBilledAfterTheUpgrade()
+{
+    TestDatabase db;
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblTavoli (IDTavolo, iNumero, IDSituazione) VALUES "
+                                   "(1, 1, 5), (2, 2, 4)")));
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, "
+                                   "sDescrizione, dQuantita) VALUES (1, 1, 'Acqua', 2), "
+                                   "(2, 2, 'Vino', 3)")));
+    const QString path = AppState::instance().databasePath;
+    fnCloseMainDatabase();
+    writeSqliteFile(path, {QStringLiteral("ALTER TABLE tblOrdinazioni DROP COLUMN "
+                                          "dQuantitaFatturata"),
+                           QStringLiteral("ALTER TABLE tblOrdinazioni DROP COLUMN iPosizione"),
+                           QStringLiteral("PRAGMA user_version = 7")});
+
+    RecordingPresenter presenter;
+    QVERIFY(fnCheckDatabase());
+    QVERIFY(presenter.boxes.isEmpty());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(IDOrdinazione || ':' || "
+                                      "dQuantitaFatturata || ':' || iPosizione, ' ') FROM (SELECT "
+                                      "* FROM tblOrdinazioni ORDER BY IDOrdinazione)"))
+                 .toString(),
+             QStringLiteral("1:2.0:0 2:0.0:0"));
 }
 
 void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()

@@ -181,7 +181,7 @@ void tst_Schema::mainTables_data()
     row("tblOrdinazioni",
         "IDOrdinazione IDTavolo IDOccupato IDVoceDiMenu IDMenu sCodiceInterno sDescrizione "
         "sCodiceABarre dPrezzo dQuantita dQuantitaEvasa bEvaso dTotale IDUnitaDiMisura "
-        "IDAliquotaIVA sNote dQuantitaInviata");
+        "IDAliquotaIVA sNote dQuantitaInviata dQuantitaFatturata iPosizione");
     row("tblRighe",
         "IDRiga IDDocumentoFiscale sCodiceInterno sDescrizione sCodiceABarre dPrezzo dQuantita "
         "dTotale IDUnitaDiMisura IDAliquotaIVA IDVoceDiMenu");

@@ -1,6 +1,8 @@
 // Writes the orders of table 1 for ever, through the orders dialog's own writer, alternating a
 // short list of 3 rows and a long one of 40 fully served rows: the crash test kills it in the
-// middle. Prints "writing" once the first list is written.
+// middle. Each list is made from the rows as stored, as the dialog makes it: the first three rows
+// are changed in place, the others added or removed. Prints "writing" once the first list is
+// written.
 
 #include "data/mdldatabase.h"
 #include "dining/mdlordinazioni.h"
@@ -11,9 +13,11 @@
 
 namespace {
 
-OrderList ordersOf(int count, const QString &prefix, bool served)
+// The stored rows turned into count rows: the first ones edited, the rest added or removed.
+OrderList reshaped(OrderList orders, int count, const QString &prefix, bool served)
 {
-    OrderList orders;
+    while (orders.size() > count)
+        orders.remove(orders.size() - 1);
     for (int i = 1; i <= count; ++i) {
         OrderRow row;
         row.item = i;
@@ -21,7 +25,9 @@ OrderList ordersOf(int count, const QString &prefix, bool served)
         row.price = Money::fromCents(150 * i);
         row.quantity = Quantity::fromUnits(2);
         row.served = served ? Quantity::fromUnits(2) : Quantity();
-        orders.append(row);
+        const bool stored = i <= orders.size();
+        if (!orders.add(row, stored ? orders.rows().at(i - 1).key : QString()))
+            return OrderList();
     }
     return orders;
 }
@@ -34,14 +40,16 @@ int main(int argc, char **argv)
     if (argc < 2)
         return 2;
     AppState::instance().databasePath = QString::fromLocal8Bit(argv[1]);
-    const OrderList shortList = ordersOf(3, QStringLiteral("Breve "), false);
-    const OrderList longList = ordersOf(40, QStringLiteral("Lunga "), true);
     QTextStream out(stdout);
     for (qint64 n = 0;; ++n) {
         const bool isLong = n % 2 == 1;
         const std::optional<mdlTavoli::TableState> read = mdlTavoli::fnReadState(1);
-        if (!read || !mdlOrdinazioni::fnWriteOrders(1, *read, isLong ? longList : shortList, 0,
-                                                    isLong ? 4 : 2))
+        const std::optional<OrderList> stored = mdlOrdinazioni::fnReadOrders(1);
+        if (!read || !stored)
+            return 1;
+        const OrderList orders = isLong ? reshaped(*stored, 40, QStringLiteral("Lunga "), true)
+                                        : reshaped(*stored, 3, QStringLiteral("Breve "), false);
+        if (!mdlOrdinazioni::fnWriteOrders(1, *read, orders, 0, isLong ? 4 : 2))
             return 1;
         if (n == 0)
             out << "writing" << Qt::endl;

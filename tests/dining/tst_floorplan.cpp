@@ -157,6 +157,8 @@ private slots:
     void liberaWithAPendingReservationReservesAgain();
     void liberaAsksHarderForOrdersNeverBilled_data();
     void liberaAsksHarderForOrdersNeverBilled();
+    void buttonsRefusedWhenTheTableChangedMeanwhile_data();
+    void buttonsRefusedWhenTheTableChangedMeanwhile();
     void eliminaRemovesTableAndOrders();
     void refreshOfAVanishedTable();
     void numberLabelStaysCentred();
@@ -579,32 +581,45 @@ void tst_FloorPlan::liberaAsksHarderForOrdersNeverBilled_data()
     using Buttons = MessagePresenter::Buttons;
     QTest::addColumn<int>("situation");
     QTest::addColumn<bool>("withOrders");
+    QTest::addColumn<QString>("billed"); // what bills took of Pizza and Vino
     QTest::addColumn<int>("answer");
     QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<QString>("amount");
     QTest::addColumn<bool>("freed");
     const int yes = MessagePresenter::ResultYes;
     const int no = MessagePresenter::ResultNo;
+    const QString none = QStringLiteral("0, 0");
+    const QString all = QStringLiteral("1, 2");
     QTest::newRow("bill requested, No (also Enter, Escape)")
-        << 4 << true << no << Buttons::YesNoDefaultNo << false;
-    QTest::newRow("bill requested, Yes") << 4 << true << yes << Buttons::YesNoDefaultNo << true;
-    QTest::newRow("bill issued") << 5 << true << yes << Buttons::YesNo << true;
-    QTest::newRow("bill issued, No") << 5 << true << no << Buttons::YesNo << false;
-    QTest::newRow("bill requested, nothing ordered") << 4 << false << yes << Buttons::YesNo << true;
+        << 4 << true << none << no << Buttons::YesNoDefaultNo << "12,50" << false;
+    QTest::newRow("bill requested, Yes")
+        << 4 << true << none << yes << Buttons::YesNoDefaultNo << "12,50" << true;
+    QTest::newRow("bill requested, billed in part")
+        << 4 << true << QStringLiteral("1, 1") << yes << Buttons::YesNoDefaultNo << "2,00" << true;
+    QTest::newRow("bill issued") << 5 << true << all << yes << Buttons::YesNo << "" << true;
+    QTest::newRow("bill issued, No") << 5 << true << all << no << Buttons::YesNo << "" << false;
+    QTest::newRow("bill requested, nothing ordered")
+        << 4 << false << none << yes << Buttons::YesNo << "" << true;
 }
 
 void tst_FloorPlan::liberaAsksHarderForOrdersNeverBilled()
 {
     QFETCH(int, situation);
     QFETCH(bool, withOrders);
+    QFETCH(QString, billed);
     QFETCH(int, answer);
     QFETCH(MessagePresenter::Buttons, buttons);
+    QFETCH(QString, amount);
     QFETCH(bool, freed);
     TestDatabase db;
     insertTable(db, {.situation = situation, .covers = 2, .since = QStringLiteral("20.10")});
+    const QStringList billedOf = billed.split(QStringLiteral(", "));
     if (withOrders)
-        QVERIFY(db.exec(QStringLiteral(
-            "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, sDescrizione, dPrezzo, "
-            "dQuantita, dTotale) VALUES (1, 1, 'Pizza', 8.5, 1, 8.5), (2, 1, 'Vino', 2, 2, 4)")));
+        QVERIFY(db.exec(
+            QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, sDescrizione, "
+                           "dPrezzo, dQuantita, dTotale, dQuantitaFatturata) VALUES (1, 1, "
+                           "'Pizza', 8.5, 1, 8.5, ?), (2, 1, 'Vino', 2, 2, 4, ?)"),
+            {billedOf.at(0).toInt(), billedOf.at(1).toInt()}));
     frmSala sala;
     sala.fnInit(QVariant());
     RecordingPresenter presenter;
@@ -619,7 +634,7 @@ void tst_FloorPlan::liberaAsksHarderForOrdersNeverBilled()
     if (buttons == MessagePresenter::Buttons::YesNoDefaultNo) {
         QVERIFY(question.text.startsWith(texts.text(QStringLiteral("Libera Non Fatturato"))));
         QVERIFY2(question.text.endsWith(texts.text(QStringLiteral("Importo Non Fatturato")) +
-                                        QStringLiteral(" 12,50")),
+                                        QLatin1Char(' ') + amount),
                  qPrintable(question.text));
     } else {
         QCOMPARE(question.text, QStringLiteral("Confermi l'operazione?"));
@@ -627,6 +642,58 @@ void tst_FloorPlan::liberaAsksHarderForOrdersNeverBilled()
     QCOMPARE(field(db, 1, QStringLiteral("IDSituazione")).toInt(), freed ? 0 : situation);
     QCOMPARE(field(db, 1, QStringLiteral("iCopertiOccupato")).toInt(), freed ? 0 : 2);
     QCOMPARE(orderCount(db, 1), freed || !withOrders ? 0 : 2);
+}
+
+// "Conto" and "Libera" act on the table as the floor plan showed it: when another terminal
+// changed it meanwhile, the user hears what changed, nothing is written and the table is drawn
+// as it is now.
+void tst_FloorPlan::buttonsRefusedWhenTheTableChangedMeanwhile_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("situation");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("messageKey");
+    QTest::addColumn<int>("situationNow");
+    const QString wine = QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, "
+                                        "sDescrizione, dQuantita) VALUES (7, 1, 'Vino', 1)");
+    QTest::newRow("Conto, an order added")
+        << int(Qt::Key_C) << 3 << wine << QStringLiteral("Ordinazioni Cambiate") << 3;
+    QTest::newRow("Conto, the bill requested elsewhere")
+        << int(Qt::Key_C) << 3
+        << QStringLiteral("UPDATE tblTavoli SET IDSituazione = 4 WHERE IDTavolo = 1")
+        << QStringLiteral("Tavolo Cambiato") << 4;
+    QTest::newRow("Libera, an order added")
+        << int(Qt::Key_L) << 5 << wine << QStringLiteral("Ordinazioni Cambiate") << 5;
+    QTest::newRow("Libera, freed and seated again elsewhere")
+        << int(Qt::Key_L) << 5
+        << QStringLiteral("UPDATE tblTavoli SET IDSituazione = 1, tmOccupato = '21.30' WHERE "
+                          "IDTavolo = 1")
+        << QStringLiteral("Tavolo Cambiato") << 1;
+}
+
+void tst_FloorPlan::buttonsRefusedWhenTheTableChangedMeanwhile()
+{
+    QFETCH(int, key);
+    QFETCH(int, situation);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, messageKey);
+    QFETCH(int, situationNow);
+    TestDatabase db;
+    insertTable(db, {.situation = situation, .covers = 2, .since = QStringLiteral("20.10")});
+    frmSala sala;
+    sala.fnInit(QVariant());
+    QVERIFY(db.execElsewhere({meanwhile}));
+    const std::optional<mdlTavoli::TableState> stored = mdlTavoli::fnReadState(1);
+    RecordingPresenter presenter;
+    presenter.answer(MessagePresenter::ResultYes);
+    pressCtrlShift(sala, Qt::Key(key));
+
+    QCOMPARE(presenter.boxes.size(), 2);
+    QVERIFY2(presenter.boxes.last().text.startsWith(
+                 ScreenTexts(QStringLiteral("mdlTavoli")).text(messageKey)),
+             qPrintable(presenter.boxes.last().text));
+    QVERIFY(mdlTavoli::fnReadState(1) == stored);
+    QVERIFY(showsPicture(iconOf(sala, 1), QStringLiteral("gifA%1.gif").arg(situationNow)));
 }
 
 void tst_FloorPlan::eliminaRemovesTableAndOrders()

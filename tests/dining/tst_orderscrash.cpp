@@ -7,7 +7,8 @@
 #include <QTest>
 
 // A program killed (SIGKILL) while it writes a table's orders: afterwards the table has either
-// all its old orders or all its new ones, with the situation and covers that go with them.
+// all its old orders or all its new ones, with the situation and covers that go with them, the
+// rows changed in place keeping their keys and every row in its place.
 class tst_OrdersCrash : public QObject
 {
     Q_OBJECT
@@ -53,14 +54,30 @@ void tst_OrdersCrash::ordersAreWholeAfterAKill()
                               .toString();
     const int situation = diningFixture::field(db, 1, QStringLiteral("IDSituazione")).toInt();
     const int covers = diningFixture::field(db, 1, QStringLiteral("iCopertiOccupato")).toInt();
+    // In the order of the list, whatever keys the added rows took.
+    const QString listed =
+        db.scalar(QStringLiteral("SELECT group_concat(substr(sDescrizione, 7), ' ') FROM (SELECT "
+                                 "sDescrizione FROM tblOrdinazioni WHERE IDTavolo = 1 ORDER BY "
+                                 "iPosizione, IDOrdinazione)"))
+            .toString();
+    QStringList expected;
+    for (int i = 1; i <= rows; ++i)
+        expected << QString::number(i);
+    QCOMPARE(listed, expected.join(QLatin1Char(' ')));
+    // The first three rows were written once and changed in place ever since.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(IDOrdinazione) FROM (SELECT "
+                                      "IDOrdinazione FROM tblOrdinazioni WHERE IDTavolo = 1 "
+                                      "ORDER BY iPosizione, IDOrdinazione LIMIT 3)"))
+                 .toString(),
+             QStringLiteral("1,2,3"));
     if (rows == 3) {
         QCOMPARE(kinds, QStringLiteral("Breve"));
-        QCOMPARE(situation, int(mdlFixedRows::SituazioneInServizio));
+        QCOMPARE(situation, int(mdlFixedRows::TableSituation::Ordered));
         QCOMPARE(covers, 2);
     } else {
         QCOMPARE(rows, 40);
         QCOMPARE(kinds, QStringLiteral("Lunga"));
-        QCOMPARE(situation, int(mdlFixedRows::SituazioneServito));
+        QCOMPARE(situation, int(mdlFixedRows::TableSituation::Served));
         QCOMPARE(covers, 4);
     }
     QCOMPARE(diningFixture::orderCount(db, 2), 1);

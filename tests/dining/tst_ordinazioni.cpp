@@ -137,6 +137,9 @@ private slots:
     void failedWriteKeepsTheList();
     void writeRefusedWhenTheTableChangedMeanwhile_data();
     void writeRefusedWhenTheTableChangedMeanwhile();
+    void okWritesOnlyWhatChanged_data();
+    void okWritesOnlyWhatChanged();
+    void billedQuantityStaysThroughOrders();
     void okShowsTheTableAsItIsNow_data();
     void okShowsTheTableAsItIsNow();
     void ticketHoldsOnlyTheChanges();
@@ -236,21 +239,22 @@ void tst_Ordinazioni::situationFollowsTheServedRows_data()
     const Step served{.item = 1, .description = QStringLiteral("A"), .quantity = 2, .served = 2};
     const Step waiting{.item = 2, .description = QStringLiteral("B"), .quantity = 2, .served = 1};
     const Step nothingServed{.item = 3, .description = QStringLiteral("C"), .quantity = 2};
-    QTest::newRow("no rows") << QList<Step>{} << int(mdlFixedRows::SituazioneOccupato)
+    QTest::newRow("no rows") << QList<Step>{} << int(mdlFixedRows::TableSituation::Occupied)
                              << QList<bool>{};
     QTest::newRow("served, then waiting")
-        << QList<Step>{served, waiting} << int(mdlFixedRows::SituazioneInServizio)
+        << QList<Step>{served, waiting} << int(mdlFixedRows::TableSituation::Ordered)
         << QList<bool>{true, false};
     QTest::newRow("waiting, then served")
-        << QList<Step>{waiting, served} << int(mdlFixedRows::SituazioneInServizio)
+        << QList<Step>{waiting, served} << int(mdlFixedRows::TableSituation::Ordered)
         << QList<bool>{false, false};
     QTest::newRow("nothing served of a row")
-        << QList<Step>{served, nothingServed} << int(mdlFixedRows::SituazioneInServizio)
+        << QList<Step>{served, nothingServed} << int(mdlFixedRows::TableSituation::Ordered)
         << QList<bool>{true, false};
     Step alsoServed = served;
     alsoServed.item = 4;
     QTest::newRow("all served") << QList<Step>{served, alsoServed}
-                                << int(mdlFixedRows::SituazioneServito) << QList<bool>{true, true};
+                                << int(mdlFixedRows::TableSituation::Served)
+                                << QList<bool>{true, true};
 }
 
 void tst_Ordinazioni::situationFollowsTheServedRows()
@@ -260,7 +264,10 @@ void tst_Ordinazioni::situationFollowsTheServedRows()
     QFETCH(QList<bool>, flags);
     OrderList orders;
     apply(orders, steps);
-    QCOMPARE(orders.situation(), situation);
+    const std::optional<mdlTavoli::Situation> after = mdlTavoli::fnSituationAfter(
+        mdlTavoli::Situation::Ordered, orders.action(), {.hasOrders = !orders.isEmpty()});
+    QVERIFY(after);
+    QCOMPARE(int(*after), situation);
     QCOMPARE(orders.servedSoFar(), flags);
 }
 
@@ -328,7 +335,7 @@ void tst_Ordinazioni::okWritesTheRowsAndTheTable()
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(host.refreshed, QList<qint64>{3});
     QCOMPARE(field(db, 3, QStringLiteral("IDSituazione")).toInt(),
-             int(mdlFixedRows::SituazioneInServizio));
+             int(mdlFixedRows::TableSituation::Ordered));
     QCOMPARE(field(db, 3, QStringLiteral("iCopertiOccupato")).toInt(), 3);
     QCOMPARE(field(db, 3, QStringLiteral("IDOccupato")).toInt(), 9);
     QCOMPARE(field(db, 3, QStringLiteral("IDCameriere")).toInt(), 4);
@@ -365,7 +372,7 @@ void tst_Ordinazioni::okWithoutRowsDeletesTheOrders()
     QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     QCOMPARE(orderCount(db, 2), 0);
     QCOMPARE(field(db, 2, QStringLiteral("IDSituazione")).toInt(),
-             int(mdlFixedRows::SituazioneOccupato));
+             int(mdlFixedRows::TableSituation::Occupied));
     QCOMPARE(field(db, 2, QStringLiteral("iCopertiOccupato")).toInt(), 4);
 }
 
@@ -659,11 +666,129 @@ void tst_Ordinazioni::writeRefusedWhenTheTableChangedMeanwhile()
                      .toString(),
                  QStringLiteral("Pizza"));
         QCOMPARE(field(db, 3, QStringLiteral("IDSituazione")).toInt(),
-                 int(mdlFixedRows::SituazioneServito));
+                 int(mdlFixedRows::TableSituation::Served));
     } else {
         // What the other terminal wrote stays exactly as it wrote it.
         QVERIFY(mdlTavoli::fnReadState(3) == stored);
     }
+}
+
+// "OK" on orders read from the database: a changed row is updated in place, a new one takes the
+// lowest free key yet stays where it was listed, a removed one is deleted, and nothing else is
+// written: the other rows keep their keys and are not touched.
+void tst_Ordinazioni::okWritesOnlyWhatChanged_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<QString>("rows");   // key:description:quantity:bEvaso in the list's order
+    QTest::addColumn<QString>("writes"); // the statements that reached tblOrdinazioni
+    const QString stored = QStringLiteral("4:Acqua:2:1 5:Pane:1:0 6:Vino:1:0");
+    QTest::newRow("nothing changed") << QList<Step>{} << stored << QString();
+    QTest::newRow("a quantity changed")
+        << QList<Step>{{.item = 12,
+                        .description = QStringLiteral("Vino"),
+                        .quantity = 3,
+                        .edit = 2}}
+        << QStringLiteral("4:Acqua:2:1 5:Pane:1:0 6:Vino:3:0") << QStringLiteral("U6");
+    // The third row, fully served, now follows only served rows: its flag is written too.
+    QTest::newRow("a row removed")
+        << QList<Step>{{.edit = 1, .remove = true}} << QStringLiteral("4:Acqua:2:1 6:Vino:1:1")
+        << QStringLiteral("U6 D5");
+    QTest::newRow("a row added") << QList<Step>{{.item = 13,
+                                                 .description = QStringLiteral("Caffè"),
+                                                 .price = QStringLiteral("1")}}
+                                 << QStringLiteral("4:Acqua:2:1 5:Pane:1:0 6:Vino:1:0 1:Caffè:1:0")
+                                 << QStringLiteral("I1");
+    // Serving the second row carries the running served flag on to the third.
+    QTest::newRow("a row served")
+        << QList<Step>{{.item = 11, .description = QStringLiteral("Pane"), .served = 1, .edit = 1}}
+        << QStringLiteral("4:Acqua:2:1 5:Pane:1:1 6:Vino:1:1") << QStringLiteral("U5 U6");
+}
+
+void tst_Ordinazioni::okWritesOnlyWhatChanged()
+{
+    QFETCH(QList<Step>, steps);
+    QFETCH(QString, rows);
+    QFETCH(QString, writes);
+    TestDatabase db;
+    insertTable(db, {.id = 3, .situation = 2, .covers = 2, .since = QStringLiteral("20.10")});
+    // Keys 1 to 3 are free; the third row is served in full.
+    QVERIFY(db.exec(QStringLiteral(
+        "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, IDVoceDiMenu, sDescrizione, "
+        "dPrezzo, dQuantita, dQuantitaEvasa, bEvaso, dTotale) VALUES "
+        "(4, 3, 10, 'Acqua', 1.5, 2, 2, 1, 3), (5, 3, 11, 'Pane', 1, 1, 0, 0, 1), "
+        "(6, 3, 12, 'Vino', 0, 1, 1, 0, 0)")));
+    QVERIFY(db.exec(QStringLiteral("CREATE TABLE tstWrites (n INTEGER PRIMARY KEY, what TEXT)")));
+    for (const char *kind : {"INSERT", "UPDATE", "DELETE"}) {
+        const QString row = QLatin1String(kind) == QLatin1String("DELETE") ? QStringLiteral("OLD")
+                                                                           : QStringLiteral("NEW");
+        QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER tstWrite%1 AFTER %1 ON tblOrdinazioni "
+                                       "BEGIN INSERT INTO tstWrites (what) VALUES ('%2' || "
+                                       "%3.IDOrdinazione); END")
+                            .arg(QLatin1String(kind), QLatin1String(kind).left(1), row)));
+    }
+    const std::optional<TableState> read = mdlTavoli::fnReadState(3);
+    std::optional<OrderList> orders = mdlOrdinazioni::fnReadOrders(3);
+    QVERIFY(read && orders);
+    QList<Step> edits = steps;
+    for (Step &step : edits) {
+        // A row edited keeps its price as stored.
+        if (step.edit >= 0 && !step.remove)
+            step.price = orders->rows().at(step.edit).price.text();
+    }
+    OrderList edited = *orders;
+    for (const Step &step : std::as_const(edits)) {
+        if (step.remove) {
+            edited.remove(step.edit);
+            continue;
+        }
+        OrderRow entry;
+        entry.item = step.item;
+        entry.description = step.description;
+        entry.price = Money::fromText(step.price).value_or(Money());
+        entry.quantity = Quantity::fromStored(step.quantity);
+        entry.served = Quantity::fromStored(step.served);
+        QVERIFY(edited.add(entry, step.edit >= 0 ? edited.rows().at(step.edit).key : QString()));
+    }
+
+    QVERIFY(mdlOrdinazioni::fnWriteOrders(3, *read, edited, 0, 2));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(what, ' ') FROM tstWrites")).toString(),
+             writes);
+    QCOMPARE(db.scalar(QStringLiteral(
+                           "SELECT group_concat(IDOrdinazione || ':' || sDescrizione || ':' || "
+                           "CAST(dQuantita AS INTEGER) || ':' || bEvaso, ' ') FROM (SELECT * FROM "
+                           "tblOrdinazioni WHERE IDTavolo = 3 ORDER BY iPosizione, IDOrdinazione)"))
+                 .toString(),
+             rows);
+    // Read back, the list is the one written, row for row.
+    const std::optional<OrderList> again = mdlOrdinazioni::fnReadOrders(3);
+    QVERIFY(again);
+    QCOMPARE(rowsText(*again), rowsText(edited));
+}
+
+// What bills took of a row stays with it while the orders are edited and written again.
+void tst_Ordinazioni::billedQuantityStaysThroughOrders()
+{
+    TestDatabase db;
+    insertTable(db, {.id = 3, .situation = 5, .covers = 2, .since = QStringLiteral("20.10")});
+    QVERIFY(db.exec(QStringLiteral(
+        "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, IDVoceDiMenu, sDescrizione, "
+        "dPrezzo, dQuantita, dQuantitaEvasa, dQuantitaFatturata, dTotale) VALUES "
+        "(4, 3, 10, 'Acqua', 1.5, 2, 2, 2, 3)")));
+    const std::optional<TableState> read = mdlTavoli::fnReadState(3);
+    std::optional<OrderList> orders = mdlOrdinazioni::fnReadOrders(3);
+    QVERIFY(read && orders);
+    QCOMPARE(orders->rows().at(0).billed, Quantity::fromUnits(2));
+    OrderRow more = orders->rows().at(0);
+    more.quantity = Quantity::fromUnits(3);
+    more.billed = Quantity();
+    QVERIFY(orders->add(more, more.key));
+    QCOMPARE(orders->rows().at(0).billed, Quantity::fromUnits(2));
+    QVERIFY(mdlOrdinazioni::fnWriteOrders(3, *read, *orders, 0, 2));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT IDOrdinazione || ':' || dQuantita || ':' || "
+                                      "dQuantitaFatturata FROM tblOrdinazioni"))
+                 .toString(),
+             QStringLiteral("4:3.0:2.0"));
+    QCOMPARE(mdlTavoli::fnUnbilledTotal(3), Money::fromCents(150));
 }
 
 // "OK" after another terminal changed the table: the user is told what changed and the table's
@@ -678,18 +803,20 @@ void tst_Ordinazioni::okShowsTheTableAsItIsNow_data()
     QTest::newRow("a row added elsewhere")
         << QStringList{QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, "
                                       "sDescrizione, dQuantita) VALUES (9, 3, 'Vino', 1)")}
-        << QStringLiteral("Ordinazioni Cambiate") << int(mdlFixedRows::SituazioneInServizio) << 3;
+        << QStringLiteral("Ordinazioni Cambiate") << int(mdlFixedRows::TableSituation::Ordered)
+        << 3;
     QTest::newRow("bill issued elsewhere")
         << QStringList{QStringLiteral("UPDATE tblTavoli SET IDSituazione = 5 WHERE IDTavolo = 3")}
-        << QStringLiteral("Tavolo Cambiato") << int(mdlFixedRows::SituazioneContoEmesso) << 2;
+        << QStringLiteral("Tavolo Cambiato") << int(mdlFixedRows::TableSituation::BillIssued) << 2;
     QTest::newRow("bill requested elsewhere")
         << QStringList{QStringLiteral("UPDATE tblTavoli SET IDSituazione = 4 WHERE IDTavolo = 3")}
-        << QStringLiteral("Tavolo Cambiato") << int(mdlFixedRows::SituazioneContoRichiesto) << -1;
+        << QStringLiteral("Tavolo Cambiato") << int(mdlFixedRows::TableSituation::BillRequested)
+        << -1;
     QTest::newRow("freed elsewhere")
         << QStringList{QStringLiteral("UPDATE tblTavoli SET IDSituazione = 0, "
                                       "iCopertiOccupato = 0 WHERE IDTavolo = 3"),
                        QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = 3")}
-        << QStringLiteral("Tavolo Cambiato") << int(mdlFixedRows::SituazioneLibero) << -1;
+        << QStringLiteral("Tavolo Cambiato") << int(mdlFixedRows::TableSituation::Free) << -1;
 }
 
 void tst_Ordinazioni::okShowsTheTableAsItIsNow()

@@ -4,6 +4,7 @@
 #include "dining/frmprenota.h"
 #include "dining/frmsala.h"
 #include "dining/frmtavolo.h"
+#include "dining/mdltavoli.h"
 #include "dining/tableicon.h"
 #include "diningfixture.h"
 #include "settings/appstate.h"
@@ -11,6 +12,7 @@
 #include "settings/imagebutton.h"
 #include "settings/itemdata.h"
 #include "settings/mdlapi.h"
+#include "settings/screentexts.h"
 #include "settings/textlimit.h"
 #include "support/recordingpresenter.h"
 
@@ -143,6 +145,8 @@ private slots:
     void occupancyCovers();
     void removingTheOccupancy_data();
     void removingTheOccupancy();
+    void dialogRefusedWhenTheTableChangedMeanwhile_data();
+    void dialogRefusedWhenTheTableChangedMeanwhile();
     void customerLookup_data();
     void customerLookup();
     void choosingACustomerFromTheList();
@@ -622,7 +626,7 @@ void tst_TableDialogs::removingTheOccupancy()
     insertPeople(db);
     Table table;
     table.number = 4;
-    table.situation = 2;
+    table.situation = 1;
     table.occupant = 5;
     table.covers = 3;
     table.since = QStringLiteral("13.10");
@@ -638,7 +642,7 @@ void tst_TableDialogs::removingTheOccupancy()
     press(dialog.get(), "cmdElimina");
     QCOMPARE(presenter.boxes.last().text, QStringLiteral("Confermi l'operazione?"));
     QCOMPARE(presenter.boxes.last().title, QStringLiteral("Elimina"));
-    QCOMPARE(field(db, 1, QStringLiteral("IDSituazione")).toInt(), 2);
+    QCOMPARE(field(db, 1, QStringLiteral("IDSituazione")).toInt(), 1);
     QCOMPARE(orderCount(db, 1), 1);
 
     press(dialog.get(), "cmdElimina");
@@ -650,6 +654,68 @@ void tst_TableDialogs::removingTheOccupancy()
     QCOMPARE(field(db, 1, QStringLiteral("tmOccupato")).toString(), QString());
     QCOMPARE(field(db, 1, QStringLiteral("IDCameriere")).toInt(), 1);
     QCOMPARE(orderCount(db, 1), 0);
+}
+
+// The seating and reservation dialogs write the table as they found it when they opened: when
+// another terminal changed it meanwhile the user hears what changed, nothing is written, the
+// floor plan draws the table as it is now and the dialog closes.
+void tst_TableDialogs::dialogRefusedWhenTheTableChangedMeanwhile_data()
+{
+    QTest::addColumn<bool>("reservation"); // frmPrenota, else frmOccupa
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("messageKey");
+    const QString seated = QStringLiteral(
+        "UPDATE tblTavoli SET IDSituazione = 1, iCopertiOccupato = 2, tmOccupato = '21.00' "
+        "WHERE IDTavolo = 1");
+    const QString deleted = QStringLiteral("DELETE FROM tblTavoli WHERE IDTavolo = 1");
+    QTest::newRow("seated, seated elsewhere")
+        << false << QStringLiteral("cmdOK") << seated << QStringLiteral("Tavolo Cambiato");
+    QTest::newRow("occupancy removed, table deleted")
+        << false << QStringLiteral("cmdElimina") << deleted << QStringLiteral("Tavolo Eliminato");
+    QTest::newRow("reserved, seated elsewhere")
+        << true << QStringLiteral("cmdOK") << seated << QStringLiteral("Tavolo Cambiato");
+    QTest::newRow("reservation removed, an order taken elsewhere")
+        << true << QStringLiteral("cmdElimina")
+        << QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, sDescrizione, "
+                          "dQuantita) VALUES (1, 1, 'Acqua', 1)")
+        << QStringLiteral("Ordinazioni Cambiate");
+}
+
+void tst_TableDialogs::dialogRefusedWhenTheTableChangedMeanwhile()
+{
+    QFETCH(bool, reservation);
+    QFETCH(QString, button);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, messageKey);
+    TestDatabase db;
+    insertPeople(db);
+    Table table;
+    table.number = 4;
+    table.situation = 6;
+    table.reservedFor = 5;
+    table.reservedCovers = 2;
+    table.reservedDate = QDate::currentDate();
+    table.reservedFrom = QStringLiteral("20.30");
+    insertTable(db, table);
+    FakeHost host;
+    RecordingPresenter presenter;
+    std::unique_ptr<QDialog> dialog;
+    if (reservation)
+        dialog = openDialog<frmPrenota>(1, host);
+    else
+        dialog = openDialog<frmOccupa>(1, host);
+    QVERIFY(db.execElsewhere({meanwhile}));
+    const std::optional<mdlTavoli::TableState> stored = mdlTavoli::fnReadState(1);
+
+    press(dialog.get(), qPrintable(button));
+    QVERIFY(!presenter.boxes.isEmpty());
+    QVERIFY2(presenter.boxes.last().text.startsWith(
+                 ScreenTexts(QStringLiteral("mdlTavoli")).text(messageKey)),
+             qPrintable(presenter.boxes.last().text));
+    QVERIFY(mdlTavoli::fnReadState(1) == stored);
+    QCOMPARE(host.refreshed, QList<qint64>{1});
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
 }
 
 void tst_TableDialogs::customerLookup_data()

@@ -1,0 +1,32 @@
+#include "tablemoveprompt.h"
+
+#include "data/mdldatabase.h"
+#include "editors/mdlide.h"
+#include "settings/messagepresenter.h"
+
+namespace mdlTavoli {
+
+bool fnMakeMove(qint64 idTavolo, const QString &title, const std::function<MoveResult()> &move,
+                MoveResult *result)
+{
+    MoveResult made;
+    const bool written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
+        made = move();
+        return made.done();
+    });
+    if (!written && made.done())
+        made.outcome = MoveOutcome::Failed; // the commit failed
+    if (result)
+        *result = made;
+    if (written)
+        return true;
+    const QString refusal = fnMoveMessage(made, idTavolo);
+    if (refusal.isEmpty())
+        mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure(), title);
+    else
+        MessagePresenter::current().present(MessagePresenter::Icon::Exclamation,
+                                            MessagePresenter::Buttons::Ok, title, refusal);
+    return false;
+}
+
+} // namespace mdlTavoli
