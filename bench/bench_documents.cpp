@@ -1,10 +1,13 @@
 // The fiscal documents over 200,000 documents, 1,000,000 rows and 1,000,000 stock movements: a
-// definitive receipt of 50 rows saved through the screen, beside the bare SQL doing the same
-// inserts and updates in one transaction, and the bill of a table of 30 orders.
+// definitive receipt of 50 rows saved through the documents' save (mdlDocumenti::fnSave) and
+// through the screen, beside the bare SQL doing the same inserts and updates in one transaction,
+// and the bill of a table of 30 orders.
 
 #include "benchdata.h"
+#include "billing/documentservice.h"
 #include "billing/frmdocumentifiscali.h"
-#include "catalogue/frmriga.h"
+#include "billing/mdlprogressivi.h"
+#include "catalogue/itemlinemodel.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "settings/messagepresenter.h"
@@ -13,7 +16,6 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -92,18 +94,45 @@ frmDocumentiFiscali &screen()
     return *shown;
 }
 
-QVariantList rowOf(int item)
+ItemLine rowOf(int item)
 {
-    QVariantList values;
-    for (int slot = 0; slot <= frmRiga::Vat; ++slot)
-        values << QString();
-    values[frmRiga::Item] = item;
-    values[frmRiga::Description] = QString(QStringLiteral("Voce ") + QString::number(item));
-    values[frmRiga::Price] = 3.5 + item % 7;
-    values[frmRiga::Quantity] = 1 + item % 3;
-    values[frmRiga::Unit] = QStringLiteral("1");
-    values[frmRiga::Vat] = QString::number(1 + item % 3);
-    return values;
+    const Money price = Money::fromCents(350 + 100 * (item % 7));
+    const Quantity quantity = Quantity::fromUnits(1 + item % 3);
+    return {.item = item,
+            .description = QStringLiteral("Voce ") + QString::number(item),
+            .price = price,
+            .quantity = quantity,
+            .total = price.times(quantity),
+            .unit = 1,
+            .vat = 1 + item % 3};
+}
+
+QList<ItemLine> receiptLines()
+{
+    QList<ItemLine> lines;
+    for (int i = 1; i <= RowsPerSave; ++i)
+        lines << rowOf(1 + (i * 37) % Items);
+    return lines;
+}
+
+// A definitive receipt of 50 rows saved through the documents' save, as the screen and a
+// table's bill call it.
+void BM_ServiceReceipt(benchmark::State &state)
+{
+    const QList<ItemLine> lines = receiptLines();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QDate today = QDate::currentDate();
+        const mdlDocumenti::FiscalDocument receipt{
+            .type = mdlFixedRows::DocumentoScontrino,
+            .number = mdlProgressivi::fnProposedNumber(mdlFixedRows::DocumentoScontrino, today),
+            .date = today,
+            .payment = 1,
+            .definitive = true};
+        state.ResumeTiming();
+        if (!mdlDocumenti::fnSave(receipt, lines).saved())
+            state.SkipWithError("the save was refused");
+    }
 }
 
 // A new definitive receipt of 50 rows on the screen, not yet saved.
@@ -114,8 +143,8 @@ void composeReceipt(frmDocumentiFiscali &documents)
     documents.fnSetValue(QStringLiteral("IDTipoPagamento"), 1);
     documents.fnProposeNumber();
     documents.fnSetValue(QStringLiteral("bDefinitivo"), true);
-    for (int i = 1; i <= RowsPerSave; ++i)
-        documents.fnAddItem(rowOf(1 + (i * 37) % Items));
+    for (const ItemLine &line : receiptLines())
+        documents.fnAddItem(line);
 }
 
 void BM_SaveReceipt(benchmark::State &state)
@@ -213,7 +242,7 @@ void BM_TableBill(benchmark::State &state)
         if (documents.Operation() != EditState::Idle)
             state.SkipWithError("the save was refused");
     }
-    state.counters["rows"] = double(documents.lvwMain()->topLevelItemCount());
+    state.counters["rows"] = double(documents.rows()->size());
 }
 
 } // namespace
@@ -231,6 +260,9 @@ int main(int argc, char **argv)
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("save/bare SQL: receipt of 50 rows, stock, movements, cash",
                                  BM_BareReceipt)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("save/definitive receipt of 50 rows through the save",
+                                 BM_ServiceReceipt)
         ->Unit(ms);
     benchmark::RegisterBenchmark("save/definitive receipt of 50 rows on the screen", BM_SaveReceipt)
         ->Unit(ms);

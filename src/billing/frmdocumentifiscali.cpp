@@ -3,6 +3,7 @@
 #include "billing/frmcercadocumenti.h"
 #include "billing/mdlprogressivi.h"
 #include "catalogue/frmriga.h"
+#include "catalogue/itemlinemodel.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "editors/frmanagrafichemodal.h"
@@ -26,7 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -222,11 +223,10 @@ EditorDefinition frmDocumentiFiscali::fnDefinition()
                            .reportFileOf = reportFileOf,
                            .proceed = invoiceIssuerKnownOrAccepted};
     definition.steps.validate = [](RecordEditor &editor) {
-        auto &screen = static_cast<frmDocumentiFiscali &>(editor);
-        return screen.checkDiscount() && screen.validateDocument();
+        return static_cast<frmDocumentiFiscali &>(editor).checkDocument();
     };
-    definition.steps.afterWrite = [](RecordEditor &editor, qint64 key) {
-        return static_cast<frmDocumentiFiscali &>(editor).writeDocument(key);
+    definition.steps.write = [](RecordEditor &editor) {
+        return static_cast<frmDocumentiFiscali &>(editor).saveDocument();
     };
     definition.steps.explainRefusal = [](RecordEditor &editor) {
         return static_cast<frmDocumentiFiscali &>(editor).explainTableChange();
@@ -284,8 +284,12 @@ void frmDocumentiFiscali::buildAddress()
 
 void frmDocumentiFiscali::buildRowList()
 {
-    m_panel = new RowListPanel(this, QStringLiteral("SubRighe"), RowColumns);
-    m_rows = m_panel->list();
+    using Field = ItemLineModel::Field;
+    m_rows =
+        new ItemLineModel({Field::Item, Field::InternalCode, Field::Description, Field::Price,
+                           Field::Quantity, Field::Total, Field::Barcode, Field::Unit, Field::Vat},
+                          this);
+    m_panel = new RowListPanel(this, QStringLiteral("SubRighe"), RowColumns, m_rows);
     connect(m_panel, &RowListPanel::inserisci, this, &frmDocumentiFiscali::fnInserisci);
     connect(m_panel, &RowListPanel::proprieta, this, &frmDocumentiFiscali::fnProprieta);
     connect(m_panel, &RowListPanel::rimuovi, this, &frmDocumentiFiscali::fnRimuovi);
@@ -323,19 +327,9 @@ QString frmDocumentiFiscali::boxText(const char *name) const
     return {};
 }
 
-void frmDocumentiFiscali::showLine(QTreeWidgetItem *line, const mdlDocumenti::Line &values)
+QTreeView *frmDocumentiFiscali::lvwMain() const
 {
-    line->setText(ItemColumn, values.item != 0 ? QString::number(values.item) : QString());
-    line->setText(InternalCodeColumn, values.internalCode);
-    line->setText(DescriptionColumn, values.description);
-    line->setText(PriceColumn, values.price.text());
-    RowListPanel::fnSetQuantity(line, QuantityColumn, values.quantity);
-    line->setText(TotalColumn, values.total.text());
-    line->setText(BarcodeColumn, values.barcode);
-    line->setText(UnitColumn, QString::number(values.unit));
-    line->setText(VatColumn, QString::number(values.vat));
-    for (int c : {PriceColumn, QuantityColumn, TotalColumn})
-        line->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    return m_panel->list();
 }
 
 void frmDocumentiFiscali::fnListItems(qint64 document)
@@ -350,21 +344,19 @@ void frmDocumentiFiscali::fnListItems(qint64 document)
     rows.addBindValue(document);
     if (document != 0 && rows.exec()) {
         while (rows.next()) {
-            auto *line = new QTreeWidgetItem(m_rows);
-            mdlListView::fnSetItemKey(
-                line, mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixDatabase,
-                                                 mdlListView::DefaultInfix,
-                                                 rows.value(0).toLongLong(), 0));
             // The row keeps its menu item: made definitive later, it moves that item's stock.
-            showLine(line, {.item = rows.value(9).toLongLong(),
-                            .internalCode = rows.value(1).toString(),
-                            .barcode = rows.value(6).toString(),
-                            .description = rows.value(2).toString(),
-                            .price = Money::fromStored(rows.value(3)),
-                            .quantity = Quantity::fromStored(rows.value(4)),
-                            .total = Money::fromStored(rows.value(5)),
-                            .unit = rows.value(7).toLongLong(),
-                            .vat = rows.value(8).toLongLong()});
+            m_rows->append(
+                {.key = m_rows->makeKey(mdlListView::PrefixDatabase, mdlListView::DefaultInfix,
+                                        rows.value(0).toLongLong(), 0),
+                 .item = rows.value(9).toLongLong(),
+                 .internalCode = rows.value(1).toString(),
+                 .barcode = rows.value(6).toString(),
+                 .description = rows.value(2).toString(),
+                 .price = Money::fromStored(rows.value(3)),
+                 .quantity = Quantity::fromStored(rows.value(4)),
+                 .total = Money::fromStored(rows.value(5)),
+                 .unit = rows.value(7).toLongLong(),
+                 .vat = rows.value(8).toLongLong()});
         }
     }
     m_totals = mdlDocumenti::fnTotals(
@@ -372,64 +364,34 @@ void frmDocumentiFiscali::fnListItems(qint64 document)
     fnRefreshButtons();
 }
 
-QList<mdlDocumenti::Line> frmDocumentiFiscali::fnLines() const
+const QList<mdlDocumenti::Line> &frmDocumentiFiscali::fnLines() const
 {
-    QList<mdlDocumenti::Line> lines;
-    for (int i = 0; i < m_rows->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *line = m_rows->topLevelItem(i);
-        const auto amount = [line](int column) {
-            return Money::fromText(line->text(column)).value_or(Money());
-        };
-        lines << mdlDocumenti::Line{.item = line->text(ItemColumn).toLongLong(),
-                                    .internalCode = line->text(InternalCodeColumn),
-                                    .barcode = line->text(BarcodeColumn),
-                                    .description = line->text(DescriptionColumn),
-                                    .price = amount(PriceColumn),
-                                    .quantity = RowListPanel::fnQuantity(line, QuantityColumn),
-                                    .total = amount(TotalColumn),
-                                    .unit = line->text(UnitColumn).toLongLong(),
-                                    .vat = line->text(VatColumn).toLongLong()};
-    }
-    return lines;
+    return m_rows->lines();
 }
 
-bool frmDocumentiFiscali::fnAddItem(const QVariantList &row)
+bool frmDocumentiFiscali::fnAddItem(const ItemLine &line)
 {
-    const auto slot = [&row](int index) {
-        return index < row.size() ? row.at(index).toString() : QString();
-    };
-    QTreeWidgetItem *edited = nullptr;
-    if (!slot(frmRiga::Key).isEmpty()) {
-        edited = mdlListView::fnFindItem(m_rows, slot(frmRiga::Key));
-        if (!edited)
+    int edited = -1;
+    if (!line.key.isEmpty()) {
+        edited = m_rows->rowOfKey(line.key);
+        if (edited < 0)
             return false;
     }
-    const Quantity quantity = Quantity::fromStored(row.value(frmRiga::Quantity));
-    const Money price = Money::fromStored(row.value(frmRiga::Price));
     // The document's total, the sum of its rows, must stay an amount the program holds.
-    const std::optional<Money> total =
-        RowListPanel::fnTotalThatFits(m_rows, TotalColumn, edited, price, quantity);
+    const std::optional<Money> total = m_rows->totalThatFits(edited, line.price, line.quantity);
     if (!total)
         return false;
-    QTreeWidgetItem *line = edited;
-    if (!line) {
-        line = new QTreeWidgetItem(m_rows);
-        mdlListView::fnSetItemKey(line,
-                                  mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixHand,
-                                                             mdlListView::DefaultInfix,
-                                                             slot(frmRiga::Item).toLongLong(), 0));
+    ItemLine shown = line;
+    // The total is worked out again here, to the cent, whatever the line carried.
+    shown.total = *total;
+    if (edited >= 0) {
+        m_rows->replace(edited, shown);
+    } else {
+        shown.key =
+            m_rows->makeKey(mdlListView::PrefixHand, mdlListView::DefaultInfix, line.item, 0);
+        edited = m_rows->append(shown);
     }
-    // The total is worked out again here, to the cent, whatever text the row carried.
-    showLine(line, {.item = slot(frmRiga::Item).toLongLong(),
-                    .internalCode = slot(frmRiga::InternalCode),
-                    .barcode = slot(frmRiga::Barcode),
-                    .description = slot(frmRiga::Description),
-                    .price = price,
-                    .quantity = quantity,
-                    .total = *total,
-                    .unit = slot(frmRiga::Unit).toLongLong(),
-                    .vat = slot(frmRiga::Vat).toLongLong()});
-    m_rows->setCurrentItem(line);
+    m_panel->setCurrentRow(edited);
     fnCalculateTotals();
     fnRefreshButtons();
     return true;
@@ -439,29 +401,23 @@ void frmDocumentiFiscali::fnInserisci()
 {
     if (Operation() == EditState::Idle)
         return;
-    frmRiga::fnOpen(this, this, frmRiga::fnNewRow(frmRiga::Vat));
+    frmRiga::fnOpen(this, this);
 }
 
 void frmDocumentiFiscali::fnProprieta()
 {
-    QTreeWidgetItem *line = m_rows->currentItem();
-    if (Operation() == EditState::Idle || !line)
+    const int row = m_panel->currentRow();
+    if (Operation() == EditState::Idle || row < 0)
         return;
-    frmRiga::fnOpen(this, this,
-                    {mdlListView::fnItemKey(line), line->text(ItemColumn),
-                     line->text(InternalCodeColumn), line->text(BarcodeColumn),
-                     line->text(DescriptionColumn),
-                     Money::fromText(line->text(PriceColumn)).value_or(Money()).toStored(),
-                     RowListPanel::fnQuantity(line, QuantityColumn).toVariant(),
-                     line->text(UnitColumn), line->text(TotalColumn), line->text(VatColumn)});
+    frmRiga::fnOpen(this, this, m_rows->line(row));
 }
 
 void frmDocumentiFiscali::fnRimuovi()
 {
-    QTreeWidgetItem *line = m_rows->currentItem();
-    if (Operation() == EditState::Idle || !line)
+    const int row = m_panel->currentRow();
+    if (Operation() == EditState::Idle || row < 0)
         return;
-    delete line;
+    m_rows->remove(row);
     fnCalculateTotals();
     fnRefreshButtons();
 }
@@ -656,12 +612,10 @@ void frmDocumentiFiscali::showTableBill()
     showAddress();
     m_rows->clear();
     // Every order with its ordered quantity and its menu item, so that the bill moves stock.
-    for (const mdlDocumenti::Line &order : mdlDocumenti::fnTableLines(m_tavolo)) {
-        auto *line = new QTreeWidgetItem(m_rows);
-        mdlListView::fnSetItemKey(
-            line, mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixDatabase,
-                                             mdlListView::DefaultInfix, order.order, 0));
-        showLine(line, order);
+    for (mdlDocumenti::Line order : mdlDocumenti::fnTableLines(m_tavolo)) {
+        order.key =
+            m_rows->makeKey(mdlListView::PrefixDatabase, mdlListView::DefaultInfix, order.order, 0);
+        m_rows->append(order);
     }
 }
 
@@ -696,129 +650,112 @@ bool frmDocumentiFiscali::explainTableChange()
     return true;
 }
 
-bool frmDocumentiFiscali::validateDocument()
+mdlDocumenti::FiscalDocument frmDocumentiFiscali::fnDocument() const
 {
-    m_committed.reset();
-    const auto missing = [this](const char *labelKey) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Campo Omesso")),
-                                   labelText(QString::fromLatin1(labelKey)));
-        return false;
-    };
     const RecordSource &document = *dcMain();
-    const qint64 type = document.value(QStringLiteral("IDTipoDocumento")).toLongLong();
-    if (type == 0)
-        return missing("Tipo Documento");
-    if (mdlDocumenti::fnNeedsHolder(type) &&
-        document.value(QStringLiteral("IDIntestatario")).toLongLong() == 0)
-        return missing("Intestatario");
-    if (document.value(QStringLiteral("IDTipoPagamento")).toLongLong() == 0)
-        return missing("Tipo Pagamento");
+    const QString date = boxText("txtData");
     const QString number = boxText("txtNumero");
-    if (!mdlNumber::fnIsNumeric(number) || number.toLongLong() <= 0)
-        return missing("Numero");
-    // The year of the duplicate check and the date of the cash movement: a document has one.
-    const QDate date = mdlNumber::fnTypedDate(boxText("txtData"));
-    if (boxText("txtData").isEmpty())
-        return missing("Data");
-    if (!date.isValid()) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Formato Dati")),
-                                   labelText(QStringLiteral("Data")));
-        return false;
-    }
-    const qint64 self = Operation() == EditState::Modifying ? currentKey() : 0;
-    if (mdlProgressivi::fnNumberTaken(type, number.toLongLong(), date, self)) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Documento Duplicato")));
-        return false;
-    }
-    // What a definitive document wrote is not written twice: it is not saved again.
-    if (self != 0 && mdlDocumenti::fnIsDefinitive(self)) {
-        MessagePresenter::current().present(
-            MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
-            mdlLanguage::fnButton(QStringLiteral("Salva")),
-            ScreenTexts(Section).text(QStringLiteral("Documento Definitivo")));
-        return false;
-    }
-    return true;
+    return {.key = Operation() == EditState::Modifying ? currentKey() : 0,
+            .type = document.value(QStringLiteral("IDTipoDocumento")).toLongLong(),
+            .number = mdlNumber::fnIsNumeric(number) ? number.toLongLong() : 0,
+            .date =
+                date.isEmpty() ? std::nullopt : std::optional<QDate>(mdlNumber::fnTypedDate(date)),
+            .holder = document.value(QStringLiteral("IDIntestatario")).toLongLong(),
+            .payment = document.value(QStringLiteral("IDTipoPagamento")).toLongLong(),
+            // An empty or unreadable discount counts as none.
+            .discount = Money::fromText(boxText("txtSconto")).value_or(Money()),
+            .definitive = document.value(QStringLiteral("bDefinitivo")).toBool(),
+            .notes = document.value(QStringLiteral("sNote")).toString(),
+            .table = Operation() == EditState::Adding ? m_tavolo : 0,
+            .tableRead = m_tableRead};
 }
 
-// The discount, already a positive amount to the cent, takes at most the whole of the rows; the
-// amount due is worked out again from the very discount that is stored.
-bool frmDocumentiFiscali::checkDiscount()
+// The checks of the save before the user is asked to confirm it; the save makes them again.
+bool frmDocumentiFiscali::checkDocument()
 {
-    // No discount is always allowed, even on a refund whose rows total less than 0.
-    const Money discount = Money::fromText(boxText("txtSconto")).value_or(Money());
-    if (discount > Money() && discount > mdlDocumenti::fnTotals(fnLines(), Money()).gross) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Formato Dati")),
-                                   labelText(QStringLiteral("Sconto")));
-        if (QWidget *discountBox = box(QStringLiteral("txtSconto")))
-            discountBox->setFocus();
+    m_saved.reset();
+    const mdlDocumenti::Refusal refusal = mdlDocumenti::fnCheck(fnDocument(), fnLines());
+    if (refusal) {
+        showRefusal(refusal);
         return false;
     }
     fnCalculateTotals();
     return true;
 }
 
-mdlDocumenti::Document frmDocumentiFiscali::documentShown(qint64 key) const
+qint64 frmDocumentiFiscali::saveDocument()
 {
-    const RecordSource &document = *dcMain();
-    return {.key = key,
-            .type = document.value(QStringLiteral("IDTipoDocumento")).toLongLong(),
-            .typeDescription = boxText("cmbTipoDocumento"),
-            .number = boxText("txtNumero").toLongLong(),
-            .date = mdlNumber::fnTypedDate(boxText("txtData")),
-            .holder = document.value(QStringLiteral("IDIntestatario")).toLongLong(),
-            .payment = document.value(QStringLiteral("IDTipoPagamento")).toLongLong(),
-            .due = m_totals.due()};
+    m_saved.reset();
+    const mdlDocumenti::SaveResult result = mdlDocumenti::fnSave(fnDocument(), fnLines());
+    if (result.saved()) {
+        m_totals = result.totals;
+        m_saved = result;
+        return result.key;
+    }
+    switch (result.refusal.check) {
+    case mdlDocumenti::Check::Failed:
+        return -1;
+    case mdlDocumenti::Check::TableChanged:
+        m_tableChange = result.refusal.tableChange;
+        return -1; // explainTableChange tells what changed
+    default:
+        showRefusal(result.refusal);
+        return 0;
+    }
 }
 
-// Inside the save's transaction, after the document's record: the number checked again, the
-// rows, the table's bill and, for a document saved definitive now, stock and cash.
-bool frmDocumentiFiscali::writeDocument(qint64 key)
+// The catalogue's message for a refused save, on the box it names.
+void frmDocumentiFiscali::showRefusal(const mdlDocumenti::Refusal &refusal)
 {
-    m_committed.reset();
-    const mdlDocumenti::Document document = documentShown(key);
-    const bool isNew = Operation() == EditState::Adding;
-    if (mdlProgressivi::fnNumberTaken(document.type, document.number, document.date, key))
-        return false;
-    const QList<mdlDocumenti::Line> lines = fnLines();
-    if (!mdlDocumenti::fnWriteRows(key, lines))
-        return false;
-    qint64 waiter = 0;
-    qint64 table = 0;
-    m_tableChange = mdlTavoli::TableChange::None;
-    if (isNew && m_tavolo != 0) {
-        const qint64 found = mdlDocumenti::fnIssueBill(m_tavolo, m_tableRead, &m_tableChange);
-        if (found == -2)
-            return false;
-        if (found >= 0) {
-            waiter = found;
-            table = m_tavolo;
+    using mdlDocumenti::Check;
+    using mdlDocumenti::DocumentField;
+    static const QHash<DocumentField, QPair<QString, QString>> boxes = {
+        {DocumentField::Type,
+         {QStringLiteral("Tipo Documento"), QStringLiteral("cmbTipoDocumento")}},
+        {DocumentField::Number, {QStringLiteral("Numero"), QStringLiteral("txtNumero")}},
+        {DocumentField::Date, {QStringLiteral("Data"), QStringLiteral("txtData")}},
+        {DocumentField::Holder,
+         {QStringLiteral("Intestatario"), QStringLiteral("cmbIntestatario")}},
+        {DocumentField::Payment,
+         {QStringLiteral("Tipo Pagamento"), QStringLiteral("cmbTipoPagamento")}},
+        {DocumentField::Discount, {QStringLiteral("Sconto"), QStringLiteral("txtSconto")}},
+        {DocumentField::Total, {QStringLiteral("Totale Righe"), QStringLiteral("txtSconto")}},
+    };
+    const QPair<QString, QString> named = boxes.value(refusal.field);
+    switch (refusal.check) {
+    case Check::Missing:
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Campo Omesso")),
+                                   labelText(named.first));
+        break;
+    case Check::Format:
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Formato Dati")),
+                                   labelText(named.first));
+        if (refusal.field == DocumentField::Discount) {
+            if (QWidget *discountBox = box(named.second))
+                discountBox->setFocus();
         }
+        break;
+    case Check::Duplicate:
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Documento Duplicato")));
+        break;
+    case Check::Definitive:
+        MessagePresenter::current().present(
+            MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
+            mdlLanguage::fnButton(QStringLiteral("Salva")),
+            ScreenTexts(Section).text(QStringLiteral("Documento Definitivo")));
+        break;
+    case Check::Failed:
+    case Check::TableChanged:
+    case Check::None:
+        break;
     }
-    const bool definitive = dcMain()->value(QStringLiteral("bDefinitivo")).toBool();
-    const bool cash =
-        definitive && mdlDocumenti::fnEffect(document.type) != mdlDocumenti::Effect::None;
-    if (definitive) {
-        const ScreenTexts texts(Section);
-        if (!mdlDocumenti::fnWriteDefinitiveEffects(document, lines, waiter,
-                                                    texts.text(QStringLiteral("Carico")),
-                                                    texts.text(QStringLiteral("Scarico"))))
-            return false;
-    }
-    m_committed = Committed{.isNew = isNew,
-                            .type = document.type,
-                            .number = document.number,
-                            .table = table,
-                            .cash = cash,
-                            .key = key};
-    return true;
 }
 
 // Once the save is committed: the type's counter, the floor plan's table and the cash book.
 void frmDocumentiFiscali::afterCommit(qint64 key)
 {
-    const std::optional<Committed> saved = m_committed;
-    m_committed.reset();
+    const std::optional<mdlDocumenti::SaveResult> saved = m_saved;
+    m_saved.reset();
     if (!saved || saved->key != key) {
         fnListItems(currentKey()); // a deletion: the list follows the record shown now
         showAddress();
@@ -826,7 +763,7 @@ void frmDocumentiFiscali::afterCommit(qint64 key)
     }
     // The document is saved; a counter that could not follow is said, not passed over (the
     // next proposal still looks past the numbers the year has used).
-    if (saved->isNew && !mdlProgressivi::fnSetCounter(saved->type, saved->number))
+    if (!saved->counterKept)
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
                                    AppState::instance().settingsFile);
     if (saved->table != 0) {
@@ -834,16 +771,10 @@ void frmDocumentiFiscali::afterCommit(qint64 key)
             m_host->fnRefreshTavolo(saved->table);
         m_tavolo = 0;
     }
-    if (saved->cash) {
-        QSqlQuery movement(mdlDatabase::fnMainDatabase());
-        movement.prepare(QStringLiteral("SELECT IDMovimentoCassa FROM tblMovimentiCassa WHERE "
-                                        "IDDocumentoFiscale = ? ORDER BY IDMovimentoCassa DESC"));
-        movement.addBindValue(key);
-        if (movement.exec() && movement.next()) {
-            if (auto *cashBook = dynamic_cast<Screen *>(
-                    mdlIDE::fnFindChild(QStringLiteral("frmMovimentiCassa"))))
-                cashBook->fnCallFindRecord(movement.value(0).toLongLong());
-        }
+    if (saved->cashMovement != 0) {
+        if (auto *cashBook =
+                dynamic_cast<Screen *>(mdlIDE::fnFindChild(QStringLiteral("frmMovimentiCassa"))))
+            cashBook->fnCallFindRecord(saved->cashMovement);
     }
     fnListItems(key);
     showAddress();

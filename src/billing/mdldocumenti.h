@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/itemline.h"
 #include "dining/mdltavoli.h"
 #include "settings/money.h"
 #include "settings/quantity.h"
@@ -25,20 +26,9 @@ Effect fnEffect(qint64 documentType);
 // Only the receipt may be made out to nobody.
 bool fnNeedsHolder(qint64 documentType);
 
-// One row of a document as the screen lists it.
-struct Line
-{
-    qint64 item = 0; // the menu item it was made from; 0 for a free-text row
-    QString internalCode = {};
-    QString barcode = {};
-    QString description = {};
-    Money price = {}; // unit price, VAT included
-    Quantity quantity = {};
-    Money total = {}; // VAT included
-    qint64 unit = 0;
-    qint64 vat = 0;   // IDAliquotaIVA; a key that names no rate counts as no VAT
-    qint64 order = 0; // the table's order row it was taken from; 0 for any other
-};
+// One row of a document: the line every list of items shares. A document's row keeps its menu
+// item (0 for a free-text row) and, taken from a table's orders, the order row (order).
+using Line = ItemLine;
 
 // The VAT of one rate of a document: the rows at that rate summed first, the net taken out of
 // that sum once by Money::netOf, rounded by the program's one rule written in settings/money.h.

@@ -1034,13 +1034,22 @@ void RecordEditor::onSalva()
         return;
     // The key, the record and what goes with it are written in one transaction: all or nothing.
     qint64 key = 0;
-    const bool written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
-        key = m_operation == EditState::Adding ? mdlDatabase::fnGetFreeID(m_definition.table)
-                                               : m_key->text().toLongLong();
-        return key > 0 && m_source->setValue(m_definition.keyField, key) &&
-               m_source->writeRecord() &&
-               (!m_definition.steps.afterWrite || m_definition.steps.afterWrite(*this, key));
-    });
+    bool written = false;
+    if (m_definition.steps.write) {
+        key = m_definition.steps.write(*this);
+        if (key == 0)
+            return; // refused, and said why
+        // What the service wrote is the record the edit showed, under its key.
+        written = key > 0 && m_source->setValue(m_definition.keyField, key);
+    } else {
+        written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
+            key = m_operation == EditState::Adding ? mdlDatabase::fnGetFreeID(m_definition.table)
+                                                   : m_key->text().toLongLong();
+            return key > 0 && m_source->setValue(m_definition.keyField, key) &&
+                   m_source->writeRecord() &&
+                   (!m_definition.steps.afterWrite || m_definition.steps.afterWrite(*this, key));
+        });
+    }
     if (!written) {
         // Nothing was written: the edit stays open with what was typed.
         if (!m_definition.steps.explainRefusal || !m_definition.steps.explainRefusal(*this))

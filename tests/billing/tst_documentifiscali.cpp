@@ -4,6 +4,7 @@
 #include "billing/mdldocumenti.h"
 #include "billing/mdlprogressivi.h"
 #include "catalogue/frmriga.h"
+#include "catalogue/itemlinemodel.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "dining/mdltavoli.h"
@@ -30,7 +31,7 @@
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -133,19 +134,24 @@ private:
             check->click();
     }
     // A new row as the row dialog hands it over.
-    static QVariantList row(qint64 item, const QString &description, double price, double quantity,
-                            qint64 vat = 2)
+    static ItemLine row(qint64 item, const QString &description, double price, double quantity,
+                        qint64 vat = 2)
     {
-        return {QString(),
-                item,
-                QString(QStringLiteral("C") + QString::number(item)),
-                QString(),
-                description,
-                price,
-                quantity,
-                QStringLiteral("1"),
-                Money::fromStored(price).times(quantity).text(),
-                QString::number(vat)};
+        const Money amount = Money::fromStored(price);
+        const Quantity count = Quantity::fromStored(quantity);
+        return {.item = item,
+                .internalCode = QStringLiteral("C") + QString::number(item),
+                .description = description,
+                .price = amount,
+                .quantity = count,
+                .total = amount.times(count),
+                .unit = 1,
+                .vat = vat};
+    }
+    // The text the rows' list shows in a row and column.
+    QString shown(int row, int column) const
+    {
+        return m_screen->lvwMain()->model()->index(row, column).data().toString();
     }
     // A new document of a type, holder and rows, not yet saved.
     void compose(qint64 documentType, qint64 holder, bool definitive, const QDate &date = {})
@@ -321,7 +327,7 @@ void tst_DocumentiFiscali::screenShowsTheTotals()
     QCOMPARE(line("txtTotaleIVA")->text(), QStringLiteral("3,11"));
     type("txtSconto", QStringLiteral("2,20"));
     QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("20,00"));
-    m_screen->lvwMain()->setCurrentItem(m_screen->lvwMain()->topLevelItem(10));
+    m_screen->lvwMain()->setCurrentIndex(m_screen->lvwMain()->model()->index(10, 1));
     m_screen->fnRimuovi();
     QCOMPARE(line("txtTotaleRighe")->text(), QStringLiteral("9,09"));
     QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("7,80"));
@@ -445,10 +451,9 @@ void tst_DocumentiFiscali::rowDialogQuantityIsTheOneMoved()
     });
     m_screen->fnInserisci();
     DialogRunner::fnInstall({});
-    QTreeWidgetItem *line = m_screen->lvwMain()->topLevelItem(0);
-    QVERIFY(line);
-    QCOMPARE(line->text(frmDocumentiFiscali::QuantityColumn), quantity);
-    QCOMPARE(line->text(frmDocumentiFiscali::TotalColumn), total);
+    QCOMPARE(m_screen->rows()->size(), 1);
+    QCOMPARE(shown(0, frmDocumentiFiscali::QuantityColumn), quantity);
+    QCOMPARE(shown(0, frmDocumentiFiscali::TotalColumn), total);
     QCOMPARE(m_screen->totals().due().text(), total);
     m_screen->onSalva();
     QCOMPARE(m_screen->Operation(), EditState::Idle);
@@ -470,7 +475,7 @@ void tst_DocumentiFiscali::rowsBeyondWhatAnAmountHoldsRefused()
     compose(mdlFixedRows::DocumentoPreventivo, 5, false);
     QVERIFY(m_screen->fnAddItem(row(0, QStringLiteral("Caviale"), 5e13, 1)));
     QVERIFY(!m_screen->fnAddItem(row(0, QStringLiteral("Tartufo"), 5e13, 1)));
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_screen->rows()->size(), 1);
     QCOMPARE(m_screen->totals().gross, Money::fromCents(5'000'000'000'000'000));
 }
 
@@ -622,9 +627,8 @@ void tst_DocumentiFiscali::provisionalSaveMovesStockOnceDefinitive()
 
     m_screen->onModifica();
     QCOMPARE(m_screen->Operation(), EditState::Modifying);
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
-    QCOMPARE(m_screen->lvwMain()->topLevelItem(0)->text(frmDocumentiFiscali::ItemColumn),
-             QStringLiteral("12"));
+    QCOMPARE(m_screen->rows()->size(), 1);
+    QCOMPARE(shown(0, frmDocumentiFiscali::ItemColumn), QStringLiteral("12"));
     tickDefinitive(true);
     m_screen->onSalva();
     QCOMPARE(m_screen->Operation(), EditState::Idle);
@@ -734,7 +738,7 @@ void tst_DocumentiFiscali::failedSaveLeavesNothing()
     m_screen->onSalva();
     // The edit stays open with what was typed; nothing is written, not even the counter.
     QCOMPARE(m_screen->Operation(), EditState::Adding);
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_screen->rows()->size(), 1);
     QCOMPARE(m_screen->tavolo(), 3);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 0);
@@ -922,7 +926,7 @@ void tst_DocumentiFiscali::deletion()
         QCOMPARE(presenter.boxes.size(), 1); // the confirmation
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 0);
-        QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 0);
+        QCOMPARE(m_screen->rows()->size(), 0);
         return;
     }
     QCOMPARE(presenter.boxes.size(), 1);
@@ -972,11 +976,10 @@ void tst_DocumentiFiscali::billFromTable()
     QVERIFY(m_screen->findChild<QPlainTextEdit *>(QStringLiteral("txtIndirizzo"))
                 ->toPlainText()
                 .startsWith(QStringLiteral("Via Roma 1\n40100 Bologna (BO)")));
-    QTreeWidget *rows = m_screen->lvwMain();
-    QCOMPARE(rows->topLevelItemCount(), 2);
-    QCOMPARE(rows->topLevelItem(0)->text(frmDocumentiFiscali::ItemColumn), QStringLiteral("12"));
-    QCOMPARE(rows->topLevelItem(0)->text(frmDocumentiFiscali::QuantityColumn), QStringLiteral("2"));
-    QCOMPARE(rows->topLevelItem(1)->text(frmDocumentiFiscali::ItemColumn), QStringLiteral("20"));
+    QCOMPARE(m_screen->rows()->size(), 2);
+    QCOMPARE(shown(0, frmDocumentiFiscali::ItemColumn), QStringLiteral("12"));
+    QCOMPARE(shown(0, frmDocumentiFiscali::QuantityColumn), QStringLiteral("2"));
+    QCOMPARE(shown(1, frmDocumentiFiscali::ItemColumn), QStringLiteral("20"));
     QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("28,90"));
     QCOMPARE(line("txtTotaleIVA")->text(), QStringLiteral("4,81")); // 4,40 + 0,41
 
@@ -1002,7 +1005,7 @@ void tst_DocumentiFiscali::billFromTable()
     m_screen->setTavolo(3);
     m_screen->fnConto();
     QCOMPARE(line("txtNumero")->text(), QStringLiteral("43"));
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 2);
+    QCOMPARE(m_screen->rows()->size(), 2);
 }
 
 // Cancelling the bill leaves the table as it was and forgets it; a table without orders or
@@ -1017,7 +1020,7 @@ void tst_DocumentiFiscali::billCancelledLeavesTheTable()
     m_screen->setPrForm(&floorPlan);
     m_screen->setTavolo(8);
     m_screen->fnConto();
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 0);
+    QCOMPARE(m_screen->rows()->size(), 0);
     QCOMPARE(m_screen->dcMain()->value(QStringLiteral("IDIntestatario")).toLongLong(), 0);
     QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("0,00"));
     m_screen->onAnnulla();
@@ -1118,7 +1121,7 @@ void tst_DocumentiFiscali::billRefusedWhenTheTableChangedMeanwhile()
     QVERIFY(message.endsWith(mdlTavoli::fnSituationName(mdlFixedRows::SituazioneContoRichiesto)));
     QCOMPARE(m_screen->Operation(), EditState::Adding);
     QCOMPARE(m_screen->tavolo(), 3);
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), rowsShown);
+    QCOMPARE(m_screen->rows()->size(), rowsShown);
     QVERIFY(floorPlan.redrawn.isEmpty());
     m_screen->onSalva();
     QCOMPARE(m_screen->Operation(), EditState::Idle);
@@ -1298,9 +1301,8 @@ void tst_DocumentiFiscali::numberButtonOpensTheSearch()
     emit number->clicked();
     QCOMPARE(opened, 1);
     QCOMPARE(line("txtNumero")->text(), QStringLiteral("8"));
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
-    QCOMPARE(m_screen->lvwMain()->topLevelItem(0)->text(frmDocumentiFiscali::DescriptionColumn),
-             QStringLiteral("Caffè"));
+    QCOMPARE(m_screen->rows()->size(), 1);
+    QCOMPARE(shown(0, frmDocumentiFiscali::DescriptionColumn), QStringLiteral("Caffè"));
     // While a document is edited the search stays shut.
     m_screen->onNuovo();
     m_screen->fnCercaNumero();
