@@ -32,15 +32,27 @@ constexpr int TableOrders = 30;
 constexpr qint64 BilledTable = 1;
 const QDate FirstDay(2023, 1, 1);
 
-// Answers every confirmation with Yes, as the user pressing Sì.
+// Answers every confirmation with Yes, as the user pressing Sì, and keeps the last message
+// that was not a question, to say why a save was refused.
 class YesPresenter : public MessagePresenter
 {
 public:
-    int present(Icon, Buttons buttons, const QString &, const QString &) override
+    int present(Icon, Buttons buttons, const QString &, const QString &text) override
     {
-        return buttons == Buttons::YesNo ? ResultYes : ResultOk;
+        if (buttons == Buttons::YesNo)
+            return ResultYes;
+        lastMessage = text.toStdString();
+        return ResultOk;
     }
+    std::string lastMessage;
 };
+
+YesPresenter *presenter = nullptr;
+
+std::string refusal()
+{
+    return "the save was refused: " + (presenter ? presenter->lastMessage : std::string());
+}
 
 void fillRestaurant()
 {
@@ -130,8 +142,10 @@ void BM_ServiceReceipt(benchmark::State &state)
             .payment = 1,
             .definitive = true};
         state.ResumeTiming();
-        if (!mdlDocumenti::fnSave(receipt, lines).saved())
+        if (!mdlDocumenti::fnSave(receipt, lines).saved()) {
             state.SkipWithError("the save was refused");
+            break;
+        }
     }
 }
 
@@ -155,8 +169,10 @@ void BM_SaveReceipt(benchmark::State &state)
         composeReceipt(documents);
         state.ResumeTiming();
         documents.onSalva();
-        if (documents.Operation() != EditState::Idle)
-            state.SkipWithError("the save was refused");
+        if (documents.Operation() != EditState::Idle) {
+            state.SkipWithError(refusal().c_str());
+            break;
+        }
     }
 }
 
@@ -239,8 +255,10 @@ void BM_TableBill(benchmark::State &state)
         documents.fnSetValue(QStringLiteral("IDTipoPagamento"), 1);
         documents.fnProposeNumber();
         documents.onSalva();
-        if (documents.Operation() != EditState::Idle)
-            state.SkipWithError("the save was refused");
+        if (documents.Operation() != EditState::Idle) {
+            state.SkipWithError(refusal().c_str());
+            break;
+        }
     }
     state.counters["rows"] = double(documents.rows()->size());
 }
@@ -254,8 +272,9 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     BenchData::fnOpenProgramFolder(folder.path());
     fillRestaurant();
-    YesPresenter presenter;
-    MessagePresenter::install(&presenter);
+    YesPresenter yes;
+    presenter = &yes;
+    MessagePresenter::install(&yes);
 
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("save/bare SQL: receipt of 50 rows, stock, movements, cash",

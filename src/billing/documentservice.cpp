@@ -85,18 +85,12 @@ bool writeRecord(qint64 key, bool isNew, const FiscalDocument &document, qint64 
     return write.exec() && write.numRowsAffected() == 1;
 }
 
-qint64 cashMovementOf(qint64 document)
-{
-    QSqlQuery movement(mdlDatabase::fnMainDatabase());
-    movement.prepare(QStringLiteral("SELECT IDMovimentoCassa FROM tblMovimentiCassa WHERE "
-                                    "IDDocumentoFiscale = ? ORDER BY IDMovimentoCassa DESC"));
-    movement.addBindValue(document);
-    return movement.exec() && movement.next() ? movement.value(0).toLongLong() : 0;
-}
-
 } // namespace
 
-Refusal fnCheck(const FiscalDocument &document, const QList<Line> &lines)
+namespace {
+
+// The checks that need nothing but the document and its lines.
+Refusal checkValues(const FiscalDocument &document, const QList<Line> &lines)
 {
     const std::optional<QList<Line>> priced = pricedLines(lines);
     // No discount is always allowed, even on a refund whose rows total less than 0.
@@ -119,14 +113,28 @@ Refusal fnCheck(const FiscalDocument &document, const QList<Line> &lines)
         return refuse(Check::Format, DocumentField::Date);
     if (!priced)
         return refuse(Check::Format, DocumentField::Total);
-    bool read = true;
-    if (mdlProgressivi::fnNumberTaken(document.type, document.number, *document.date, document.key,
-                                      &read))
-        return refuse(read ? Check::Duplicate : Check::Failed, DocumentField::Number);
+    return {};
+}
+
+// The checks against what is stored; the save makes them inside its transaction, so that
+// nothing slips in between them and its write.
+Refusal checkStored(const FiscalDocument &document)
+{
+    Refusal refusal;
+    if (!fnTakeNumber(document, &refusal))
+        return refusal;
     // What a definitive document wrote is not written twice: it is not saved again.
     if (document.key != 0 && fnIsDefinitive(document.key))
         return refuse(Check::Definitive);
     return {};
+}
+
+} // namespace
+
+Refusal fnCheck(const FiscalDocument &document, const QList<Line> &lines)
+{
+    const Refusal refusal = checkValues(document, lines);
+    return refusal ? refusal : checkStored(document);
 }
 
 std::optional<qint64> fnTakeNumber(const FiscalDocument &document, Refusal *refusal)
@@ -145,13 +153,16 @@ std::optional<qint64> fnTakeNumber(const FiscalDocument &document, Refusal *refu
 SaveResult fnSave(const FiscalDocument &document, const QList<Line> &lines)
 {
     SaveResult result;
-    result.refusal = fnCheck(document, lines);
+    result.refusal = checkValues(document, lines);
     if (result.refusal)
         return result;
     const QList<Line> priced = *pricedLines(lines);
     result.totals = fnTotals(priced, document.discount);
     const bool isNew = document.key == 0;
+    // What is read for the write is read before it, so that the transaction stays short.
     const ScreenTexts texts(Section);
+    const QString loadWord = texts.text(QStringLiteral("Carico"));
+    const QString unloadWord = texts.text(QStringLiteral("Scarico"));
     Document stored{.key = document.key,
                     .type = document.type,
                     .typeDescription = typeDescription(document.type),
@@ -162,18 +173,15 @@ SaveResult fnSave(const FiscalDocument &document, const QList<Line> &lines)
     qint64 table = 0;
     const bool written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
         table = 0;
-        // Checked again inside the transaction: another terminal may have saved meanwhile.
-        if (!isNew && fnIsDefinitive(document.key)) {
-            result.refusal = refuse(Check::Definitive);
+        result.cashMovement = 0;
+        result.refusal = checkStored(document);
+        if (result.refusal)
             return false;
-        }
-        const std::optional<qint64> number = fnTakeNumber(document, &result.refusal);
-        if (!number)
-            return false;
-        stored.number = *number;
+        stored.number = document.number;
         stored.key =
             isNew ? mdlDatabase::fnGetFreeID(QStringLiteral("tblDocumentiFiscali")) : document.key;
-        if (stored.key <= 0 || !writeRecord(stored.key, isNew, document, *number, result.totals) ||
+        if (stored.key <= 0 ||
+            !writeRecord(stored.key, isNew, document, stored.number, result.totals) ||
             !fnWriteRows(stored.key, priced))
             return false;
         qint64 waiter = 0;
@@ -190,12 +198,11 @@ SaveResult fnSave(const FiscalDocument &document, const QList<Line> &lines)
                 table = document.table;
             }
         }
-        return !document.definitive ||
-               fnWriteDefinitiveEffects(stored, priced, waiter,
-                                        texts.text(QStringLiteral("Carico")),
-                                        texts.text(QStringLiteral("Scarico")));
+        return !document.definitive || fnWriteDefinitiveEffects(stored, priced, waiter, loadWord,
+                                                                unloadWord, &result.cashMovement);
     });
     if (!written) {
+        result.cashMovement = 0;
         if (!result.refusal)
             result.refusal = refuse(Check::Failed);
         return result;
@@ -203,8 +210,6 @@ SaveResult fnSave(const FiscalDocument &document, const QList<Line> &lines)
     result.key = stored.key;
     result.number = stored.number;
     result.table = table;
-    if (document.definitive && fnEffect(document.type) != Effect::None)
-        result.cashMovement = cashMovementOf(stored.key);
     // The document is saved; the counter follows it once committed (the next proposal still
     // looks past the numbers the year has used when it could not).
     if (isNew)

@@ -80,8 +80,10 @@ bool fnWriteRows(qint64 document, const QList<Line> &lines);
 // for a load and an unload, and one cash movement of the amount due paid by waiter (0: none),
 // on the side of the money's way; an amount due below 0 goes to the other side as a positive
 // amount. Nothing for the other types.
+// cashMovement (if given) receives the key of the cash movement written, 0 for none.
 bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines, qint64 waiter,
-                              const QString &loadWord, const QString &unloadWord);
+                              const QString &loadWord, const QString &unloadWord,
+                              qint64 *cashMovement = nullptr);
 
 // "[Fattura n.12] Scarico n. 2"
 QString fnStockText(const QString &typeDescription, qint64 number, const QString &word,

@@ -33,5 +33,7 @@ struct ItemLine
     // The line's total worked out again from its price and quantity; nothing beyond the
     // largest amount.
     std::optional<Money> computedTotal() const { return price.checkedTimes(quantity); }
+    // "Servito": everything ordered has been served.
+    bool isServed() const { return served == quantity; }
     bool operator==(const ItemLine &) const = default;
 };

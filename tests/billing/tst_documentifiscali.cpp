@@ -85,6 +85,7 @@ private slots:
     void holderFoundByField_data();
     void holderFoundByField();
     void openingTheScreenLeavesNoMemoryBehind();
+    void receiptsComposedOneAfterAnother();
 
 private:
     // A floor plan that records which tables it was asked to redraw.
@@ -1383,6 +1384,30 @@ void tst_DocumentiFiscali::openingTheScreenLeavesNoMemoryBehind()
                             .arg(many.blocks)
                             .arg(many.bytes)
                             .arg(Many)));
+}
+
+// Receipts composed one after the other on the same screen, as a till does all day: each is
+// saved with the next number, its rows and its cash movement.
+void tst_DocumentiFiscali::receiptsComposedOneAfterAnother()
+{
+    RecordingPresenter presenter;
+    open();
+    for (int n = 1; n <= 3; ++n) {
+        m_screen->onNuovo();
+        m_screen->fnSetValue(QStringLiteral("IDTipoDocumento"), mdlFixedRows::DocumentoScontrino);
+        m_screen->fnSetValue(QStringLiteral("IDTipoPagamento"), 1);
+        m_screen->fnProposeNumber();
+        m_screen->fnSetValue(QStringLiteral("bDefinitivo"), true);
+        QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 1, 1)));
+        QVERIFY(m_screen->fnAddItem(row(20, QStringLiteral("Tiramisù"), 4.5, 1, 2)));
+        presenter.boxes.clear();
+        m_screen->onSalva();
+        QCOMPARE(presenter.boxes.size(), 1); // "Confermi l'operazione?" only
+        QCOMPARE(m_screen->Operation(), EditState::Idle);
+        QCOMPARE(count(QStringLiteral("SELECT MAX(lNumero) FROM tblDocumentiFiscali")), n);
+    }
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 6);
+    QCOMPARE(cash().size(), 3);
 }
 
 QTEST_MAIN(tst_DocumentiFiscali)
