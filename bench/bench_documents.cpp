@@ -49,9 +49,11 @@ public:
 
 YesPresenter *presenter = nullptr;
 
-std::string refusal()
+std::string refusal(const frmDocumentiFiscali &documents)
 {
-    return "the save was refused: " + (presenter ? presenter->lastMessage : std::string());
+    const mdlDocumenti::FiscalDocument shown = documents.fnDocument();
+    return "the save of number " + std::to_string(shown.number) + " was refused: " +
+           (presenter ? presenter->lastMessage : std::string());
 }
 
 void fillRestaurant()
@@ -170,7 +172,7 @@ void BM_SaveReceipt(benchmark::State &state)
         state.ResumeTiming();
         documents.onSalva();
         if (documents.Operation() != EditState::Idle) {
-            state.SkipWithError(refusal().c_str());
+            state.SkipWithError(refusal(documents).c_str());
             break;
         }
     }
@@ -256,7 +258,7 @@ void BM_TableBill(benchmark::State &state)
         documents.fnProposeNumber();
         documents.onSalva();
         if (documents.Operation() != EditState::Idle) {
-            state.SkipWithError(refusal().c_str());
+            state.SkipWithError(refusal(documents).c_str());
             break;
         }
     }

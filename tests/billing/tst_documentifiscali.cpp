@@ -1,3 +1,4 @@
+#include "billing/documentservice.h"
 #include "billing/frmcercadocumenti.h"
 #include "billing/frmdocumentifiscali.h"
 #include "billing/frmmovimenticassa.h"
@@ -1391,8 +1392,16 @@ void tst_DocumentiFiscali::openingTheScreenLeavesNoMemoryBehind()
 void tst_DocumentiFiscali::receiptsComposedOneAfterAnother()
 {
     RecordingPresenter presenter;
+    for (qint64 number : {1, 2}) {
+        const mdlDocumenti::FiscalDocument saved{.type = mdlFixedRows::DocumentoScontrino,
+                                                 .number = number,
+                                                 .date = QDate::currentDate(),
+                                                 .payment = 1,
+                                                 .definitive = true};
+        QVERIFY(mdlDocumenti::fnSave(saved, {row(12, QStringLiteral("Spaghetti"), 1, 1)}).saved());
+    }
     open();
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 3; n <= 5; ++n) {
         m_screen->onNuovo();
         m_screen->fnSetValue(QStringLiteral("IDTipoDocumento"), mdlFixedRows::DocumentoScontrino);
         m_screen->fnSetValue(QStringLiteral("IDTipoPagamento"), 1);
@@ -1406,8 +1415,8 @@ void tst_DocumentiFiscali::receiptsComposedOneAfterAnother()
         QCOMPARE(m_screen->Operation(), EditState::Idle);
         QCOMPARE(count(QStringLiteral("SELECT MAX(lNumero) FROM tblDocumentiFiscali")), n);
     }
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 6);
-    QCOMPARE(cash().size(), 3);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 8);
+    QCOMPARE(cash().size(), 5);
 }
 
 QTEST_MAIN(tst_DocumentiFiscali)
