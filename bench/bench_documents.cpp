@@ -52,8 +52,8 @@ YesPresenter *presenter = nullptr;
 std::string refusal(const frmDocumentiFiscali &documents)
 {
     const mdlDocumenti::FiscalDocument shown = documents.fnDocument();
-    return "the save of number " + std::to_string(shown.number) + " was refused: " +
-           (presenter ? presenter->lastMessage : std::string());
+    return "the save of number " + std::to_string(shown.number) +
+           " was refused: " + (presenter ? presenter->lastMessage : std::string());
 }
 
 void fillRestaurant()
@@ -190,7 +190,9 @@ void BM_BareReceipt(benchmark::State &state)
         max.next();
         return max.value(0).toLongLong() + 1;
     };
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    // Dated in a year of their own: their numbers (900000 on) must not become this year's
+    // highest, whose next the screen proposes in its six-digit box.
+    const QString today = QStringLiteral("2022-06-30");
     for (auto _ : state) {
         db.transaction();
         const qint64 document = next("tblDocumentiFiscali", "IDDocumentoFiscale");
