@@ -1,10 +1,13 @@
 // The fiscal documents over 200,000 documents, 1,000,000 rows and 1,000,000 stock movements: a
-// definitive receipt of 50 rows saved through the screen, beside the bare SQL doing the same
-// inserts and updates in one transaction, and the bill of a table of 30 orders.
+// definitive receipt of 50 rows saved through the documents' save (mdlDocumenti::fnSave) and
+// through the screen, beside the bare SQL doing the same inserts and updates in one transaction,
+// and the bill of a table of 30 orders.
 
 #include "benchdata.h"
+#include "billing/documentservice.h"
 #include "billing/frmdocumentifiscali.h"
-#include "catalogue/frmriga.h"
+#include "billing/mdlprogressivi.h"
+#include "catalogue/itemlinemodel.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "settings/messagepresenter.h"
@@ -13,7 +16,6 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -30,15 +32,29 @@ constexpr int TableOrders = 30;
 constexpr qint64 BilledTable = 1;
 const QDate FirstDay(2023, 1, 1);
 
-// Answers every confirmation with Yes, as the user pressing Sì.
+// Answers every confirmation with Yes, as the user pressing Sì, and keeps the last message
+// that was not a question, to say why a save was refused.
 class YesPresenter : public MessagePresenter
 {
 public:
-    int present(Icon, Buttons buttons, const QString &, const QString &) override
+    int present(Icon, Buttons buttons, const QString &, const QString &text) override
     {
-        return buttons == Buttons::YesNo ? ResultYes : ResultOk;
+        if (buttons == Buttons::YesNo)
+            return ResultYes;
+        lastMessage = text.toStdString();
+        return ResultOk;
     }
+    std::string lastMessage;
 };
+
+YesPresenter *presenter = nullptr;
+
+std::string refusal(const frmDocumentiFiscali &documents)
+{
+    const mdlDocumenti::FiscalDocument shown = documents.fnDocument();
+    return "the save of number " + std::to_string(shown.number) +
+           " was refused: " + (presenter ? presenter->lastMessage : std::string());
+}
 
 void fillRestaurant()
 {
@@ -92,18 +108,47 @@ frmDocumentiFiscali &screen()
     return *shown;
 }
 
-QVariantList rowOf(int item)
+ItemLine rowOf(int item)
 {
-    QVariantList values;
-    for (int slot = 0; slot <= frmRiga::Vat; ++slot)
-        values << QString();
-    values[frmRiga::Item] = item;
-    values[frmRiga::Description] = QString(QStringLiteral("Voce ") + QString::number(item));
-    values[frmRiga::Price] = 3.5 + item % 7;
-    values[frmRiga::Quantity] = 1 + item % 3;
-    values[frmRiga::Unit] = QStringLiteral("1");
-    values[frmRiga::Vat] = QString::number(1 + item % 3);
-    return values;
+    const Money price = Money::fromCents(350 + 100 * (item % 7));
+    const Quantity quantity = Quantity::fromUnits(1 + item % 3);
+    return {.item = item,
+            .description = QStringLiteral("Voce ") + QString::number(item),
+            .price = price,
+            .quantity = quantity,
+            .total = price.times(quantity),
+            .unit = 1,
+            .vat = 1 + item % 3};
+}
+
+QList<ItemLine> receiptLines()
+{
+    QList<ItemLine> lines;
+    for (int i = 1; i <= RowsPerSave; ++i)
+        lines << rowOf(1 + (i * 37) % Items);
+    return lines;
+}
+
+// A definitive receipt of 50 rows saved through the documents' save, as the screen and a
+// table's bill call it.
+void BM_ServiceReceipt(benchmark::State &state)
+{
+    const QList<ItemLine> lines = receiptLines();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QDate today = QDate::currentDate();
+        const mdlDocumenti::FiscalDocument receipt{
+            .type = mdlFixedRows::DocumentoScontrino,
+            .number = mdlProgressivi::fnProposedNumber(mdlFixedRows::DocumentoScontrino, today),
+            .date = today,
+            .payment = 1,
+            .definitive = true};
+        state.ResumeTiming();
+        if (!mdlDocumenti::fnSave(receipt, lines).saved()) {
+            state.SkipWithError("the save was refused");
+            break;
+        }
+    }
 }
 
 // A new definitive receipt of 50 rows on the screen, not yet saved.
@@ -114,8 +159,8 @@ void composeReceipt(frmDocumentiFiscali &documents)
     documents.fnSetValue(QStringLiteral("IDTipoPagamento"), 1);
     documents.fnProposeNumber();
     documents.fnSetValue(QStringLiteral("bDefinitivo"), true);
-    for (int i = 1; i <= RowsPerSave; ++i)
-        documents.fnAddItem(rowOf(1 + (i * 37) % Items));
+    for (const ItemLine &line : receiptLines())
+        documents.fnAddItem(line);
 }
 
 void BM_SaveReceipt(benchmark::State &state)
@@ -126,8 +171,10 @@ void BM_SaveReceipt(benchmark::State &state)
         composeReceipt(documents);
         state.ResumeTiming();
         documents.onSalva();
-        if (documents.Operation() != EditState::Idle)
-            state.SkipWithError("the save was refused");
+        if (documents.Operation() != EditState::Idle) {
+            state.SkipWithError(refusal(documents).c_str());
+            break;
+        }
     }
 }
 
@@ -143,7 +190,9 @@ void BM_BareReceipt(benchmark::State &state)
         max.next();
         return max.value(0).toLongLong() + 1;
     };
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    // Dated in a year of their own: their numbers (900000 on) must not become this year's
+    // highest, whose next the screen proposes in its six-digit box.
+    const QString today = QStringLiteral("2022-06-30");
     for (auto _ : state) {
         db.transaction();
         const qint64 document = next("tblDocumentiFiscali", "IDDocumentoFiscale");
@@ -210,10 +259,12 @@ void BM_TableBill(benchmark::State &state)
         documents.fnSetValue(QStringLiteral("IDTipoPagamento"), 1);
         documents.fnProposeNumber();
         documents.onSalva();
-        if (documents.Operation() != EditState::Idle)
-            state.SkipWithError("the save was refused");
+        if (documents.Operation() != EditState::Idle) {
+            state.SkipWithError(refusal(documents).c_str());
+            break;
+        }
     }
-    state.counters["rows"] = double(documents.lvwMain()->topLevelItemCount());
+    state.counters["rows"] = double(documents.rows()->size());
 }
 
 } // namespace
@@ -225,12 +276,16 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     BenchData::fnOpenProgramFolder(folder.path());
     fillRestaurant();
-    YesPresenter presenter;
-    MessagePresenter::install(&presenter);
+    YesPresenter yes;
+    presenter = &yes;
+    MessagePresenter::install(&yes);
 
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("save/bare SQL: receipt of 50 rows, stock, movements, cash",
                                  BM_BareReceipt)
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("save/definitive receipt of 50 rows through the save",
+                                 BM_ServiceReceipt)
         ->Unit(ms);
     benchmark::RegisterBenchmark("save/definitive receipt of 50 rows on the screen", BM_SaveReceipt)
         ->Unit(ms);

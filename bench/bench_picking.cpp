@@ -52,7 +52,7 @@ void BM_DialogOpened(benchmark::State &state)
 {
     for (auto _ : state) {
         frmRiga dialog;
-        dialog.fnLetRiga(QVariantList(10));
+        dialog.fnLetRiga({});
         dialog.fnInit();
         benchmark::DoNotOptimize(dialog.dcList()->recordCount());
     }
@@ -62,7 +62,7 @@ void BM_DialogOpened(benchmark::State &state)
 void BM_ListNarrowed(benchmark::State &state)
 {
     frmRiga dialog;
-    dialog.fnLetRiga(QVariantList(10));
+    dialog.fnLetRiga({});
     dialog.fnInit();
     const QString typed = QStringLiteral("Voce 12");
     for (auto _ : state) {
@@ -91,7 +91,7 @@ void BM_BareFindByKey(benchmark::State &state)
 void BM_Find(benchmark::State &state, const QString &field, const QString &value, bool exact)
 {
     frmRiga dialog;
-    dialog.fnLetRiga(QVariantList(10));
+    dialog.fnLetRiga({});
     dialog.fnInit();
     for (auto _ : state) {
         dialog.fnFindVoce(field, value, exact);

@@ -3,6 +3,7 @@
 #include "billing/frmcercadocumenti.h"
 #include "billing/mdlprogressivi.h"
 #include "catalogue/frmriga.h"
+#include "catalogue/itemlinemodel.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "editors/frmanagrafichemodal.h"
@@ -10,6 +11,7 @@
 #include "editors/rowlistpanel.h"
 #include "printing/mdlprint.h"
 #include "printing/mdlreport.h"
+#include "settings/appstate.h"
 #include "settings/imagebutton.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdllistview.h"
@@ -25,7 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -221,17 +223,13 @@ EditorDefinition frmDocumentiFiscali::fnDefinition()
                            .reportFileOf = reportFileOf,
                            .proceed = invoiceIssuerKnownOrAccepted};
     definition.steps.validate = [](RecordEditor &editor) {
-        auto &screen = static_cast<frmDocumentiFiscali &>(editor);
-        return screen.checkDiscount() && screen.validateDocument();
+        return static_cast<frmDocumentiFiscali &>(editor).checkDocument();
     };
-    definition.steps.beforeWrite = [](RecordEditor &editor) {
-        return static_cast<frmDocumentiFiscali &>(editor).takeNumber();
-    };
-    definition.steps.afterWrite = [](RecordEditor &editor, qint64 key) {
-        return static_cast<frmDocumentiFiscali &>(editor).writeDocument(key);
+    definition.steps.write = [](RecordEditor &editor) {
+        return static_cast<frmDocumentiFiscali &>(editor).saveDocument();
     };
     definition.steps.explainRefusal = [](RecordEditor &editor) {
-        return static_cast<frmDocumentiFiscali &>(editor).explainRefusal();
+        return static_cast<frmDocumentiFiscali &>(editor).explainTableChange();
     };
     // A definitive document keeps what it wrote: its deletion is refused. Any other goes with
     // its rows, and a cash movement typed against it no longer names it.
@@ -286,8 +284,12 @@ void frmDocumentiFiscali::buildAddress()
 
 void frmDocumentiFiscali::buildRowList()
 {
-    m_panel = new RowListPanel(this, QStringLiteral("SubRighe"), RowColumns);
-    m_rows = m_panel->list();
+    using Field = ItemLineModel::Field;
+    m_rows =
+        new ItemLineModel({Field::Item, Field::InternalCode, Field::Description, Field::Price,
+                           Field::Quantity, Field::Total, Field::Barcode, Field::Unit, Field::Vat},
+                          this);
+    m_panel = new RowListPanel(this, QStringLiteral("SubRighe"), RowColumns, m_rows);
     connect(m_panel, &RowListPanel::inserisci, this, &frmDocumentiFiscali::fnInserisci);
     connect(m_panel, &RowListPanel::proprieta, this, &frmDocumentiFiscali::fnProprieta);
     connect(m_panel, &RowListPanel::rimuovi, this, &frmDocumentiFiscali::fnRimuovi);
@@ -325,19 +327,9 @@ QString frmDocumentiFiscali::boxText(const char *name) const
     return {};
 }
 
-void frmDocumentiFiscali::showLine(QTreeWidgetItem *line, const mdlDocumenti::Line &values)
+QTreeView *frmDocumentiFiscali::lvwMain() const
 {
-    line->setText(ItemColumn, values.item != 0 ? QString::number(values.item) : QString());
-    line->setText(InternalCodeColumn, values.internalCode);
-    line->setText(DescriptionColumn, values.description);
-    line->setText(PriceColumn, values.price.text());
-    RowListPanel::fnSetQuantity(line, QuantityColumn, values.quantity);
-    line->setText(TotalColumn, values.total.text());
-    line->setText(BarcodeColumn, values.barcode);
-    line->setText(UnitColumn, QString::number(values.unit));
-    line->setText(VatColumn, QString::number(values.vat));
-    for (int c : {PriceColumn, QuantityColumn, TotalColumn})
-        line->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    return m_panel->list();
 }
 
 void frmDocumentiFiscali::fnListItems(qint64 document)
@@ -352,21 +344,19 @@ void frmDocumentiFiscali::fnListItems(qint64 document)
     rows.addBindValue(document);
     if (document != 0 && rows.exec()) {
         while (rows.next()) {
-            auto *line = new QTreeWidgetItem(m_rows);
-            mdlListView::fnSetItemKey(
-                line, mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixDatabase,
-                                                 mdlListView::DefaultInfix,
-                                                 rows.value(0).toLongLong(), 0));
             // The row keeps its menu item: made definitive later, it moves that item's stock.
-            showLine(line, {.item = rows.value(9).toLongLong(),
-                            .internalCode = rows.value(1).toString(),
-                            .barcode = rows.value(6).toString(),
-                            .description = rows.value(2).toString(),
-                            .price = Money::fromStored(rows.value(3)),
-                            .quantity = Quantity::fromStored(rows.value(4)),
-                            .total = Money::fromStored(rows.value(5)),
-                            .unit = rows.value(7).toLongLong(),
-                            .vat = rows.value(8).toLongLong()});
+            m_rows->append(
+                {.key = m_rows->makeKey(mdlListView::PrefixDatabase, mdlListView::DefaultInfix,
+                                        rows.value(0).toLongLong(), 0),
+                 .item = rows.value(9).toLongLong(),
+                 .internalCode = rows.value(1).toString(),
+                 .barcode = rows.value(6).toString(),
+                 .description = rows.value(2).toString(),
+                 .price = Money::fromStored(rows.value(3)),
+                 .quantity = Quantity::fromStored(rows.value(4)),
+                 .total = Money::fromStored(rows.value(5)),
+                 .unit = rows.value(7).toLongLong(),
+                 .vat = rows.value(8).toLongLong()});
         }
     }
     m_totals = mdlDocumenti::fnTotals(
@@ -374,74 +364,34 @@ void frmDocumentiFiscali::fnListItems(qint64 document)
     fnRefreshButtons();
 }
 
-// The table's order row a line of the table's bill was taken from; 0 for a line typed by hand
-// and for every line of a document not made from a table.
-qint64 frmDocumentiFiscali::tableOrderOf(const QTreeWidgetItem *line) const
+const QList<mdlDocumenti::Line> &frmDocumentiFiscali::fnLines() const
 {
-    if (m_tavolo == 0 || !mdlListView::fnItemKey(line).startsWith(mdlListView::PrefixDatabase))
-        return 0;
-    return mdlListView::fnItemKeyID(line, false);
+    return m_rows->lines();
 }
 
-QList<mdlDocumenti::Line> frmDocumentiFiscali::fnLines() const
+bool frmDocumentiFiscali::fnAddItem(const ItemLine &line)
 {
-    QList<mdlDocumenti::Line> lines;
-    for (int i = 0; i < m_rows->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *line = m_rows->topLevelItem(i);
-        const auto amount = [line](int column) {
-            return Money::fromText(line->text(column)).value_or(Money());
-        };
-        lines << mdlDocumenti::Line{.item = line->text(ItemColumn).toLongLong(),
-                                    .internalCode = line->text(InternalCodeColumn),
-                                    .barcode = line->text(BarcodeColumn),
-                                    .description = line->text(DescriptionColumn),
-                                    .price = amount(PriceColumn),
-                                    .quantity = RowListPanel::fnQuantity(line, QuantityColumn),
-                                    .total = amount(TotalColumn),
-                                    .unit = line->text(UnitColumn).toLongLong(),
-                                    .vat = line->text(VatColumn).toLongLong(),
-                                    .order = tableOrderOf(line)};
-    }
-    return lines;
-}
-
-bool frmDocumentiFiscali::fnAddItem(const QVariantList &row)
-{
-    const auto slot = [&row](int index) {
-        return index < row.size() ? row.at(index).toString() : QString();
-    };
-    QTreeWidgetItem *edited = nullptr;
-    if (!slot(frmRiga::Key).isEmpty()) {
-        edited = mdlListView::fnFindItem(m_rows, slot(frmRiga::Key));
-        if (!edited)
+    int edited = -1;
+    if (!line.key.isEmpty()) {
+        edited = m_rows->rowOfKey(line.key);
+        if (edited < 0)
             return false;
     }
-    const Quantity quantity = Quantity::fromStored(row.value(frmRiga::Quantity));
-    const Money price = Money::fromStored(row.value(frmRiga::Price));
     // The document's total, the sum of its rows, must stay an amount the program holds.
-    const std::optional<Money> total =
-        RowListPanel::fnTotalThatFits(m_rows, TotalColumn, edited, price, quantity);
+    const std::optional<Money> total = m_rows->totalThatFits(edited, line.price, line.quantity);
     if (!total)
         return false;
-    QTreeWidgetItem *line = edited;
-    if (!line) {
-        line = new QTreeWidgetItem(m_rows);
-        mdlListView::fnSetItemKey(line,
-                                  mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixHand,
-                                                             mdlListView::DefaultInfix,
-                                                             slot(frmRiga::Item).toLongLong(), 0));
+    ItemLine shown = line;
+    // The total is worked out again here, to the cent, whatever the line carried.
+    shown.total = *total;
+    if (edited >= 0) {
+        m_rows->replace(edited, shown);
+    } else {
+        shown.key =
+            m_rows->makeKey(mdlListView::PrefixHand, mdlListView::DefaultInfix, line.item, 0);
+        edited = m_rows->append(shown);
     }
-    // The total is worked out again here, to the cent, whatever text the row carried.
-    showLine(line, {.item = slot(frmRiga::Item).toLongLong(),
-                    .internalCode = slot(frmRiga::InternalCode),
-                    .barcode = slot(frmRiga::Barcode),
-                    .description = slot(frmRiga::Description),
-                    .price = price,
-                    .quantity = quantity,
-                    .total = *total,
-                    .unit = slot(frmRiga::Unit).toLongLong(),
-                    .vat = slot(frmRiga::Vat).toLongLong()});
-    m_rows->setCurrentItem(line);
+    m_panel->setCurrentRow(edited);
     fnCalculateTotals();
     fnRefreshButtons();
     return true;
@@ -451,29 +401,23 @@ void frmDocumentiFiscali::fnInserisci()
 {
     if (Operation() == EditState::Idle)
         return;
-    frmRiga::fnOpen(this, this, frmRiga::fnNewRow(frmRiga::Vat));
+    frmRiga::fnOpen(this, this);
 }
 
 void frmDocumentiFiscali::fnProprieta()
 {
-    QTreeWidgetItem *line = m_rows->currentItem();
-    if (Operation() == EditState::Idle || !line)
+    const int row = m_panel->currentRow();
+    if (Operation() == EditState::Idle || row < 0)
         return;
-    frmRiga::fnOpen(this, this,
-                    {mdlListView::fnItemKey(line), line->text(ItemColumn),
-                     line->text(InternalCodeColumn), line->text(BarcodeColumn),
-                     line->text(DescriptionColumn),
-                     Money::fromText(line->text(PriceColumn)).value_or(Money()).toStored(),
-                     RowListPanel::fnQuantity(line, QuantityColumn).toVariant(),
-                     line->text(UnitColumn), line->text(TotalColumn), line->text(VatColumn)});
+    frmRiga::fnOpen(this, this, m_rows->line(row));
 }
 
 void frmDocumentiFiscali::fnRimuovi()
 {
-    QTreeWidgetItem *line = m_rows->currentItem();
-    if (Operation() == EditState::Idle || !line)
+    const int row = m_panel->currentRow();
+    if (Operation() == EditState::Idle || row < 0)
         return;
-    delete line;
+    m_rows->remove(row);
     fnCalculateTotals();
     fnRefreshButtons();
 }
@@ -589,7 +533,6 @@ void frmDocumentiFiscali::fnProposeNumber()
         return;
     const qint64 type = dcMain()->value(QStringLiteral("IDTipoDocumento")).toLongLong();
     if (type == 0) {
-        m_proposed = 0;
         fnSetValue(QStringLiteral("lNumero"), QVariant());
         setText("txtNumero", QString());
         return;
@@ -670,12 +613,10 @@ void frmDocumentiFiscali::showTableBill()
     showAddress();
     m_rows->clear();
     // Every order with its ordered quantity and its menu item, so that the bill moves stock.
-    for (const mdlDocumenti::Line &order : mdlDocumenti::fnTableLines(m_tavolo)) {
-        auto *line = new QTreeWidgetItem(m_rows);
-        mdlListView::fnSetItemKey(
-            line, mdlListView::fnMakeItemKey(m_rows, mdlListView::PrefixDatabase,
-                                             mdlListView::DefaultInfix, order.order, 0));
-        showLine(line, order);
+    for (mdlDocumenti::Line order : mdlDocumenti::fnTableLines(m_tavolo)) {
+        order.key =
+            m_rows->makeKey(mdlListView::PrefixDatabase, mdlListView::DefaultInfix, order.order, 0);
+        m_rows->append(order);
     }
 }
 
@@ -712,174 +653,114 @@ bool frmDocumentiFiscali::explainTableChange()
     return true;
 }
 
-bool frmDocumentiFiscali::validateDocument()
+mdlDocumenti::FiscalDocument frmDocumentiFiscali::fnDocument() const
 {
-    m_committed.reset();
-    const auto missing = [this](const char *labelKey) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Campo Omesso")),
-                                   labelText(QString::fromLatin1(labelKey)));
-        return false;
-    };
     const RecordSource &document = *dcMain();
-    const qint64 type = document.value(QStringLiteral("IDTipoDocumento")).toLongLong();
-    if (type == 0)
-        return missing("Tipo Documento");
-    if (mdlDocumenti::fnNeedsHolder(type) &&
-        document.value(QStringLiteral("IDIntestatario")).toLongLong() == 0)
-        return missing("Intestatario");
-    if (document.value(QStringLiteral("IDTipoPagamento")).toLongLong() == 0)
-        return missing("Tipo Pagamento");
+    const QString date = boxText("txtData");
     const QString number = boxText("txtNumero");
-    if (!mdlNumber::fnIsNumeric(number) || number.toLongLong() <= 0)
-        return missing("Numero");
-    // The year of the duplicate check and the date of the cash movement: a document has one.
-    const QDate date = mdlNumber::fnTypedDate(boxText("txtData"));
-    if (boxText("txtData").isEmpty())
-        return missing("Data");
-    if (!date.isValid()) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Formato Dati")),
-                                   labelText(QStringLiteral("Data")));
-        return false;
-    }
-    const qint64 self = Operation() == EditState::Modifying ? currentKey() : 0;
-    // A proposed number taken meanwhile moves on when the save takes it; any other is refused
-    // before the confirmation.
-    if (!numberProposed() && mdlProgressivi::fnNumberTaken(type, number.toLongLong(), date, self)) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Documento Duplicato")));
-        return false;
-    }
-    // What a definitive document wrote is not written twice: it is not saved again.
-    if (self != 0 && mdlDocumenti::fnIsDefinitive(self)) {
-        MessagePresenter::current().present(
-            MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
-            mdlLanguage::fnButton(QStringLiteral("Salva")),
-            ScreenTexts(Section).text(QStringLiteral("Documento Definitivo")));
-        return false;
-    }
-    return true;
+    return {.key = Operation() == EditState::Modifying ? currentKey() : 0,
+            .type = document.value(QStringLiteral("IDTipoDocumento")).toLongLong(),
+            .number = mdlNumber::fnIsNumeric(number) ? number.toLongLong() : 0,
+            .numberProposed = Operation() == EditState::Adding && m_proposed != 0 &&
+                              number.toLongLong() == m_proposed,
+            .date =
+                date.isEmpty() ? std::nullopt : std::optional<QDate>(mdlNumber::fnTypedDate(date)),
+            .holder = document.value(QStringLiteral("IDIntestatario")).toLongLong(),
+            .payment = document.value(QStringLiteral("IDTipoPagamento")).toLongLong(),
+            // An empty or unreadable discount counts as none.
+            .discount = Money::fromText(boxText("txtSconto")).value_or(Money()),
+            .definitive = document.value(QStringLiteral("bDefinitivo")).toBool(),
+            .notes = document.value(QStringLiteral("sNote")).toString(),
+            .table = Operation() == EditState::Adding ? m_tavolo : 0,
+            .tableRead = m_tableRead};
 }
 
-// The number shown is the one the program proposed for the new document, not one typed.
-bool frmDocumentiFiscali::numberProposed() const
+// The checks of the save before the user is asked to confirm it; the save makes them again.
+bool frmDocumentiFiscali::checkDocument()
 {
-    return Operation() == EditState::Adding && m_proposed != 0 &&
-           boxText("txtNumero").toLongLong() == m_proposed;
-}
-
-// Inside the save's transaction, before the document's record: a new document takes its
-// number, and shows the one it took when its proposal had been taken meanwhile.
-bool frmDocumentiFiscali::takeNumber()
-{
-    m_numberRefusal = mdlProgressivi::Refusal::None;
-    if (Operation() != EditState::Adding)
-        return true;
-    const bool proposed = numberProposed();
-    const mdlProgressivi::TakenNumber taken = mdlProgressivi::fnTakeNumber(
-        dcMain()->value(QStringLiteral("IDTipoDocumento")).toLongLong(),
-        mdlNumber::fnTypedDate(boxText("txtData")), boxText("txtNumero").toLongLong(), proposed, 0);
-    m_numberRefusal = taken.refusal;
-    if (taken.refusal != mdlProgressivi::Refusal::None)
-        return false;
-    if (proposed)
-        m_proposed = taken.number;
-    fnSetValue(QStringLiteral("lNumero"), taken.number);
-    setText("txtNumero", QString::number(taken.number));
-    return true;
-}
-
-// A save refused for a number typed by hand that another document took meanwhile, or for a
-// table another terminal changed: the user hears which.
-bool frmDocumentiFiscali::explainRefusal()
-{
-    if (m_numberRefusal == mdlProgressivi::Refusal::Taken) {
-        m_numberRefusal = mdlProgressivi::Refusal::None;
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Documento Duplicato")));
-        return true;
-    }
-    return explainTableChange();
-}
-
-// The discount, already a positive amount to the cent, takes at most the whole of the rows; the
-// amount due is worked out again from the very discount that is stored.
-bool frmDocumentiFiscali::checkDiscount()
-{
-    // No discount is always allowed, even on a refund whose rows total less than 0.
-    const Money discount = Money::fromText(boxText("txtSconto")).value_or(Money());
-    if (discount > Money() && discount > mdlDocumenti::fnTotals(fnLines(), Money()).gross) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Formato Dati")),
-                                   labelText(QStringLiteral("Sconto")));
-        if (QWidget *discountBox = box(QStringLiteral("txtSconto")))
-            discountBox->setFocus();
+    m_saved.reset();
+    const mdlDocumenti::Refusal refusal = mdlDocumenti::fnCheck(fnDocument(), fnLines());
+    if (refusal) {
+        showRefusal(refusal);
         return false;
     }
     fnCalculateTotals();
     return true;
 }
 
-mdlDocumenti::Document frmDocumentiFiscali::documentShown(qint64 key) const
+qint64 frmDocumentiFiscali::saveDocument()
 {
-    const RecordSource &document = *dcMain();
-    return {.key = key,
-            .type = document.value(QStringLiteral("IDTipoDocumento")).toLongLong(),
-            .typeDescription = boxText("cmbTipoDocumento"),
-            .number = boxText("txtNumero").toLongLong(),
-            .date = mdlNumber::fnTypedDate(boxText("txtData")),
-            .holder = document.value(QStringLiteral("IDIntestatario")).toLongLong(),
-            .payment = document.value(QStringLiteral("IDTipoPagamento")).toLongLong(),
-            .due = m_totals.due()};
+    m_saved.reset();
+    const mdlDocumenti::SaveResult result = mdlDocumenti::fnSave(fnDocument(), fnLines());
+    if (result.saved()) {
+        m_totals = result.totals;
+        m_saved = result;
+        return result.key;
+    }
+    switch (result.refusal.check) {
+    case mdlDocumenti::Check::Failed:
+        return -1;
+    case mdlDocumenti::Check::TableChanged:
+        m_tableMove = result.refusal.tableMove;
+        return -1; // explainTableChange tells what changed
+    default:
+        showRefusal(result.refusal);
+        return 0;
+    }
 }
 
-// Inside the save's transaction, after the document's record: the number checked again, the
-// rows, the table's bill and, for a document saved definitive now, stock and cash.
-bool frmDocumentiFiscali::writeDocument(qint64 key)
+// The catalogue's message for a refused save, on the box it names.
+void frmDocumentiFiscali::showRefusal(const mdlDocumenti::Refusal &refusal)
 {
-    m_committed.reset();
-    const mdlDocumenti::Document document = documentShown(key);
-    const bool isNew = Operation() == EditState::Adding;
-    if (mdlProgressivi::fnNumberTaken(document.type, document.number, document.date, key))
-        return false;
-    const QList<mdlDocumenti::Line> lines = fnLines();
-    if (!mdlDocumenti::fnWriteRows(key, lines))
-        return false;
-    qint64 waiter = 0;
-    qint64 table = 0;
-    m_tableMove = mdlTavoli::MoveResult();
-    if (isNew && m_tavolo != 0) {
-        const qint64 found =
-            mdlDocumenti::fnIssueBill(m_tavolo, m_tableRead, lines, nullptr, &m_tableMove);
-        if (found == -2)
-            return false;
-        if (found == -1)
-            m_tableMove = mdlTavoli::MoveResult(); // no table to bill: nothing to explain
-        if (found >= 0) {
-            waiter = found;
-            table = m_tavolo;
+    using mdlDocumenti::Check;
+    using mdlDocumenti::DocumentField;
+    static const QHash<DocumentField, QPair<QString, QString>> boxes = {
+        {DocumentField::Type,
+         {QStringLiteral("Tipo Documento"), QStringLiteral("cmbTipoDocumento")}},
+        {DocumentField::Number, {QStringLiteral("Numero"), QStringLiteral("txtNumero")}},
+        {DocumentField::Date, {QStringLiteral("Data"), QStringLiteral("txtData")}},
+        {DocumentField::Holder,
+         {QStringLiteral("Intestatario"), QStringLiteral("cmbIntestatario")}},
+        {DocumentField::Payment,
+         {QStringLiteral("Tipo Pagamento"), QStringLiteral("cmbTipoPagamento")}},
+        {DocumentField::Discount, {QStringLiteral("Sconto"), QStringLiteral("txtSconto")}},
+        {DocumentField::Total, {QStringLiteral("Totale Righe"), QStringLiteral("txtSconto")}},
+    };
+    const QPair<QString, QString> named = boxes.value(refusal.field);
+    switch (refusal.check) {
+    case Check::Missing:
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Campo Omesso")),
+                                   labelText(named.first));
+        break;
+    case Check::Format:
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Formato Dati")),
+                                   labelText(named.first));
+        if (refusal.field == DocumentField::Discount) {
+            if (QWidget *discountBox = box(named.second))
+                discountBox->setFocus();
         }
+        break;
+    case Check::Duplicate:
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Documento Duplicato")));
+        break;
+    case Check::Definitive:
+        MessagePresenter::current().present(
+            MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
+            mdlLanguage::fnButton(QStringLiteral("Salva")),
+            ScreenTexts(Section).text(QStringLiteral("Documento Definitivo")));
+        break;
+    case Check::Failed:
+    case Check::TableChanged:
+    case Check::None:
+        break;
     }
-    const bool definitive = dcMain()->value(QStringLiteral("bDefinitivo")).toBool();
-    const bool cash =
-        definitive && mdlDocumenti::fnEffect(document.type) != mdlDocumenti::Effect::None;
-    if (definitive) {
-        const ScreenTexts texts(Section);
-        if (!mdlDocumenti::fnWriteDefinitiveEffects(document, lines, waiter,
-                                                    texts.text(QStringLiteral("Carico")),
-                                                    texts.text(QStringLiteral("Scarico"))))
-            return false;
-    }
-    m_committed = Committed{.isNew = isNew,
-                            .type = document.type,
-                            .number = document.number,
-                            .table = table,
-                            .cash = cash,
-                            .key = key};
-    return true;
 }
 
-// Once the save is committed: the floor plan's table and the cash book.
+// Once the save is committed: the floor plan's table; the cash book follows the notifier.
 void frmDocumentiFiscali::afterCommit(qint64 key)
 {
-    const std::optional<Committed> saved = m_committed;
-    m_committed.reset();
+    const std::optional<mdlDocumenti::SaveResult> saved = m_saved;
+    m_saved.reset();
     if (!saved || saved->key != key) {
         fnListItems(currentKey()); // a deletion: the list follows the record shown now
         showAddress();
@@ -890,7 +771,6 @@ void frmDocumentiFiscali::afterCommit(qint64 key)
             m_host->fnRefreshTavolo(saved->table);
         m_tavolo = 0;
     }
-    // An open cash book hears of the movement from the change notifier.
     fnListItems(key);
     showAddress();
     fnRefreshButtons();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "billing/documentservice.h"
 #include "billing/mdldocumenti.h"
-#include "billing/mdlprogressivi.h"
 #include "catalogue/rowreceiver.h"
 #include "dining/tablescreen.h"
 #include "editors/recordeditor.h"
@@ -10,18 +10,17 @@
 
 #include <optional>
 
-class ImageButton;
-class QLabel;
+class ItemLineModel;
 class RowListPanel;
 class QPlainTextEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 // The fiscal documents: type, number, date, holder, payment type, discount, a definitive flag
 // and notes, with rows picked through the row dialog; totals with the VAT taken out once per
-// rate. Saving a definitive sale or purchase moves the stock of its items and writes its cash
-// movement in the same transaction as the document and its rows. A definitive document is not
-// modified or deleted any more: what it wrote stays as it was written.
+// rate. The screen collects the document and shows what the save (mdlDocumenti::fnSave) did or
+// why it refused: a definitive sale or purchase moves the stock of its items and writes its
+// cash movement in the same transaction as the document and its rows. A definitive document is
+// not modified or deleted any more: what it wrote stays as it was written.
 // The floor plan hands it a table (setTavolo) and asks for the table's bill (fnConto).
 class frmDocumentiFiscali : public RecordEditor, public RowReceiver, public TableScreen
 {
@@ -61,12 +60,14 @@ public:
 
     // Loads the stored rows of a document into the list.
     void fnListItems(qint64 document);
-    bool fnAddItem(const QVariantList &row) override;
+    bool fnAddItem(const ItemLine &line) override;
     void fnInserisci();
     void fnProprieta();
     void fnRimuovi();
     // The rows shown, as they are stored.
-    QList<mdlDocumenti::Line> fnLines() const;
+    const QList<mdlDocumenti::Line> &fnLines() const;
+    // The document as the screen holds it now, for the save.
+    mdlDocumenti::FiscalDocument fnDocument() const;
     // Recomputes and shows the totals of the rows and the amount due.
     void fnCalculateTotals();
     const mdlDocumenti::Totals &totals() const { return m_totals; }
@@ -77,7 +78,8 @@ public:
     void fnProposeNumber();
     // The document search, on this screen.
     void fnCercaNumero();
-    QTreeWidget *lvwMain() const { return m_rows; }
+    QTreeView *lvwMain() const;
+    ItemLineModel *rows() const { return m_rows; }
     // The holder's address as the box shows it: street, then postal code, town and (province),
     // then VAT number and fiscal code, lines ended by CR LF.
     static QString fnAddressText(qint64 holder);
@@ -86,50 +88,33 @@ protected:
     void fnRefreshButtons() override;
 
 private:
-    // What the save needs after its commit.
-    struct Committed
-    {
-        bool isNew = false;
-        qint64 type = 0;
-        qint64 number = 0;
-        qint64 table = 0;
-        bool cash = false;
-        qint64 key = 0;
-    };
-
     void buildRowList();
     void buildAddress();
-    void showLine(QTreeWidgetItem *line, const mdlDocumenti::Line &values);
     void showAddress();
     void showAmountDue();
     void setText(const char *box, const QString &text);
     QString boxText(const char *box) const;
     qint64 currentKey() const;
-    bool checkDiscount();
-    bool validateDocument();
-    bool numberProposed() const;
-    bool takeNumber();
-    bool writeDocument(qint64 key);
+    bool checkDocument();
+    qint64 saveDocument();
+    void showRefusal(const mdlDocumenti::Refusal &refusal);
     void showTableBill();
     bool explainTableChange();
-    bool explainRefusal();
-    qint64 tableOrderOf(const QTreeWidgetItem *line) const;
     void afterCommit(qint64 key);
-    mdlDocumenti::Document documentShown(qint64 key) const;
 
     RowListPanel *m_panel = nullptr;
-    QTreeWidget *m_rows = nullptr;
+    ItemLineModel *m_rows = nullptr;
     QPlainTextEdit *txtIndirizzo = nullptr;
     TableHost *m_host = nullptr;
     qint64 m_tavolo = 0;
     // The table billed, as it was when its orders were taken into the document, and what
     // another terminal changed in it when the save was refused for that.
     mdlTavoli::TableState m_tableRead;
-    mdlTavoli::MoveResult m_tableMove; // how the table's bill went at the last save
-    mdlDocumenti::Totals m_totals;
-    std::optional<Committed> m_committed;
-    // The number the program proposed for the new document, and why the save could not take
-    // the number shown.
+    mdlTavoli::MoveResult m_tableMove; // the table's move refused at the last save
+    // The number the program proposed for the new document: a save keeping it moves on to the
+    // next free one when another terminal took it meanwhile.
     qint64 m_proposed = 0;
-    mdlProgressivi::Refusal m_numberRefusal = mdlProgressivi::Refusal::None;
+    mdlDocumenti::Totals m_totals;
+    // What the last save did, for what follows its commit.
+    std::optional<mdlDocumenti::SaveResult> m_saved;
 };

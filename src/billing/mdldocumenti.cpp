@@ -30,11 +30,12 @@ std::optional<bool> moveStock(QSqlQuery &update, qint64 item, Quantity signedQua
     return update.numRowsAffected() == 1;
 }
 
-bool writeCashMovement(const Document &document, Effect effect, qint64 waiter)
+// The cash movement of a definitive document; its key, 0 when it could not be written.
+qint64 writeCashMovement(const Document &document, Effect effect, qint64 waiter)
 {
     const qint64 key = mdlDatabase::fnGetFreeID(CashTable);
     if (key <= 0)
-        return false;
+        return 0;
     // A sale brings money in (Avere), a purchase takes it out (Dare). An amount below 0 (a
     // refund, a credit) moves the money the other way: it goes to the other side as a positive
     // amount, so that both sides only ever add up and the balance moves the way the money did.
@@ -56,9 +57,9 @@ bool writeCashMovement(const Document &document, Effect effect, qint64 waiter)
     insert.addBindValue(fnCashText(document.typeDescription, document.number, document.date));
     insert.addBindValue(amount.toStored());
     if (!insert.exec())
-        return false;
+        return 0;
     ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), CashTable, key);
-    return true;
+    return key;
 }
 
 } // namespace
@@ -162,8 +163,11 @@ bool fnWriteRows(qint64 document, const QList<Line> &lines)
 }
 
 bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines, qint64 waiter,
-                              const QString &loadWord, const QString &unloadWord)
+                              const QString &loadWord, const QString &unloadWord,
+                              qint64 *cashMovement)
 {
+    if (cashMovement)
+        *cashMovement = 0;
     const Effect effect = fnEffect(document.type);
     if (effect == Effect::None)
         return true;
@@ -193,7 +197,12 @@ bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines
             .description = fnStockText(document.typeDescription, document.number,
                                        sale ? unloadWord : loadWord, line.quantity)};
     }
-    return mdlMagazzino::fnWriteMovements(movements) && writeCashMovement(document, effect, waiter);
+    if (!mdlMagazzino::fnWriteMovements(movements))
+        return false;
+    const qint64 cash = writeCashMovement(document, effect, waiter);
+    if (cashMovement)
+        *cashMovement = cash;
+    return cash != 0;
 }
 
 QString fnStockText(const QString &typeDescription, qint64 number, const QString &word,

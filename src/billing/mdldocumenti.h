@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/itemline.h"
 #include "dining/mdltavoli.h"
 #include "dining/tablemoves.h"
 #include "settings/money.h"
@@ -26,20 +27,9 @@ Effect fnEffect(qint64 documentType);
 // Only the receipt may be made out to nobody.
 bool fnNeedsHolder(qint64 documentType);
 
-// One row of a document as the screen lists it.
-struct Line
-{
-    qint64 item = 0; // the menu item it was made from; 0 for a free-text row
-    QString internalCode = {};
-    QString barcode = {};
-    QString description = {};
-    Money price = {}; // unit price, VAT included
-    Quantity quantity = {};
-    Money total = {}; // VAT included
-    qint64 unit = 0;
-    qint64 vat = 0;   // IDAliquotaIVA; a key that names no rate counts as no VAT
-    qint64 order = 0; // the table's order row it was taken from; 0 for any other
-};
+// One row of a document: the line every list of items shares. A document's row keeps its menu
+// item (0 for a free-text row) and, taken from a table's orders, the order row (order).
+using Line = ItemLine;
 
 // The VAT of one rate of a document: the rows at that rate summed first, the net taken out of
 // that sum once by Money::netOf, rounded by the program's one rule written in settings/money.h.
@@ -91,8 +81,10 @@ bool fnWriteRows(qint64 document, const QList<Line> &lines);
 // for a load and an unload, and one cash movement of the amount due paid by waiter (0: none),
 // on the side of the money's way; an amount due below 0 goes to the other side as a positive
 // amount. Nothing for the other types.
+// cashMovement (if given) receives the key of the cash movement written, 0 for none.
 bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines, qint64 waiter,
-                              const QString &loadWord, const QString &unloadWord);
+                              const QString &loadWord, const QString &unloadWord,
+                              qint64 *cashMovement = nullptr);
 
 // "[Fattura n.12] Scarico n. 2"
 QString fnStockText(const QString &typeDescription, qint64 number, const QString &word,

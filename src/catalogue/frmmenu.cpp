@@ -3,10 +3,10 @@
 #include "data/mdldatabase.h"
 #include "editors/rowlistpanel.h"
 #include "frmriga.h"
+#include "itemlinemodel.h"
 #include "printing/mdlprint.h"
 #include "settings/imagebutton.h"
 #include "settings/mdllanguage.h"
-#include "settings/mdllistview.h"
 #include "settings/money.h"
 #include "settings/quantity.h"
 #include "settings/screentexts.h"
@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -184,10 +184,22 @@ frmMenu::frmMenu(QWidget *parent)
     });
 }
 
+namespace {
+
+// The columns of the rows' list, in the order of frmMenu::Column.
+QList<ItemLineModel::Field> rowFields()
+{
+    using Field = ItemLineModel::Field;
+    return {Field::Item,  Field::InternalCode, Field::Description, Field::Price, Field::Quantity,
+            Field::Total, Field::Barcode,      Field::Unit,        Field::Vat};
+}
+
+} // namespace
+
 void frmMenu::buildRowList()
 {
-    m_panel = new RowListPanel(this, QStringLiteral("SubVoci"), RowColumns);
-    m_rows = m_panel->list();
+    m_rows = new ItemLineModel(rowFields(), this);
+    m_panel = new RowListPanel(this, QStringLiteral("SubVoci"), RowColumns, m_rows);
     connect(m_panel, &RowListPanel::inserisci, this, &frmMenu::fnInserisci);
     connect(m_panel, &RowListPanel::proprieta, this, &frmMenu::fnProprieta);
     connect(m_panel, &RowListPanel::rimuovi, this, &frmMenu::fnRimuovi);
@@ -204,76 +216,62 @@ void frmMenu::fnInit(const QVariant &argument)
     fnRefreshButtons();
 }
 
+QTreeView *frmMenu::lvwMain() const
+{
+    return m_panel->list();
+}
+
 void frmMenu::fnListItems(qint64 menu)
 {
-    m_rows->clear();
+    QList<ItemLine> lines;
     QSqlQuery rows(mdlDatabase::fnMainDatabase());
     rows.prepare(QStringLiteral("SELECT IDVoceAssociata, IDVoceDiMenu, sCodiceInterno, "
                                 "sDescrizione, dPrezzo, dQuantita, dTotale, sCodiceABarre, "
                                 "IDUnitaDiMisura, IDAliquotaIVA FROM tblVociAssociate "
                                 "WHERE IDMenu = ? ORDER BY IDVoceAssociata"));
     rows.addBindValue(menu);
+    m_rows->clear();
     if (menu != 0 && rows.exec()) {
         while (rows.next()) {
             const qint64 item = rows.value(1).toLongLong();
-            auto *line = new QTreeWidgetItem(m_rows);
-            mdlListView::fnSetItemKey(line, mdlListView::fnMakeItemKey(
-                                                m_rows, QStringLiteral("VOC"), QStringLiteral("01"),
-                                                item, rows.value(0).toLongLong()));
-            line->setText(ItemColumn, QString::number(item));
-            line->setText(InternalCodeColumn, rows.value(2).toString());
-            line->setText(DescriptionColumn, rows.value(3).toString());
-            line->setText(PriceColumn, Money::fromStored(rows.value(4)).text());
-            RowListPanel::fnSetQuantity(line, QuantityColumn, Quantity::fromStored(rows.value(5)));
-            line->setText(TotalColumn, Money::fromStored(rows.value(6)).text());
-            line->setText(BarcodeColumn, rows.value(7).toString());
-            line->setText(UnitColumn, QString::number(rows.value(8).toLongLong()));
-            line->setText(VatColumn, QString::number(rows.value(9).toLongLong()));
-            for (int c : {PriceColumn, QuantityColumn, TotalColumn})
-                line->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+            m_rows->append({.key = m_rows->makeKey(QStringLiteral("VOC"), QStringLiteral("01"),
+                                                   item, rows.value(0).toLongLong()),
+                            .item = item,
+                            .internalCode = rows.value(2).toString(),
+                            .barcode = rows.value(7).toString(),
+                            .description = rows.value(3).toString(),
+                            .price = Money::fromStored(rows.value(4)),
+                            .quantity = Quantity::fromStored(rows.value(5)),
+                            .total = Money::fromStored(rows.value(6)),
+                            .unit = rows.value(8).toLongLong(),
+                            .vat = rows.value(9).toLongLong()});
         }
     }
     fnRefreshButtons();
 }
 
-bool frmMenu::fnAddItem(const QVariantList &row)
+bool frmMenu::fnAddItem(const ItemLine &line)
 {
-    const auto slot = [&row](int index) {
-        return index < row.size() ? row.at(index).toString() : QString();
-    };
-    QTreeWidgetItem *edited = nullptr;
-    if (!slot(frmRiga::Key).isEmpty()) {
-        edited = mdlListView::fnFindItem(m_rows, slot(frmRiga::Key));
-        if (!edited)
+    int edited = -1;
+    if (!line.key.isEmpty()) {
+        edited = m_rows->rowOfKey(line.key);
+        if (edited < 0)
             return false;
     }
-    const Quantity quantity = Quantity::fromStored(row.value(frmRiga::Quantity));
-    const Money price = Money::fromStored(row.value(frmRiga::Price));
     // The set menu's price, the sum of its rows, must stay an amount the program holds.
-    const std::optional<Money> total =
-        RowListPanel::fnTotalThatFits(m_rows, TotalColumn, edited, price, quantity);
+    const std::optional<Money> total = m_rows->totalThatFits(edited, line.price, line.quantity);
     if (!total)
         return false;
-    QTreeWidgetItem *line = edited;
-    if (!line) {
-        line = new QTreeWidgetItem(m_rows);
-        mdlListView::fnSetItemKey(
-            line, mdlListView::fnMakeItemKey(m_rows, QStringLiteral("ITM"), QStringLiteral("01"),
-                                             slot(frmRiga::Item).toLongLong(), 0));
+    ItemLine shown = line;
+    // The total is worked out again here, to the cent, whatever the line carried.
+    shown.total = *total;
+    if (edited >= 0) {
+        m_rows->replace(edited, shown);
+    } else {
+        shown.key = m_rows->makeKey(QStringLiteral("ITM"), QStringLiteral("01"), line.item, 0);
+        edited = m_rows->append(shown);
     }
-    line->setText(ItemColumn, QString::number(slot(frmRiga::Item).toLongLong()));
-    line->setText(InternalCodeColumn, slot(frmRiga::InternalCode));
-    line->setText(DescriptionColumn, slot(frmRiga::Description));
-    line->setText(PriceColumn, price.text());
-    RowListPanel::fnSetQuantity(line, QuantityColumn, quantity);
-    // The total is worked out again here, to the cent, whatever text the row carried.
-    line->setText(TotalColumn, total->text());
-    line->setText(BarcodeColumn, slot(frmRiga::Barcode));
-    line->setText(UnitColumn, QString::number(slot(frmRiga::Unit).toLongLong()));
-    line->setText(VatColumn, QString::number(slot(frmRiga::Vat).toLongLong()));
-    for (int c : {PriceColumn, QuantityColumn, TotalColumn})
-        line->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    m_rows->setCurrentItem(line);
+    m_panel->setCurrentRow(edited);
     showPrice();
     fnRefreshButtons();
     return true;
@@ -281,10 +279,7 @@ bool frmMenu::fnAddItem(const QVariantList &row)
 
 Money frmMenu::fnSumOfRows() const
 {
-    Money sum;
-    for (int i = 0; i < m_rows->topLevelItemCount(); ++i)
-        sum += Money::fromText(m_rows->topLevelItem(i)->text(TotalColumn)).value_or(Money());
-    return sum;
+    return m_rows->sumOfTotals();
 }
 
 void frmMenu::showPrice()
@@ -300,28 +295,23 @@ void frmMenu::fnInserisci()
 {
     if (Operation() == EditState::Idle)
         return;
-    frmRiga::fnOpen(this, this, frmRiga::fnNewRow(frmRiga::Vat));
+    frmRiga::fnOpen(this, this);
 }
 
 void frmMenu::fnProprieta()
 {
-    QTreeWidgetItem *line = m_rows->currentItem();
-    if (Operation() == EditState::Idle || !line)
+    const int row = m_panel->currentRow();
+    if (Operation() == EditState::Idle || row < 0)
         return;
-    frmRiga::fnOpen(this, this,
-                    {mdlListView::fnItemKey(line), line->text(ItemColumn),
-                     line->text(InternalCodeColumn), line->text(BarcodeColumn),
-                     line->text(DescriptionColumn), line->text(PriceColumn),
-                     RowListPanel::fnQuantity(line, QuantityColumn).toVariant(),
-                     line->text(UnitColumn), line->text(TotalColumn), line->text(VatColumn)});
+    frmRiga::fnOpen(this, this, m_rows->line(row));
 }
 
 void frmMenu::fnRimuovi()
 {
-    QTreeWidgetItem *line = m_rows->currentItem();
-    if (Operation() == EditState::Idle || !line)
+    const int row = m_panel->currentRow();
+    if (Operation() == EditState::Idle || row < 0)
         return;
-    delete line;
+    m_rows->remove(row);
     showPrice();
     fnRefreshButtons();
 }
@@ -348,7 +338,7 @@ bool frmMenu::fnWriteRows(qint64 menu) const
 {
     if (!deleteRows(menu))
         return false;
-    const int count = m_rows->topLevelItemCount();
+    const int count = m_rows->size();
     if (count == 0)
         return true;
     const QList<qint64> keys = mdlDatabase::fnGetFreeIDs(Rows, count);
@@ -360,22 +350,18 @@ bool frmMenu::fnWriteRows(qint64 menu) const
         "sDescrizione, dPrezzo, dQuantita, dTotale, sCodiceABarre, IDUnitaDiMisura, "
         "IDAliquotaIVA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < count; ++i) {
-        const QTreeWidgetItem *line = m_rows->topLevelItem(i);
-        const auto amount = [line](int column) {
-            return Money::fromText(line->text(column)).value_or(Money()).toStored();
-        };
-        // An empty unit or VAT rate is stored as 0, the "none" of every key.
+        const ItemLine &line = m_rows->line(i);
         insert.addBindValue(keys.at(i));
-        insert.addBindValue(line->text(ItemColumn).toLongLong());
+        insert.addBindValue(line.item);
         insert.addBindValue(menu);
-        insert.addBindValue(line->text(InternalCodeColumn));
-        insert.addBindValue(line->text(DescriptionColumn));
-        insert.addBindValue(amount(PriceColumn));
-        insert.addBindValue(RowListPanel::fnQuantity(line, QuantityColumn).toStored());
-        insert.addBindValue(amount(TotalColumn));
-        insert.addBindValue(line->text(BarcodeColumn));
-        insert.addBindValue(line->text(UnitColumn).toLongLong());
-        insert.addBindValue(line->text(VatColumn).toLongLong());
+        insert.addBindValue(line.internalCode);
+        insert.addBindValue(line.description);
+        insert.addBindValue(line.price.toStored());
+        insert.addBindValue(line.quantity.toStored());
+        insert.addBindValue(line.total.toStored());
+        insert.addBindValue(line.barcode);
+        insert.addBindValue(line.unit);
+        insert.addBindValue(line.vat);
         if (!insert.exec())
             return false;
     }

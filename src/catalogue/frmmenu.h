@@ -5,11 +5,10 @@
 
 #include <QString>
 
-class ImageButton;
+class ItemLineModel;
 class Money;
-class QLabel;
 class RowListPanel;
-class QTreeWidget;
+class QTreeView;
 
 // The set menus: a name, codes and notes, and the menu items it is made of, each row a copy of
 // the item with its own price and quantity, picked through the row dialog. The price of the set
@@ -43,14 +42,15 @@ public:
 
     // Loads the rows of a set menu into the list.
     void fnListItems(qint64 menu);
-    bool fnAddItem(const QVariantList &row) override;
+    bool fnAddItem(const ItemLine &line) override;
     // Opens the row dialog for a new row ("Inserisci") or for the selected one ("Proprietà").
     void fnInserisci();
     void fnProprieta();
     void fnRimuovi();
     // The sum of the rows' totals, in cents.
     Money fnSumOfRows() const;
-    QTreeWidget *lvwMain() const { return m_rows; }
+    QTreeView *lvwMain() const;
+    ItemLineModel *rows() const { return m_rows; }
 
     // Writes the rows shown as the rows of the set menu, replacing those it had; inside the
     // save's transaction.
@@ -64,5 +64,5 @@ private:
     void showPrice();
 
     RowListPanel *m_panel = nullptr;
-    QTreeWidget *m_rows = nullptr;
+    ItemLineModel *m_rows = nullptr;
 };

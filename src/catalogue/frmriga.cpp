@@ -50,30 +50,6 @@ LookupComboBox *lookup(QWidget *parent, const QString &name)
     return combo;
 }
 
-QString slotText(const QVariantList &row, int slot)
-{
-    return slot < row.size() ? row.at(slot).toString() : QString();
-}
-
-// A stored or handed-over amount as the boxes show it ("12,50"); empty stays empty.
-QString amountText(const QVariant &value)
-{
-    if (value.isNull() || value.toString().isEmpty())
-        return QString();
-    if (value.typeId() == QMetaType::QString)
-        return Money::fromText(value.toString()).value_or(Money()).text();
-    return Money::fromStored(value).text();
-}
-
-// A handed-over quantity as its box shows it; an empty slot shows nothing.
-QString quantityText(const QVariant &value)
-{
-    const bool empty =
-        !value.isValid() || value.isNull() ||
-        (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
-    return empty ? QString() : Quantity::fromStored(value).text();
-}
-
 } // namespace
 
 frmRiga::frmRiga(QWidget *parent)
@@ -201,24 +177,19 @@ void frmRiga::applyLanguage()
     grdMain->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
-void frmRiga::fnOpen(QWidget *parent, RowReceiver *receiver, const QVariantList &row, bool served)
+void frmRiga::fnOpen(QWidget *parent, RowReceiver *receiver, const ItemLine &line, bool served)
 {
     frmRiga dialog(parent);
     dialog.prForm = receiver;
     dialog.prQtaServita = served;
-    dialog.fnLetRiga(row);
+    dialog.fnLetRiga(line);
     dialog.fnInit();
     DialogRunner::fnRun(&dialog);
 }
 
-QVariantList frmRiga::fnNewRow(Slot lastSlot)
+void frmRiga::fnLetRiga(const ItemLine &line)
 {
-    return QVariantList(lastSlot + 1, QString());
-}
-
-void frmRiga::fnLetRiga(const QVariantList &row)
-{
-    m_row = row;
+    m_row = line;
 }
 
 void frmRiga::fnInit(const QVariant &)
@@ -245,22 +216,21 @@ void frmRiga::fnInit(const QVariant &)
     lblQuantitaServita->setVisible(prQtaServita);
     txtQuantitaServita->setVisible(prQtaServita);
 
-    const bool editing = !slotText(m_row, Key).isEmpty();
+    const bool editing = !m_row.key.isEmpty();
     if (editing) {
-        const QString item = QString::number(slotText(m_row, Item).toLongLong());
+        const QString item = QString::number(m_row.item);
         txtID->setText(item);
         onIdChanged();
         txtCodice->setText(item);
-        txtCodiceInterno->setText(slotText(m_row, InternalCode));
-        txtCodiceABarre->setText(slotText(m_row, Barcode));
-        txtDescrizione->setText(slotText(m_row, Description));
-        txtPrezzo->setText(m_row.size() > Price ? amountText(m_row.at(Price)) : QString());
-        const QString quantity = quantityText(m_row.value(Quantity));
-        txtQuantita->setText(quantity.isEmpty() ? QStringLiteral("1") : quantity);
-        cmbUnitaDiMisura->selectKey(slotText(m_row, Unit).toLongLong());
-        cmbAliquotaIVA->selectKey(slotText(m_row, Vat).toLongLong());
-        if (prQtaServita && m_row.size() > Served)
-            txtQuantitaServita->setText(quantityText(m_row.at(Served)));
+        txtCodiceInterno->setText(m_row.internalCode);
+        txtCodiceABarre->setText(m_row.barcode);
+        txtDescrizione->setText(m_row.description);
+        txtPrezzo->setText(m_row.price.text());
+        txtQuantita->setText(m_row.quantity.isZero() ? QStringLiteral("1") : m_row.quantity.text());
+        cmbUnitaDiMisura->selectKey(m_row.unit);
+        cmbAliquotaIVA->selectKey(m_row.vat);
+        if (prQtaServita)
+            txtQuantitaServita->setText(m_row.served.text());
         updateTotal();
     } else {
         txtID->setText(QStringLiteral("0"));
@@ -481,22 +451,19 @@ bool frmRiga::fnOK()
     if (!fnValidate())
         return false;
     updateTotal();
-    QVariantList row = m_row;
-    const int slotCount = prQtaServita ? int(SlotCount) : int(Vat) + 1;
-    while (row.size() < slotCount)
-        row << QString();
-    row[Item] = txtID->text().toLongLong();
-    row[InternalCode] = txtCodiceInterno->text();
-    row[Barcode] = txtCodiceABarre->text();
-    row[Description] = txtDescrizione->text();
-    row[Price] = Money::fromText(txtPrezzo->text()).value_or(Money()).toStored();
-    row[Quantity] = ::Quantity::fromText(txtQuantita->text()).value_or(::Quantity()).toVariant();
-    row[Unit] = QString::number(cmbUnitaDiMisura->currentKey());
-    row[Total] = txtTotale->text();
-    row[Vat] = QString::number(cmbAliquotaIVA->currentKey());
+    ItemLine row = m_row;
+    row.item = txtID->text().toLongLong();
+    row.internalCode = txtCodiceInterno->text();
+    row.barcode = txtCodiceABarre->text();
+    row.description = txtDescrizione->text();
+    row.price = Money::fromText(txtPrezzo->text()).value_or(Money());
+    row.quantity = ::Quantity::fromText(txtQuantita->text()).value_or(::Quantity());
+    // Checked by fnValidate: the product fits.
+    row.total = row.price.checkedTimes(row.quantity).value_or(Money());
+    row.unit = cmbUnitaDiMisura->currentKey();
+    row.vat = cmbAliquotaIVA->currentKey();
     if (prQtaServita)
-        row[Own] =
-            ::Quantity::fromText(txtQuantitaServita->text()).value_or(::Quantity()).toVariant();
+        row.served = ::Quantity::fromText(txtQuantitaServita->text()).value_or(::Quantity());
     if (!prForm || !prForm->fnAddItem(row)) {
         // The row was not taken: say so and keep what was typed.
         mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),

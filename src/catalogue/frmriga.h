@@ -1,10 +1,10 @@
 #pragma once
 
+#include "itemline.h"
 #include "settings/screen.h"
 #include "widgets/dialogframe.h"
 
 #include <QDialog>
-#include <QVariantList>
 
 class LookupComboBox;
 class QLabel;
@@ -25,38 +25,20 @@ class frmRiga : public QDialog, public Screen
 
 public:
     static inline const QString ScreenName = QStringLiteral("frmRiga");
-    // The slots of the row array.
-    enum Slot {
-        Key = 0,      // the row's key in the caller's list; empty for a new row
-        Item,         // the menu item; 0 for a free-text row
-        InternalCode, // text
-        Barcode,      // text
-        Description,  // text
-        Price,        // number
-        Quantity,     // a Quantity (Quantity::toVariant), never text
-        Unit,         // the unit's key, as text
-        Total,        // text
-        Vat,          // the VAT rate's key, as text
-        Own,          // the caller's own (the orders' note); the Quantity served when asked for
-        Served,       // the Quantity served, read when asked for
-        SlotCount
-    };
-
     explicit frmRiga(QWidget *parent = nullptr);
 
-    // Opens the dialog modally over parent on a row (an edited one, or fnNewRow's), handing
-    // what "OK" gives to receiver; served asks for the quantity served too.
-    static void fnOpen(QWidget *parent, RowReceiver *receiver, const QVariantList &row,
+    // Opens the dialog modally over parent on a line (an edited one with its key, or a new one
+    // without), handing what "OK" gives to receiver; served asks for the quantity served too.
+    static void fnOpen(QWidget *parent, RowReceiver *receiver, const ItemLine &line = {},
                        bool served = false);
-    // A new row: slots 0 to lastSlot, all empty text.
-    static QVariantList fnNewRow(Slot lastSlot);
 
     RowReceiver *prForm = nullptr;
     // Shows and gives back the quantity served (orders only).
     bool prQtaServita = false;
-    // The row to edit, or an empty one (as many slots as the caller has).
-    void fnLetRiga(const QVariantList &row);
-    QVariantList riga() const { return m_row; }
+    // The line to edit (it has a key), or a new one. "OK" hands it over with what was typed;
+    // what the dialog does not show (the order row's key, its note) goes through unchanged.
+    void fnLetRiga(const ItemLine &line);
+    const ItemLine &riga() const { return m_row; }
 
     void fnInit(const QVariant &argument = QVariant()) override;
 
@@ -105,5 +87,5 @@ private:
     RecordSource *m_list = nullptr;
     RecordSourceModel *m_listModel = nullptr;
     QString m_typed; // the beginning of the descriptions the list is narrowed to
-    QVariantList m_row;
+    ItemLine m_row;
 };

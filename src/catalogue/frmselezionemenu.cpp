@@ -278,24 +278,20 @@ bool frmSelezioneMenu::fnValidate()
 
 // One item of the set menu as a new row of the orders: its stored price and quantity, nothing
 // served yet.
-QVariantList frmSelezioneMenu::itemRow(int record) const
+ItemLine frmSelezioneMenu::itemRow(int record) const
 {
     const auto field = [this, record](const QString &name) {
         return m_items->valueAt(record, m_items->fieldIndex(name));
     };
-    QVariantList row(frmRiga::Own + 1);
-    row[frmRiga::Key] = QString();
-    row[frmRiga::Item] = field(QStringLiteral("IDVoceDiMenu")).toLongLong();
-    row[frmRiga::InternalCode] = field(InternalCodeField).toString();
-    row[frmRiga::Barcode] = field(BarcodeField).toString();
-    row[frmRiga::Description] = field(DescriptionField).toString();
-    row[frmRiga::Price] = Money::fromStored(field(PriceField)).toStored();
-    row[frmRiga::Quantity] = Quantity::fromStored(field(QStringLiteral("dQuantita"))).toVariant();
-    row[frmRiga::Unit] = QString::number(field(QStringLiteral("IDUnitaDiMisura")).toLongLong());
-    row[frmRiga::Total] = Money::fromStored(field(QStringLiteral("dTotale"))).text();
-    row[frmRiga::Vat] = QString::number(field(QStringLiteral("IDAliquotaIVA")).toLongLong());
-    row[frmRiga::Own] = Quantity().toVariant();
-    return row;
+    return {.item = field(QStringLiteral("IDVoceDiMenu")).toLongLong(),
+            .internalCode = field(InternalCodeField).toString(),
+            .barcode = field(BarcodeField).toString(),
+            .description = field(DescriptionField).toString(),
+            .price = Money::fromStored(field(PriceField)),
+            .quantity = Quantity::fromStored(field(QStringLiteral("dQuantita"))),
+            .total = Money::fromStored(field(QStringLiteral("dTotale"))),
+            .unit = field(QStringLiteral("IDUnitaDiMisura")).toLongLong(),
+            .vat = field(QStringLiteral("IDAliquotaIVA")).toLongLong()};
 }
 
 bool frmSelezioneMenu::fnOK()
@@ -312,7 +308,7 @@ bool frmSelezioneMenu::fnOK()
     // already handed over.
     m_receiver->fnBeginItems();
     for (int record = 0; record < m_items->recordCount(); ++record) {
-        const QVariantList row = itemRow(record);
+        const ItemLine row = itemRow(record);
         for (int portion = 0; portion < count; ++portion) {
             if (!m_receiver->fnAddItem(row)) {
                 m_receiver->fnEndItems(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "itemline.h"
 #include "settings/screen.h"
 #include "widgets/dialogframe.h"
 
@@ -56,7 +57,7 @@ private:
     void showItems(qint64 menu);
     void updateTotal();
     int portions() const;
-    QVariantList itemRow(int record) const;
+    ItemLine itemRow(int record) const;
     QString caption(const QString &key) const;
 
     QLineEdit *txtID = nullptr;

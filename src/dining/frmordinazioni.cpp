@@ -261,23 +261,22 @@ int frmOrdinazioni::selectedRow() const
     return line && line->isSelected() ? m_list->indexOfTopLevelItem(line) : -1;
 }
 
-bool frmOrdinazioni::fnAddItem(const QVariantList &row)
+bool frmOrdinazioni::fnAddItem(const ItemLine &line)
 {
-    const auto slot = [&row](int index) { return row.value(index); };
     OrderRow entry;
-    entry.item = slot(frmRiga::Item).toLongLong();
-    entry.internalCode = slot(frmRiga::InternalCode).toString();
-    entry.barcode = slot(frmRiga::Barcode).toString();
-    entry.description = slot(frmRiga::Description).toString();
-    entry.price = Money::fromStored(slot(frmRiga::Price));
-    entry.quantity = Quantity::fromStored(slot(frmRiga::Quantity));
-    entry.unit = slot(frmRiga::Unit).toLongLong();
-    entry.vat = slot(frmRiga::Vat).toLongLong();
-    entry.served = Quantity::fromStored(slot(frmRiga::Own));
+    entry.item = line.item;
+    entry.internalCode = line.internalCode;
+    entry.barcode = line.barcode;
+    entry.description = line.description;
+    entry.price = line.price;
+    entry.quantity = line.quantity;
+    entry.unit = line.unit;
+    entry.vat = line.vat;
+    entry.served = line.served;
     if (entry.quantity <= Quantity() || entry.served < Quantity() || entry.served > entry.quantity)
         return false;
     int index = -1;
-    if (!m_orders.add(entry, slot(frmRiga::Key).toString(), &index))
+    if (!m_orders.add(entry, line.key, &index))
         return false;
     showRows();
     if (QTreeWidgetItem *line = m_list->topLevelItem(index))
@@ -301,7 +300,7 @@ void frmOrdinazioni::fnEndItems(bool keep)
 
 void frmOrdinazioni::fnNuovo()
 {
-    frmRiga::fnOpen(this, this, frmRiga::fnNewRow(frmRiga::Own), true);
+    frmRiga::fnOpen(this, this, {}, true);
 }
 
 void frmOrdinazioni::fnModifica()
@@ -311,10 +310,21 @@ void frmOrdinazioni::fnModifica()
         return;
     const OrderRow &row = m_orders.rows().at(index);
     frmRiga::fnOpen(this, this,
-                    {row.key, row.item, row.internalCode, row.barcode, row.description,
-                     row.price.toStored(), row.quantity.toVariant(), QString::number(row.unit),
-                     row.total().text(), QString::number(row.vat), row.note,
-                     row.served.toVariant()},
+                    {.key = row.key,
+                     .item = row.item,
+                     .internalCode = row.internalCode,
+                     .barcode = row.barcode,
+                     .description = row.description,
+                     .price = row.price,
+                     .quantity = row.quantity,
+                     .total = row.total(),
+                     .unit = row.unit,
+                     .vat = row.vat,
+                     .order = row.stored,
+                     .served = row.served,
+                     .note = row.note,
+                     .sent = row.sent,
+                     .billed = row.billed},
                     true);
 }
 

@@ -49,7 +49,7 @@ public:
 
     // Loads the table's orders into the list, remembering the table as read for the save.
     void fnListItems(qint64 idTavolo);
-    bool fnAddItem(const QVariantList &row) override;
+    bool fnAddItem(const ItemLine &line) override;
     // A set menu goes into the list whole: what the list held is kept until the last item.
     void fnBeginItems() override;
     void fnEndItems(bool keep) override;

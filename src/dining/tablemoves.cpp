@@ -1,7 +1,7 @@
 #include "tablemoves.h"
 
-#include "data/databaseerror.h"
 #include "data/changenotifier.h"
+#include "data/databaseerror.h"
 #include "data/mdldatabase.h"
 #include "settings/screentexts.h"
 

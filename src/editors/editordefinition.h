@@ -158,11 +158,13 @@ struct EditorSteps
 {
     // Checks after the declared ones; false stops the save (the check shows its own message).
     std::function<bool(RecordEditor &)> validate = {};
-    // Values that only the save's transaction can settle (the number a new document takes),
-    // set on the record before it is written.
-    std::function<bool(RecordEditor &)> beforeWrite = {};
     // Child rows and side effects of a saved record, with its key.
     std::function<bool(RecordEditor &, qint64 key)> afterWrite = {};
+    // The record and all that goes with it written by a service of the screen's model, in a
+    // transaction of its own, instead of the record source's write and afterWrite: gives the
+    // key written; 0 when the save was refused and the user already told why; below 0 when
+    // the database failed (then explainRefusal, or the usual failure message).
+    std::function<qint64(RecordEditor &)> write = {};
     // Why the record may not be deleted (a text for the user), or empty when it may.
     std::function<QString(qint64 key)> refuseDelete = {};
     // What goes with a deleted record: child rows, pointers cleared.

@@ -2,21 +2,20 @@
 
 #include "settings/imagebutton.h"
 #include "settings/mdllanguage.h"
-#include "settings/money.h"
-#include "settings/quantity.h"
 #include "settings/screentexts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
-RowListPanel::RowListPanel(QWidget *screen, const QString &bandName, const QList<Column> &columns)
+RowListPanel::RowListPanel(QWidget *screen, const QString &bandName, const QList<Column> &columns,
+                           QAbstractItemModel *model)
     : QObject(screen)
     , m_columns(columns)
     , m_band(new QLabel(screen))
-    , m_list(new QTreeWidget(screen))
+    , m_list(new QTreeView(screen))
     , m_inserisci(new ImageButton(QStringLiteral("Inserisci"), screen))
     , m_proprieta(new ImageButton(QStringLiteral("Proprieta"), screen))
     , m_rimuovi(new ImageButton(QStringLiteral("Rimuovi"), screen))
@@ -30,13 +29,14 @@ RowListPanel::RowListPanel(QWidget *screen, const QString &bandName, const QList
     connect(m_rimuovi, &ImageButton::clicked, this, &RowListPanel::rimuovi);
 
     m_list->setObjectName(QStringLiteral("lvwMain"));
-    m_list->setColumnCount(int(columns.size()));
+    m_list->setModel(model);
+    m_list->setUniformRowHeights(true);
     m_list->setRootIsDecorated(false);
     m_list->setAlternatingRowColors(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setMinimumHeight(160);
     m_list->header()->setStretchLastSection(false);
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &RowListPanel::proprieta);
+    connect(m_list, &QTreeView::doubleClicked, this, &RowListPanel::proprieta);
 }
 
 void RowListPanel::insertInto(QVBoxLayout *outer, int index)
@@ -55,12 +55,16 @@ void RowListPanel::applyTexts(const ScreenTexts &texts, const QString &bandKey, 
     QStringList headings;
     for (const Column &column : std::as_const(m_columns))
         headings << (*column.key ? texts.text(QString::fromLatin1(column.key)) : QString());
-    m_list->setHeaderLabels(headings);
+    QAbstractItemModel *model = m_list->model();
     for (int c = 0; c < m_columns.size(); ++c) {
+        model->setHeaderData(c, Qt::Horizontal, headings.at(c));
+        if (m_columns.at(c).right)
+            model->setHeaderData(
+                c, Qt::Horizontal,
+                QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)),
+                Qt::TextAlignmentRole);
         m_list->setColumnHidden(c, m_columns.at(c).width == 0);
         m_list->setColumnWidth(c, m_columns.at(c).width);
-        if (m_columns.at(c).right)
-            m_list->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     m_list->header()->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
     for (ImageButton *button : {m_inserisci, m_proprieta, m_rimuovi})
@@ -69,35 +73,24 @@ void RowListPanel::applyTexts(const ScreenTexts &texts, const QString &bandKey, 
 
 void RowListPanel::setButtonsEnabled(bool editing)
 {
-    const bool hasRows = m_list->topLevelItemCount() > 0;
+    const bool hasRows = m_list->model()->rowCount() > 0;
     m_inserisci->setButtonEnabled(editing);
     m_proprieta->setButtonEnabled(editing && hasRows);
     m_rimuovi->setButtonEnabled(editing && hasRows);
 }
 
-void RowListPanel::fnSetQuantity(QTreeWidgetItem *line, int column, Quantity quantity)
+int RowListPanel::currentRow() const
 {
-    line->setText(column, quantity.text());
-    line->setData(column, Qt::UserRole, quantity.toVariant());
+    const QModelIndex current = m_list->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
-Quantity RowListPanel::fnQuantity(const QTreeWidgetItem *line, int column)
+void RowListPanel::setCurrentRow(int row)
 {
-    return Quantity::fromStored(line->data(column, Qt::UserRole));
-}
-
-std::optional<Money> RowListPanel::fnTotalThatFits(const QTreeWidget *list, int totalColumn,
-                                                   const QTreeWidgetItem *replaced, Money price,
-                                                   Quantity quantity)
-{
-    const std::optional<Money> total = price.checkedTimes(quantity);
-    if (!total)
-        return std::nullopt;
-    Money sum = *total;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *line = list->topLevelItem(i);
-        if (line != replaced)
-            sum += Money::fromText(line->text(totalColumn)).value_or(Money());
+    QAbstractItemModel *model = m_list->model();
+    if (row < 0 || row >= model->rowCount()) {
+        m_list->setCurrentIndex(QModelIndex());
+        return;
     }
-    return sum.fits() ? total : std::nullopt;
+    m_list->setCurrentIndex(model->index(row, 0));
 }

@@ -1,9 +1,11 @@
+#include "billing/documentservice.h"
 #include "billing/frmcercadocumenti.h"
 #include "billing/frmdocumentifiscali.h"
 #include "billing/frmmovimenticassa.h"
 #include "billing/mdldocumenti.h"
 #include "billing/mdlprogressivi.h"
 #include "catalogue/frmriga.h"
+#include "catalogue/itemlinemodel.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "dining/mdltavoli.h"
@@ -30,7 +32,7 @@
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -87,6 +89,7 @@ private slots:
     void holderFoundByField_data();
     void holderFoundByField();
     void openingTheScreenLeavesNoMemoryBehind();
+    void receiptsComposedOneAfterAnother();
 
 private:
     // A floor plan that records which tables it was asked to redraw.
@@ -136,19 +139,24 @@ private:
             check->click();
     }
     // A new row as the row dialog hands it over.
-    static QVariantList row(qint64 item, const QString &description, double price, double quantity,
-                            qint64 vat = 2)
+    static ItemLine row(qint64 item, const QString &description, double price, double quantity,
+                        qint64 vat = 2)
     {
-        return {QString(),
-                item,
-                QString(QStringLiteral("C") + QString::number(item)),
-                QString(),
-                description,
-                price,
-                quantity,
-                QStringLiteral("1"),
-                Money::fromStored(price).times(quantity).text(),
-                QString::number(vat)};
+        const Money amount = Money::fromStored(price);
+        const Quantity count = Quantity::fromStored(quantity);
+        return {.item = item,
+                .internalCode = QStringLiteral("C") + QString::number(item),
+                .description = description,
+                .price = amount,
+                .quantity = count,
+                .total = amount.times(count),
+                .unit = 1,
+                .vat = vat};
+    }
+    // The text the rows' list shows in a row and column.
+    QString shown(int row, int column) const
+    {
+        return m_screen->lvwMain()->model()->index(row, column).data().toString();
     }
     // A new document of a type, holder and rows, not yet saved.
     void compose(qint64 documentType, qint64 holder, bool definitive, const QDate &date = {})
@@ -324,7 +332,7 @@ void tst_DocumentiFiscali::screenShowsTheTotals()
     QCOMPARE(line("txtTotaleIVA")->text(), QStringLiteral("3,11"));
     type("txtSconto", QStringLiteral("2,20"));
     QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("20,00"));
-    m_screen->lvwMain()->setCurrentItem(m_screen->lvwMain()->topLevelItem(10));
+    m_screen->lvwMain()->setCurrentIndex(m_screen->lvwMain()->model()->index(10, 1));
     m_screen->fnRimuovi();
     QCOMPARE(line("txtTotaleRighe")->text(), QStringLiteral("9,09"));
     QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("7,80"));
@@ -448,10 +456,9 @@ void tst_DocumentiFiscali::rowDialogQuantityIsTheOneMoved()
     });
     m_screen->fnInserisci();
     DialogRunner::fnInstall({});
-    QTreeWidgetItem *line = m_screen->lvwMain()->topLevelItem(0);
-    QVERIFY(line);
-    QCOMPARE(line->text(frmDocumentiFiscali::QuantityColumn), quantity);
-    QCOMPARE(line->text(frmDocumentiFiscali::TotalColumn), total);
+    QCOMPARE(m_screen->rows()->size(), 1);
+    QCOMPARE(shown(0, frmDocumentiFiscali::QuantityColumn), quantity);
+    QCOMPARE(shown(0, frmDocumentiFiscali::TotalColumn), total);
     QCOMPARE(m_screen->totals().due().text(), total);
     m_screen->onSalva();
     QCOMPARE(m_screen->Operation(), EditState::Idle);
@@ -473,7 +480,7 @@ void tst_DocumentiFiscali::rowsBeyondWhatAnAmountHoldsRefused()
     compose(mdlFixedRows::DocumentoPreventivo, 5, false);
     QVERIFY(m_screen->fnAddItem(row(0, QStringLiteral("Caviale"), 5e13, 1)));
     QVERIFY(!m_screen->fnAddItem(row(0, QStringLiteral("Tartufo"), 5e13, 1)));
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_screen->rows()->size(), 1);
     QCOMPARE(m_screen->totals().gross, Money::fromCents(5'000'000'000'000'000));
 }
 
@@ -625,9 +632,8 @@ void tst_DocumentiFiscali::provisionalSaveMovesStockOnceDefinitive()
 
     m_screen->onModifica();
     QCOMPARE(m_screen->Operation(), EditState::Modifying);
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
-    QCOMPARE(m_screen->lvwMain()->topLevelItem(0)->text(frmDocumentiFiscali::ItemColumn),
-             QStringLiteral("12"));
+    QCOMPARE(m_screen->rows()->size(), 1);
+    QCOMPARE(shown(0, frmDocumentiFiscali::ItemColumn), QStringLiteral("12"));
     tickDefinitive(true);
     m_screen->onSalva();
     QCOMPARE(m_screen->Operation(), EditState::Idle);
@@ -737,7 +743,7 @@ void tst_DocumentiFiscali::failedSaveLeavesNothing()
     m_screen->onSalva();
     // The edit stays open with what was typed; nothing is written, not even the counter.
     QCOMPARE(m_screen->Operation(), EditState::Adding);
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_screen->rows()->size(), 1);
     QCOMPARE(m_screen->tavolo(), 3);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 0);
@@ -977,7 +983,7 @@ void tst_DocumentiFiscali::deletion()
         QCOMPARE(presenter.boxes.size(), 1); // the confirmation
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 0);
-        QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 0);
+        QCOMPARE(m_screen->rows()->size(), 0);
         return;
     }
     QCOMPARE(presenter.boxes.size(), 1);
@@ -1027,11 +1033,10 @@ void tst_DocumentiFiscali::billFromTable()
     QVERIFY(m_screen->findChild<QPlainTextEdit *>(QStringLiteral("txtIndirizzo"))
                 ->toPlainText()
                 .startsWith(QStringLiteral("Via Roma 1\n40100 Bologna (BO)")));
-    QTreeWidget *rows = m_screen->lvwMain();
-    QCOMPARE(rows->topLevelItemCount(), 2);
-    QCOMPARE(rows->topLevelItem(0)->text(frmDocumentiFiscali::ItemColumn), QStringLiteral("12"));
-    QCOMPARE(rows->topLevelItem(0)->text(frmDocumentiFiscali::QuantityColumn), QStringLiteral("2"));
-    QCOMPARE(rows->topLevelItem(1)->text(frmDocumentiFiscali::ItemColumn), QStringLiteral("20"));
+    QCOMPARE(m_screen->rows()->size(), 2);
+    QCOMPARE(shown(0, frmDocumentiFiscali::ItemColumn), QStringLiteral("12"));
+    QCOMPARE(shown(0, frmDocumentiFiscali::QuantityColumn), QStringLiteral("2"));
+    QCOMPARE(shown(1, frmDocumentiFiscali::ItemColumn), QStringLiteral("20"));
     QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("28,90"));
     QCOMPARE(line("txtTotaleIVA")->text(), QStringLiteral("4,81")); // 4,40 + 0,41
 
@@ -1061,7 +1066,7 @@ void tst_DocumentiFiscali::billFromTable()
     m_screen->setTavolo(3);
     m_screen->fnConto();
     QCOMPARE(line("txtNumero")->text(), QStringLiteral("43"));
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 0);
+    QCOMPARE(m_screen->rows()->size(), 0);
     m_screen->onAnnulla();
     // An order taken after the bill is all the next bill takes.
     QVERIFY(m_db->exec(QStringLiteral(
@@ -1070,7 +1075,7 @@ void tst_DocumentiFiscali::billFromTable()
     QVERIFY(m_db->exec(QStringLiteral("UPDATE tblTavoli SET IDSituazione = 4 WHERE IDTavolo = 3")));
     m_screen->setTavolo(3);
     m_screen->fnConto();
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_screen->rows()->size(), 1);
     QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("2,40"));
 }
 
@@ -1123,7 +1128,7 @@ void tst_DocumentiFiscali::billCancelledLeavesTheTable()
     m_screen->setPrForm(&floorPlan);
     m_screen->setTavolo(8);
     m_screen->fnConto();
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 0);
+    QCOMPARE(m_screen->rows()->size(), 0);
     QCOMPARE(m_screen->dcMain()->value(QStringLiteral("IDIntestatario")).toLongLong(), 0);
     QCOMPARE(line("txtImportoDovuto")->text(), QStringLiteral("0,00"));
     m_screen->onAnnulla();
@@ -1225,7 +1230,7 @@ void tst_DocumentiFiscali::billRefusedWhenTheTableChangedMeanwhile()
         mdlTavoli::fnSituationName(int(mdlFixedRows::TableSituation::BillRequested))));
     QCOMPARE(m_screen->Operation(), EditState::Adding);
     QCOMPARE(m_screen->tavolo(), 3);
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), rowsShown);
+    QCOMPARE(m_screen->rows()->size(), rowsShown);
     QVERIFY(floorPlan.redrawn.isEmpty());
     m_screen->onSalva();
     QCOMPARE(m_screen->Operation(), EditState::Idle);
@@ -1405,9 +1410,8 @@ void tst_DocumentiFiscali::numberButtonOpensTheSearch()
     emit number->clicked();
     QCOMPARE(opened, 1);
     QCOMPARE(line("txtNumero")->text(), QStringLiteral("8"));
-    QCOMPARE(m_screen->lvwMain()->topLevelItemCount(), 1);
-    QCOMPARE(m_screen->lvwMain()->topLevelItem(0)->text(frmDocumentiFiscali::DescriptionColumn),
-             QStringLiteral("Caffè"));
+    QCOMPARE(m_screen->rows()->size(), 1);
+    QCOMPARE(shown(0, frmDocumentiFiscali::DescriptionColumn), QStringLiteral("Caffè"));
     // While a document is edited the search stays shut.
     m_screen->onNuovo();
     m_screen->fnCercaNumero();
@@ -1488,6 +1492,38 @@ void tst_DocumentiFiscali::openingTheScreenLeavesNoMemoryBehind()
                             .arg(many.blocks)
                             .arg(many.bytes)
                             .arg(Many)));
+}
+
+// Receipts composed one after the other on the same screen, as a till does all day: each is
+// saved with the next number, its rows and its cash movement.
+void tst_DocumentiFiscali::receiptsComposedOneAfterAnother()
+{
+    RecordingPresenter presenter;
+    for (qint64 number : {1, 2}) {
+        const mdlDocumenti::FiscalDocument saved{.type = mdlFixedRows::DocumentoScontrino,
+                                                 .number = number,
+                                                 .date = QDate::currentDate(),
+                                                 .payment = 1,
+                                                 .definitive = true};
+        QVERIFY(mdlDocumenti::fnSave(saved, {row(12, QStringLiteral("Spaghetti"), 1, 1)}).saved());
+    }
+    open();
+    for (int n = 3; n <= 5; ++n) {
+        m_screen->onNuovo();
+        m_screen->fnSetValue(QStringLiteral("IDTipoDocumento"), mdlFixedRows::DocumentoScontrino);
+        m_screen->fnSetValue(QStringLiteral("IDTipoPagamento"), 1);
+        m_screen->fnProposeNumber();
+        m_screen->fnSetValue(QStringLiteral("bDefinitivo"), true);
+        QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 1, 1)));
+        QVERIFY(m_screen->fnAddItem(row(20, QStringLiteral("Tiramisù"), 4.5, 1, 2)));
+        presenter.boxes.clear();
+        m_screen->onSalva();
+        QCOMPARE(presenter.boxes.size(), 1); // "Confermi l'operazione?" only
+        QCOMPARE(m_screen->Operation(), EditState::Idle);
+        QCOMPARE(count(QStringLiteral("SELECT MAX(lNumero) FROM tblDocumentiFiscali")), n);
+    }
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 8);
+    QCOMPARE(cash().size(), 5);
 }
 
 QTEST_MAIN(tst_DocumentiFiscali)

@@ -1,5 +1,6 @@
 #include "catalogue/frmmenu.h"
 #include "catalogue/frmriga.h"
+#include "catalogue/itemlinemodel.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
 #include "printing/mdlreport.h"
@@ -16,7 +17,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -60,19 +61,19 @@ private:
         emit box->textEdited(text);
     }
     // A new row as the row dialog hands it over.
-    static QVariantList row(qint64 item, const QString &description, double price, double quantity,
-                            qint64 unit = 2, qint64 vat = 2)
+    static ItemLine row(qint64 item, const QString &description, double price, double quantity,
+                        qint64 unit = 2, qint64 vat = 2)
     {
-        return {QString(),
-                item,
-                QString(QStringLiteral("C") + QString::number(item)),
-                QString(),
-                description,
-                price,
-                quantity,
-                QString::number(unit),
-                Money::fromStored(price).times(quantity).text(),
-                QString::number(vat)};
+        const Money amount = Money::fromStored(price);
+        const Quantity count = Quantity::fromStored(quantity);
+        return {.item = item,
+                .internalCode = QStringLiteral("C") + QString::number(item),
+                .description = description,
+                .price = amount,
+                .quantity = count,
+                .total = amount.times(count),
+                .unit = unit,
+                .vat = vat};
     }
     QStringList storedRows(qint64 menu) const
     {
@@ -95,15 +96,13 @@ private:
     QStringList shownRows() const
     {
         QStringList rows;
-        QTreeWidget *list = m_editor->lvwMain();
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *line = list->topLevelItem(i);
-            rows << QStringList{line->text(frmMenu::ItemColumn),
-                                line->text(frmMenu::DescriptionColumn),
-                                line->text(frmMenu::PriceColumn),
-                                line->text(frmMenu::QuantityColumn),
-                                line->text(frmMenu::TotalColumn)}
-                        .join(QLatin1Char('|'));
+        const QAbstractItemModel *list = m_editor->lvwMain()->model();
+        for (int i = 0; i < list->rowCount(); ++i) {
+            QStringList texts;
+            for (int column : {frmMenu::ItemColumn, frmMenu::DescriptionColumn,
+                               frmMenu::PriceColumn, frmMenu::QuantityColumn, frmMenu::TotalColumn})
+                texts << list->index(i, column).data().toString();
+            rows << texts.join(QLatin1Char('|'));
         }
         return rows;
     }
@@ -159,7 +158,7 @@ void tst_Menu::savedWithItsRows()
     RecordingPresenter presenter;
     open();
     m_editor->onNuovo();
-    QVERIFY(m_editor->lvwMain()->topLevelItemCount() == 0);
+    QVERIFY(m_editor->rows()->size() == 0);
     type("txtDescrizione", QStringLiteral("Menù di mare"));
     QVERIFY(m_editor->fnAddItem(row(12, QStringLiteral("Spaghetti alle vongole"), 8, 1)));
     QVERIFY(m_editor->fnAddItem(row(20, QStringLiteral("Tiramisù"), 1.5, 3)));
@@ -171,7 +170,7 @@ void tst_Menu::savedWithItsRows()
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblMenu")).toInt(), 1);
         QCOMPARE(storedRows(2), QStringList());
         QCOMPARE(m_editor->Operation(), EditState::Adding);
-        QCOMPARE(m_editor->lvwMain()->topLevelItemCount(), 3);
+        QCOMPARE(m_editor->rows()->size(), 3);
         QCOMPARE(line("txtDescrizione")->text(), QStringLiteral("Menù di mare"));
         return;
     }
@@ -233,7 +232,7 @@ void tst_Menu::removeAndCancelRestoreTheRows()
     m_editor->fnRimuovi(); // idle: nothing
     QCOMPARE(shownRows(), saved);
     m_editor->onModifica();
-    m_editor->lvwMain()->setCurrentItem(m_editor->lvwMain()->topLevelItem(0));
+    m_editor->lvwMain()->setCurrentIndex(m_editor->lvwMain()->model()->index(0, 1));
     m_editor->fnRimuovi();
     QCOMPARE(shownRows().size(), 1);
     QCOMPARE(line("txtPrezzo")->text(), QStringLiteral("2,00"));
@@ -259,15 +258,15 @@ void tst_Menu::priceStaysAnAmountTheProgramHolds()
     open();
     m_editor->onNuovo();
     QVERIFY(m_editor->fnAddItem(row(0, QStringLiteral("Caviale"), 5e13, 1)));
-    QVariantList second = row(0, QStringLiteral("Tartufo"), 5e13, 1);
+    ItemLine second = row(0, QStringLiteral("Tartufo"), 5e13, 1);
     if (editFirst) {
-        second[frmRiga::Key] = mdlListView::fnItemKey(m_editor->lvwMain()->topLevelItem(0));
+        second.key = m_editor->rows()->line(0).key;
         QVERIFY(m_editor->fnAddItem(second));
-        QCOMPARE(m_editor->lvwMain()->topLevelItemCount(), 1);
+        QCOMPARE(m_editor->rows()->size(), 1);
         return;
     }
     QVERIFY(!m_editor->fnAddItem(second));
-    QCOMPARE(m_editor->lvwMain()->topLevelItemCount(), 1);
+    QCOMPARE(m_editor->rows()->size(), 1);
     QCOMPARE(m_editor->fnSumOfRows(), Money::fromCents(5'000'000'000'000'000));
 }
 

@@ -20,13 +20,13 @@ namespace {
 class Receiver : public RowReceiver
 {
 public:
-    bool fnAddItem(const QVariantList &row) override
+    bool fnAddItem(const ItemLine &row) override
     {
         rows << row;
         return accepts;
     }
     bool accepts = true;
-    QList<QVariantList> rows;
+    QList<ItemLine> rows;
 };
 
 } // namespace
@@ -50,13 +50,13 @@ private slots:
     void totalsAreExact();
     void quantityTravelsAsAValue_data();
     void quantityTravelsAsAValue();
-    void editedRowComesBackInItsSlots_data();
-    void editedRowComesBackInItsSlots();
+    void editedRowComesBackWhole_data();
+    void editedRowComesBackWhole();
     void listNarrowsAsTheUserTypes();
     void noItemsStartsAFreeTextRow();
 
 private:
-    void open(const QVariantList &row = QVariantList(10), bool served = false);
+    void open(const ItemLine &row = {}, bool served = false);
     QLineEdit *line(const char *name) const
     {
         return m_dialog->findChild<QLineEdit *>(QString::fromLatin1(name));
@@ -103,7 +103,7 @@ void tst_Riga::cleanup()
     m_db.reset();
 }
 
-void tst_Riga::open(const QVariantList &row, bool served)
+void tst_Riga::open(const ItemLine &row, bool served)
 {
     m_dialog = std::make_unique<frmRiga>();
     m_dialog->prForm = &m_receiver;
@@ -259,7 +259,7 @@ void tst_Riga::checksOfOK()
     QFETCH(QString, message);
     QFETCH(QString, context);
     RecordingPresenter presenter;
-    open(QVariantList(11), served);
+    open({}, served);
     m_dialog->fnFindVoce(QStringLiteral("IDVoceDiMenu"), QStringLiteral("12"), true);
     type("txtPrezzo", price);
     type("txtQuantita", quantity);
@@ -304,9 +304,9 @@ void tst_Riga::refusedRowKeepsWhatWasTyped()
     QVERIFY(m_dialog->fnOK());
     QCOMPARE(m_receiver.rows.size(), 2);
     QCOMPARE(m_receiver.rows.at(1), m_receiver.rows.at(0));
-    QCOMPARE(m_receiver.rows.at(1).at(frmRiga::Item).toLongLong(), 0);
-    QCOMPARE(m_receiver.rows.at(1).at(frmRiga::Description).toString(),
-             QStringLiteral("Acqua del pozzo"));
+    QCOMPARE(m_receiver.rows.at(1).item, 0);
+    QCOMPARE(m_receiver.rows.at(1).description, QStringLiteral("Acqua del pozzo"));
+    QCOMPARE(m_receiver.rows.at(1).total, Money::fromCents(450));
 }
 
 void tst_Riga::totalsAreExact_data()
@@ -314,23 +314,23 @@ void tst_Riga::totalsAreExact_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("total");
-    QTest::addColumn<double>("storedPrice");
+    QTest::addColumn<qint64>("priceCents");
     // Each of these comes out a cent wrong when worked out in binary floating point and cut.
     QTest::newRow("0,10 x 3") << "0,10"
                               << "3"
-                              << "0,30" << 0.10;
+                              << "0,30" << qint64(10);
     QTest::newRow("1,15 x 3") << "1,15"
                               << "3"
-                              << "3,45" << 1.15;
+                              << "3,45" << qint64(115);
     QTest::newRow("4,35 x 100") << "4,35"
                                 << "100"
-                                << "435,00" << 4.35;
+                                << "435,00" << qint64(435);
     QTest::newRow("thousands") << "1.234,56"
                                << "7"
-                               << "8.641,92" << 1234.56;
+                               << "8.641,92" << qint64(123456);
     QTest::newRow("price with a third decimal") << "0,125"
                                                 << "1"
-                                                << "0,12" << 0.12;
+                                                << "0,12" << qint64(12);
 }
 
 void tst_Riga::totalsAreExact()
@@ -338,7 +338,7 @@ void tst_Riga::totalsAreExact()
     QFETCH(QString, price);
     QFETCH(QString, quantity);
     QFETCH(QString, total);
-    QFETCH(double, storedPrice);
+    QFETCH(qint64, priceCents);
     RecordingPresenter presenter;
     open();
     m_dialog->fnFindVoce(QStringLiteral("IDVoceDiMenu"), QStringLiteral("13"), true);
@@ -346,9 +346,9 @@ void tst_Riga::totalsAreExact()
     type("txtQuantita", quantity);
     QCOMPARE(line("txtTotale")->text(), total);
     QVERIFY(m_dialog->fnOK());
-    const QVariantList row = m_receiver.rows.value(0);
-    QCOMPARE(row.at(frmRiga::Total).toString(), total);
-    QCOMPARE(row.at(frmRiga::Price).toDouble(), storedPrice);
+    const ItemLine row = m_receiver.rows.value(0);
+    QCOMPARE(row.total.text(), total);
+    QCOMPARE(row.price, Money::fromCents(priceCents));
 }
 
 void tst_Riga::quantityTravelsAsAValue_data()
@@ -362,61 +362,60 @@ void tst_Riga::quantityTravelsAsAValue_data()
     QTest::newRow("a tenth") << "0,1" << qint64(100) << "0,25";
 }
 
-// The quantity goes to the list as a Quantity, never as text the list has to read again, and
-// comes back into the box as it was typed.
+// The quantity and the quantity served go to the list as exact values, and come back into their
+// boxes as they were typed.
 void tst_Riga::quantityTravelsAsAValue()
 {
     QFETCH(QString, typed);
     QFETCH(qint64, thousandths);
     QFETCH(QString, total);
     RecordingPresenter presenter;
-    open(QVariantList(12), true);
+    open({}, true);
     m_dialog->fnFindVoce(QStringLiteral("IDVoceDiMenu"), QStringLiteral("13"), true);
     type("txtPrezzo", QStringLiteral("2,50"));
     type("txtQuantita", typed);
     type("txtQuantitaServita", typed);
     QVERIFY(m_dialog->fnOK());
-    const QVariantList out = m_receiver.rows.value(0);
-    for (int slot : {frmRiga::Quantity, frmRiga::Own}) {
-        QCOMPARE(out.at(slot).metaType(), QMetaType::fromType<Quantity>());
-        QCOMPARE(out.at(slot).value<Quantity>().thousandths(), thousandths);
-    }
-    QCOMPARE(out.at(frmRiga::Total).toString(), total);
+    const ItemLine out = m_receiver.rows.value(0);
+    QCOMPARE(out.quantity.thousandths(), thousandths);
+    QCOMPARE(out.served.thousandths(), thousandths);
+    QCOMPARE(out.total.text(), total);
 
-    QVariantList edited = out;
-    edited[frmRiga::Key] = QStringLiteral("ITM01000013000000");
-    edited[frmRiga::Served] = out.at(frmRiga::Own);
+    ItemLine edited = out;
+    edited.key = QStringLiteral("ITM01000013000000");
     open(edited, true);
     QCOMPARE(line("txtQuantita")->text(), Quantity::fromThousandths(thousandths).text());
     QCOMPARE(line("txtQuantitaServita")->text(), Quantity::fromThousandths(thousandths).text());
     QCOMPARE(line("txtTotale")->text(), total);
 }
 
-void tst_Riga::editedRowComesBackInItsSlots_data()
+void tst_Riga::editedRowComesBackWhole_data()
 {
     QTest::addColumn<bool>("served");
     QTest::newRow("set menu row") << false;
     QTest::newRow("order row with served") << true;
 }
 
-// A row handed in is shown as it was and comes back with the same key; slot 10 is the caller's
-// own unless the quantity served is asked for.
-void tst_Riga::editedRowComesBackInItsSlots()
+// A line handed in is shown as it was and comes back with the same key; what the dialog does
+// not show (the order row's key, its note, what the kitchen was told) comes back unchanged.
+void tst_Riga::editedRowComesBackWhole()
 {
     QFETCH(bool, served);
     RecordingPresenter presenter;
-    const QVariantList in = {QStringLiteral("ITM01000012000000"),
-                             12,
-                             QStringLiteral("PAS12"),
-                             QStringLiteral("8001234567890"),
-                             QStringLiteral("Spaghetti alle vongole"),
-                             9.5,
-                             2.0,
-                             QStringLiteral("2"),
-                             QStringLiteral("19,00"),
-                             QStringLiteral("2"),
-                             QStringLiteral("senza prezzemolo"),
-                             1.0};
+    const ItemLine in{.key = QStringLiteral("ITM01000012000000"),
+                      .item = 12,
+                      .internalCode = QStringLiteral("PAS12"),
+                      .barcode = QStringLiteral("8001234567890"),
+                      .description = QStringLiteral("Spaghetti alle vongole"),
+                      .price = Money::fromCents(950),
+                      .quantity = Quantity::fromUnits(2),
+                      .total = Money::fromCents(1900),
+                      .unit = 2,
+                      .vat = 2,
+                      .order = 77,
+                      .served = Quantity::fromUnits(1),
+                      .note = QStringLiteral("senza prezzemolo"),
+                      .sent = Quantity::fromUnits(2)};
     open(in, served);
     QCOMPARE(line("txtCodice")->text(), QStringLiteral("12"));
     QCOMPARE(line("txtPrezzo")->text(), QStringLiteral("9,50"));
@@ -425,17 +424,10 @@ void tst_Riga::editedRowComesBackInItsSlots()
     QVERIFY(!line("txtDescrizione")->isEnabled());
     type("txtQuantita", QStringLiteral("3"));
     QVERIFY(m_dialog->fnOK());
-    const QVariantList out = m_receiver.rows.value(0);
-    QCOMPARE(out.size(), in.size());
-    QCOMPARE(out.at(frmRiga::Key), in.at(frmRiga::Key));
-    QCOMPARE(out.at(frmRiga::Item).toLongLong(), 12);
-    QCOMPARE(out.at(frmRiga::Quantity).toDouble(), 3.0);
-    QCOMPARE(out.at(frmRiga::Total).toString(), QStringLiteral("28,50"));
-    QCOMPARE(out.at(frmRiga::Unit).toString(), QStringLiteral("2"));
-    if (served)
-        QCOMPARE(out.at(frmRiga::Own).toDouble(), 1.0);
-    else
-        QCOMPARE(out.at(frmRiga::Own).toString(), QStringLiteral("senza prezzemolo"));
+    ItemLine expected = in;
+    expected.quantity = Quantity::fromUnits(3);
+    expected.total = Money::fromCents(2850);
+    QCOMPARE(m_receiver.rows.value(0), expected);
 }
 
 // The list of items narrows to a class and to the descriptions beginning with the letters

@@ -20,7 +20,7 @@ namespace {
 class Receiver : public RowReceiver
 {
 public:
-    bool fnAddItem(const QVariantList &row) override
+    bool fnAddItem(const ItemLine &row) override
     {
         if (++offered == refuseAt)
             return false;
@@ -35,8 +35,8 @@ public:
     }
     int refuseAt = 0;
     int offered = 0;
-    QList<QVariantList> rows;
-    QList<QVariantList> before;
+    QList<ItemLine> rows;
+    QList<ItemLine> before;
 };
 
 } // namespace
@@ -279,45 +279,30 @@ void tst_SelezioneMenu::itemsHandedOverOncePerPortion()
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
     QVERIFY(presenter.boxes.isEmpty());
 
-    const QVariantList spaghetti = {QString(),
-                                    qint64(12),
-                                    QStringLiteral("C12"),
-                                    QStringLiteral("8012"),
-                                    QStringLiteral("Spaghetti alle vongole"),
-                                    11.5,
-                                    1.0,
-                                    QStringLiteral("2"),
-                                    QStringLiteral("11,50"),
-                                    QStringLiteral("2"),
-                                    0.0};
-    const QVariantList tiramisu = {QString(),
-                                   qint64(20),
-                                   QStringLiteral("C20"),
-                                   QStringLiteral("8020"),
-                                   QStringLiteral("Tiramisù"),
-                                   5.0,
-                                   2.0,
-                                   QStringLiteral("1"),
-                                   QStringLiteral("10,00"),
-                                   QStringLiteral("3"),
-                                   0.0};
-    QList<QVariantList> expected;
+    const ItemLine spaghetti{.item = 12,
+                             .internalCode = QStringLiteral("C12"),
+                             .barcode = QStringLiteral("8012"),
+                             .description = QStringLiteral("Spaghetti alle vongole"),
+                             .price = Money::fromCents(1150),
+                             .quantity = Quantity::fromUnits(1),
+                             .total = Money::fromCents(1150),
+                             .unit = 2,
+                             .vat = 2};
+    const ItemLine tiramisu{.item = 20,
+                            .internalCode = QStringLiteral("C20"),
+                            .barcode = QStringLiteral("8020"),
+                            .description = QStringLiteral("Tiramisù"),
+                            .price = Money::fromCents(500),
+                            .quantity = Quantity::fromUnits(2),
+                            .total = Money::fromCents(1000),
+                            .unit = 1,
+                            .vat = 3};
+    QList<ItemLine> expected;
     for (int i = 0; i < times; ++i)
         expected << tiramisu;
     for (int i = 0; i < times; ++i)
         expected << spaghetti;
-    QCOMPARE(m_receiver.rows.size(), expected.size());
-    for (int i = 0; i < expected.size(); ++i) {
-        const QVariantList &row = m_receiver.rows.at(i);
-        QCOMPARE(row.size(), frmRiga::Own + 1);
-        QVERIFY(row.at(frmRiga::Key).toString().isEmpty());
-        QCOMPARE(row.at(frmRiga::Item).toLongLong(), expected.at(i).at(frmRiga::Item));
-        for (int slot : {frmRiga::InternalCode, frmRiga::Barcode, frmRiga::Description,
-                         frmRiga::Unit, frmRiga::Total, frmRiga::Vat})
-            QCOMPARE(row.at(slot).toString(), expected.at(i).at(slot).toString());
-        for (int slot : {frmRiga::Price, frmRiga::Quantity, frmRiga::Own})
-            QCOMPARE(row.at(slot).toDouble(), expected.at(i).at(slot).toDouble());
-    }
+    QCOMPARE(m_receiver.rows, expected);
 }
 
 void tst_SelezioneMenu::checksOfOK_data()
@@ -389,15 +374,18 @@ void tst_SelezioneMenu::refusedItemStopsAndKeepsTheDialogOpen()
 {
     RecordingPresenter presenter;
     open();
-    const QVariantList earlier = {
-        QString(), qint64(5), QStringLiteral("PIZ"), QString(), QStringLiteral("Pizza"), 8.0, 1.0};
+    const ItemLine earlier{.item = 5,
+                           .internalCode = QStringLiteral("PIZ"),
+                           .description = QStringLiteral("Pizza"),
+                           .price = Money::fromCents(800),
+                           .quantity = Quantity::fromUnits(1)};
     m_receiver.rows << earlier;
     typeAndLeave(QStringLiteral("txtID"), QStringLiteral("3"));
     line(QStringLiteral("txtQuantita"))->setText(QStringLiteral("2"));
     m_receiver.refuseAt = 3;
     QVERIFY(!m_dialog->fnOK());
     QCOMPARE(m_receiver.offered, 3);
-    QCOMPARE(m_receiver.rows, QList<QVariantList>{earlier});
+    QCOMPARE(m_receiver.rows, QList<ItemLine>{earlier});
     QCOMPARE(presenter.boxes.size(), 1);
     QCOMPARE(presenter.boxes.first().text, QStringLiteral("Operazione non riuscita!"));
     QVERIFY(m_dialog->isVisible());

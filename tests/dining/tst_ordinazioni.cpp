@@ -92,20 +92,18 @@ public:
 };
 
 // A row array as the row dialog hands it over: slot 0 the key of an edited row.
-QVariantList entry(qint64 item, const QString &description, double price, double quantity,
-                   double served = 0, const QString &key = QString())
+ItemLine entry(qint64 item, const QString &description, double price, double quantity,
+               double served = 0, const QString &key = QString())
 {
-    return {key,
-            item,
-            QStringLiteral("C%1").arg(item),
-            QString(),
-            description,
-            price,
-            quantity,
-            QStringLiteral("1"),
-            QString(),
-            QStringLiteral("2"),
-            served};
+    return {.key = key,
+            .item = item,
+            .internalCode = QStringLiteral("C%1").arg(item),
+            .description = description,
+            .price = Money::fromStored(price),
+            .quantity = Quantity::fromStored(quantity),
+            .unit = 1,
+            .vat = 2,
+            .served = Quantity::fromStored(served)};
 }
 
 } // namespace
