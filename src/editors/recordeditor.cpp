@@ -1,5 +1,6 @@
 #include "recordeditor.h"
 
+#include "data/changenotifier.h"
 #include "data/mdldatabase.h"
 #include "data/recordbinder.h"
 #include "data/recordsource.h"
@@ -868,6 +869,49 @@ void RecordEditor::setOperation(EditState operation)
     m_operation = operation;
     fnRefreshButtons();
     fnLockFields();
+    if (operation == EditState::Idle && m_changedMeanwhile)
+        fnReloadKeepingPlace();
+}
+
+void RecordEditor::fnFollowChanges(const QStringList &tables)
+{
+    const bool listening = !m_followedTables.isEmpty();
+    m_followedTables = tables;
+    if (listening)
+        return;
+    ChangeNotifier::fnListen(this, [this](const ChangeList &changes) {
+        const bool concerned =
+            std::any_of(m_followedTables.cbegin(), m_followedTables.cend(),
+                        [&changes](const QString &table) { return fnConcerns(changes, table); });
+        if (!concerned)
+            return;
+        // What the user is typing stays as typed; the rows are read when the edit ends.
+        if (m_operation != EditState::Idle || m_source->editMode() != EditState::Idle) {
+            m_changedMeanwhile = true;
+            return;
+        }
+        fnReloadKeepingPlace();
+    });
+}
+
+void RecordEditor::fnReloadKeepingPlace()
+{
+    m_changedMeanwhile = false;
+    const int row = m_source->position();
+    const QVariant key = m_source->value(m_definition.keyField);
+    const int scrolled = m_grid->verticalScrollBar()->value();
+    if (!m_source->refresh())
+        return;
+    // The same record where it is now; one deleted meanwhile leaves its neighbour current.
+    if ((!key.isValid() ||
+         mdlDatabase::fnFindRecord(*m_source, m_definition.keyField, key).isEmpty()) &&
+        m_source->recordCount() > 0)
+        m_source->moveTo(qBound(0, row, m_source->recordCount() - 1));
+    m_grid->verticalScrollBar()->setValue(scrolled);
+    if (m_source->hasCurrent())
+        m_grid->scrollTo(m_model->index(m_source->position(), 0));
+    fnAfterReload();
+    fnRefreshButtons();
 }
 
 bool RecordEditor::confirm(const QString &buttonKey) const
