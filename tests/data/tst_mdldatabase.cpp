@@ -563,10 +563,15 @@ void tst_MdlDatabase::ordersOfAnIssuedBillCountAsBilledAfterTheUpgrade()
                                    "(2, 2, 'Vino', 3)")));
     const QString path = AppState::instance().databasePath;
     fnCloseMainDatabase();
-    writeSqliteFile(path, {QStringLiteral("ALTER TABLE tblOrdinazioni DROP COLUMN "
-                                          "dQuantitaFatturata"),
-                           QStringLiteral("ALTER TABLE tblOrdinazioni DROP COLUMN iPosizione"),
-                           QStringLiteral("PRAGMA user_version = 7")});
+    // Back to layout 7: every table, index and field that layout 8 added taken away.
+    QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(7);
+    for (const TableDef &table : mdlSchema::fnMainTables()) {
+        for (const FieldDef &field : table.fields) {
+            if (field.since > 7)
+                back << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, field.name);
+        }
+    }
+    writeSqliteFile(path, back << QStringLiteral("PRAGMA user_version = 7"));
 
     RecordingPresenter presenter;
     QVERIFY(fnCheckDatabase());
