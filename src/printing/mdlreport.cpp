@@ -60,7 +60,7 @@ bool prepareJob(ReportJob &job, const QString &path)
     }
     if (!job.loadTemplate(path, &error)) {
         fnShowError(ErrorTemplate, QStringLiteral("Errore Modello"),
-                  QFileInfo(path).fileName() + QStringLiteral(" - ") + error);
+                    QFileInfo(path).fileName() + QStringLiteral(" - ") + error);
         return false;
     }
     if (!job.readData(&error)) {
