@@ -125,7 +125,7 @@ void BM_OkWrite(benchmark::State &state)
 void BM_BareWriteOneRow(benchmark::State &state)
 {
     QSqlDatabase db = mdlDatabase::fnMainDatabase();
-    const qint64 row = tableOrders().rows().at(RowsPerTable / 2).stored;
+    const qint64 row = tableOrders().rows().at(RowsPerTable / 2).order;
     QSqlQuery table(db);
     table.prepare(QStringLiteral("UPDATE tblTavoli SET IDOccupato = ?, iCopertiOccupato = ?, "
                                  "IDSituazione = ? WHERE IDTavolo = ?"));

@@ -58,6 +58,8 @@ QString ItemLineModel::text(const ItemLine &line, Field field) const
         return line.served.text();
     case Field::Note:
         return line.note;
+    case Field::ServedFlag:
+        return line.isServed() ? m_yes : m_no;
     }
     return {};
 }
@@ -107,6 +109,15 @@ bool ItemLineModel::setHeaderData(int section, Qt::Orientation orientation, cons
     m_headings[section] = value.toString();
     emit headerDataChanged(orientation, section, section);
     return true;
+}
+
+void ItemLineModel::setFlagTexts(const QString &yes, const QString &no)
+{
+    m_yes = yes;
+    m_no = no;
+    const int column = int(m_columns.indexOf(Field::ServedFlag));
+    if (column >= 0 && !m_lines.isEmpty())
+        emit dataChanged(index(0, column), index(int(m_lines.size()) - 1, column));
 }
 
 int ItemLineModel::rowOfKey(const QString &key) const

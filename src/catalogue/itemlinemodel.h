@@ -29,6 +29,7 @@ public:
         Vat,
         Served,
         Note,
+        ServedFlag, // "Servito": the texts given by setFlagTexts
     };
     // The line's key, on every column.
     static constexpr int KeyRole = Qt::UserRole + 1;
@@ -45,6 +46,8 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
                        int role = Qt::EditRole) override;
     Field field(int column) const { return m_columns.at(column); }
+    // What a ServedFlag column shows for a line served in full and for any other.
+    void setFlagTexts(const QString &yes, const QString &no);
 
     const QList<ItemLine> &lines() const { return m_lines; }
     const ItemLine &line(int row) const { return m_lines.at(row); }
@@ -78,5 +81,7 @@ private:
 
     QList<Field> m_columns;
     QStringList m_headings;
+    QString m_yes;
+    QString m_no;
     QList<ItemLine> m_lines;
 };

@@ -2,6 +2,7 @@
 
 #include "catalogue/frmriga.h"
 #include "catalogue/frmselezionemenu.h"
+#include "catalogue/itemlinemodel.h"
 #include "customerpicker.h"
 #include "data/fixedrows.h"
 #include "editors/mdlide.h"
@@ -14,7 +15,6 @@
 #include "settings/imagebutton.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
-#include "settings/mdllistview.h"
 #include "settings/mdlnumber.h"
 #include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
@@ -27,24 +27,42 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
 // The list's columns: language key and width in pixels (0 hides it). The waiter sees what was
 // ordered and served; prices and totals belong to the bill.
+// (The figures align to the right by the model.)
 struct ListColumn
 {
     const char *key;
     int width;
-    bool right;
+    ItemLineModel::Field field;
 };
+using Field = ItemLineModel::Field;
 constexpr ListColumn ListColumns[frmOrdinazioni::ColumnCount] = {
-    {"Codice", 0, false},         {"Codice Interno", 90, false},  {"Descrizione", 260, false},
-    {"Prezzo Unitario", 0, true}, {"Quantita", 70, true},         {"Totale Riga", 0, true},
-    {"Codice a Barre", 0, false}, {"Unita di Misura", 0, false},  {"Aliquota IVA", 0, false},
-    {"Note", 0, false},           {"Quantita Servita", 80, true}, {"Servito", 60, false},
+    {"Codice", 0, Field::Item},
+    {"Codice Interno", 90, Field::InternalCode},
+    {"Descrizione", 260, Field::Description},
+    {"Prezzo Unitario", 0, Field::Price},
+    {"Quantita", 70, Field::Quantity},
+    {"Totale Riga", 0, Field::Total},
+    {"Codice a Barre", 0, Field::Barcode},
+    {"Unita di Misura", 0, Field::Unit},
+    {"Aliquota IVA", 0, Field::Vat},
+    {"Note", 0, Field::Note},
+    {"Quantita Servita", 80, Field::Served},
+    {"Servito", 60, Field::ServedFlag},
 };
+
+QList<ItemLineModel::Field> listFields()
+{
+    QList<ItemLineModel::Field> fields;
+    for (const ListColumn &column : ListColumns)
+        fields << column.field;
+    return fields;
+}
 
 } // namespace
 
@@ -109,10 +127,12 @@ void frmOrdinazioni::buildLayout()
     fields()->addLayout(boxes, 1, 0, 1, 4);
     fields()->setColumnStretch(3, 1);
 
-    m_list = new QTreeWidget(this);
+    m_lines = new ItemLineModel(listFields(), this);
+    m_list = new QTreeView(this);
     m_list->setObjectName(QStringLiteral("lvwMain"));
-    m_list->setColumnCount(ColumnCount);
+    m_list->setModel(m_lines);
     m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
     m_list->setAlternatingRowColors(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setMinimumSize(600, 280);
@@ -125,7 +145,7 @@ void frmOrdinazioni::buildLayout()
     connect(imgBtnMenu, &ImageButton::clicked, this, &frmOrdinazioni::fnMenu);
     connect(imgBtnStampa, &ImageButton::clicked, this,
             [this] { fnStampa(QApplication::keyboardModifiers()); });
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &frmOrdinazioni::fnModifica);
+    connect(m_list, &QTreeView::doubleClicked, this, &frmOrdinazioni::fnModifica);
     // Ctrl+Shift and the button's letter, only while the button is enabled.
     const struct
     {
@@ -151,23 +171,18 @@ void frmOrdinazioni::applyLanguage()
     const ScreenTexts texts(ScreenName);
     applyFrameTexts(texts.title());
     m_coversCaption = texts.text(QStringLiteral("Coperti Occupati"));
-    m_yes = texts.text(QStringLiteral("Si"));
-    m_no = texts.text(QStringLiteral("No"));
+    m_lines->setFlagTexts(texts.text(QStringLiteral("Si")), texts.text(QStringLiteral("No")));
     findChild<QLabel *>(QStringLiteral("lblCopertiOccupati"))->setText(m_coversCaption);
     findChild<QLabel *>(QStringLiteral("lblCodice"))->setText(texts.text(QStringLiteral("Codice")));
     findChild<QLabel *>(QStringLiteral("lblCodiceInterno"))
         ->setText(texts.text(QStringLiteral("Codice Interno")));
     findChild<QLabel *>(QStringLiteral("lblCliente"))
         ->setText(texts.text(QStringLiteral("Cliente")));
-    QStringList headings;
-    for (const ListColumn &column : ListColumns)
-        headings << texts.text(QString::fromLatin1(column.key));
-    m_list->setHeaderLabels(headings);
     for (int c = 0; c < ColumnCount; ++c) {
+        m_lines->setHeaderData(c, Qt::Horizontal,
+                               texts.text(QString::fromLatin1(ListColumns[c].key)));
         m_list->setColumnHidden(c, ListColumns[c].width == 0);
         m_list->setColumnWidth(c, ListColumns[c].width);
-        if (ListColumns[c].right)
-            m_list->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     m_list->header()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
     for (ImageButton *button :
@@ -221,31 +236,16 @@ void frmOrdinazioni::fnListItems(qint64 idTavolo)
                               : QString());
 }
 
-void frmOrdinazioni::showRow(QTreeWidgetItem *line, const OrderRow &row)
-{
-    mdlListView::fnSetItemKey(line, row.key);
-    line->setText(ItemColumn, QString::number(row.item));
-    line->setText(InternalCodeColumn, row.internalCode);
-    line->setText(DescriptionColumn, row.description);
-    line->setText(PriceColumn, row.price.text());
-    line->setText(QuantityColumn, row.quantity.text());
-    line->setText(TotalColumn, row.total().text());
-    line->setText(BarcodeColumn, row.barcode);
-    line->setText(UnitColumn, QString::number(row.unit));
-    line->setText(VatColumn, QString::number(row.vat));
-    line->setText(NoteColumn, row.note);
-    line->setText(ServedQuantityColumn, row.served.text());
-    line->setText(ServedColumn, row.isServed() ? m_yes : m_no);
-    for (int c : {PriceColumn, QuantityColumn, TotalColumn, ServedQuantityColumn})
-        line->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-}
-
 void frmOrdinazioni::showRows()
 {
-    m_list->clear();
-    for (const OrderRow &row : m_orders.rows())
-        showRow(new QTreeWidgetItem(m_list), row);
+    m_lines->setLines(m_orders.rows());
     fnRefreshButtons();
+}
+
+void frmOrdinazioni::setCurrentRow(int row)
+{
+    if (row >= 0 && row < m_lines->size())
+        m_list->setCurrentIndex(m_lines->index(row, DescriptionColumn));
 }
 
 void frmOrdinazioni::fnRefreshButtons()
@@ -257,12 +257,15 @@ void frmOrdinazioni::fnRefreshButtons()
 
 int frmOrdinazioni::selectedRow() const
 {
-    QTreeWidgetItem *line = m_list->currentItem();
-    return line && line->isSelected() ? m_list->indexOfTopLevelItem(line) : -1;
+    const QModelIndex current = m_list->currentIndex();
+    return current.isValid() && m_list->selectionModel()->isRowSelected(current.row())
+               ? current.row()
+               : -1;
 }
 
 bool frmOrdinazioni::fnAddItem(const ItemLine &line)
 {
+    // The row dialog's values; what the kitchen and the bills know of a row stays the list's.
     OrderRow entry;
     entry.item = line.item;
     entry.internalCode = line.internalCode;
@@ -279,8 +282,7 @@ bool frmOrdinazioni::fnAddItem(const ItemLine &line)
     if (!m_orders.add(entry, line.key, &index))
         return false;
     showRows();
-    if (QTreeWidgetItem *line = m_list->topLevelItem(index))
-        m_list->setCurrentItem(line);
+    setCurrentRow(index);
     return true;
 }
 
@@ -308,24 +310,7 @@ void frmOrdinazioni::fnModifica()
     const int index = selectedRow();
     if (index < 0)
         return;
-    const OrderRow &row = m_orders.rows().at(index);
-    frmRiga::fnOpen(this, this,
-                    {.key = row.key,
-                     .item = row.item,
-                     .internalCode = row.internalCode,
-                     .barcode = row.barcode,
-                     .description = row.description,
-                     .price = row.price,
-                     .quantity = row.quantity,
-                     .total = row.total(),
-                     .unit = row.unit,
-                     .vat = row.vat,
-                     .order = row.stored,
-                     .served = row.served,
-                     .note = row.note,
-                     .sent = row.sent,
-                     .billed = row.billed},
-                    true);
+    frmRiga::fnOpen(this, this, m_orders.rows().at(index), true);
 }
 
 void frmOrdinazioni::fnElimina()
@@ -336,8 +321,7 @@ void frmOrdinazioni::fnElimina()
     m_orders.remove(index);
     showRows();
     // The cursor stays where it was, on the row that took the removed one's place.
-    if (QTreeWidgetItem *line = m_list->topLevelItem(qMin(index, m_orders.size() - 1)))
-        m_list->setCurrentItem(line);
+    setCurrentRow(qMin(index, m_orders.size() - 1));
 }
 
 void frmOrdinazioni::fnMenu()
@@ -372,7 +356,7 @@ void frmOrdinazioni::fnStampa(Qt::KeyboardModifiers modifiers)
                                                              .vatId = row.vat,
                                                              .price = row.price.toStored(),
                                                              .quantity = row.quantity.toStored(),
-                                                             .total = row.total().toStored()});
+                                                             .total = row.total.toStored()});
         // The last two slots of a line: its note and the quantity served.
         values[values.size() - 2] = row.note;
         values[values.size() - 1] = row.served.toStored();

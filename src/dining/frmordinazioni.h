@@ -13,8 +13,8 @@ class CustomerPicker;
 class ImageButton;
 class QLabel;
 class QLineEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
+class ItemLineModel;
+class QTreeView;
 
 // The orders of one table: what was ordered and how much of it has been served, with the covers
 // and the customer. Rows come from the row dialog or a set menu and are held in memory; "OK"
@@ -64,7 +64,7 @@ public:
     bool fnValidate();
 
     const OrderList &orders() const { return m_orders; }
-    QTreeWidget *lvwMain() const { return m_list; }
+    QTreeView *lvwMain() const { return m_list; }
     // The PDF of the last kitchen ticket written by this dialog, if any.
     QString lastTicketFile() const { return m_lastTicket; }
 
@@ -76,7 +76,7 @@ private:
     void applyLanguage();
     void showTable();
     void showRows();
-    void showRow(QTreeWidgetItem *line, const OrderRow &row);
+    void setCurrentRow(int row);
     void fnRefreshButtons();
     bool sendKitchenTicket(const OrderList &orders);
     bool writeOrders(const OrderList &orders, qint64 customer, int covers);
@@ -89,14 +89,13 @@ private:
     CustomerPicker *m_customer = nullptr;
     QLabel *lblFldTavolo = nullptr;
     QLineEdit *txtCopertiOccupati = nullptr;
-    QTreeWidget *m_list = nullptr;
+    ItemLineModel *m_lines = nullptr; // what the list shows of m_orders
+    QTreeView *m_list = nullptr;
     ImageButton *imgBtnNuovo = nullptr;
     ImageButton *imgBtnModifica = nullptr;
     ImageButton *imgBtnElimina = nullptr;
     ImageButton *imgBtnMenu = nullptr;
     ImageButton *imgBtnStampa = nullptr;
     QString m_coversCaption;
-    QString m_yes;
-    QString m_no;
     QString m_lastTicket;
 };

@@ -66,7 +66,7 @@ struct Written
 Written writtenOf(const OrderRow &row, qint64 customer, bool servedSoFar, int position)
 {
     return {customer,  row.item,     row.internalCode, row.description, row.barcode,
-            row.price, row.quantity, row.served,       servedSoFar,     row.total(),
+            row.price, row.quantity, row.served,       servedSoFar,     row.total,
             row.unit,  row.vat,      row.note,         row.sent,        position};
 }
 
@@ -131,12 +131,11 @@ QList<int> positionsOf(const OrderList &orders, const QHash<qint64, Written> &st
     int last = -1;
     qint64 lastKey = 0;
     for (const OrderRow &row : orders.rows()) {
-        const auto was = stored.constFind(row.stored);
-        const bool keeps =
-            row.stored != 0 && was != stored.constEnd() &&
-            (was->position > last || (was->position == last && row.stored > lastKey));
+        const auto was = stored.constFind(row.order);
+        const bool keeps = row.order != 0 && was != stored.constEnd() &&
+                           (was->position > last || (was->position == last && row.order > lastKey));
         last = keeps ? was->position : last + 1;
-        lastKey = keeps ? row.stored : std::numeric_limits<qint64>::max();
+        lastKey = keeps ? row.order : std::numeric_limits<qint64>::max();
         positions << last;
     }
     return positions;
@@ -160,12 +159,12 @@ bool writeRows(qint64 idTavolo, qint64 customer, const OrderList &orders)
     for (int i = 0; i < orders.size(); ++i) {
         const OrderRow &row = orders.rows().at(i);
         const Written written = writtenOf(row, customer, servedSoFar.at(i), positions.at(i));
-        const auto was = stored->constFind(row.stored);
-        if (row.stored == 0 || was == stored->constEnd()) {
+        const auto was = stored->constFind(row.order);
+        if (row.order == 0 || was == stored->constEnd()) {
             added << i;
             continue;
         }
-        kept << row.stored;
+        kept << row.order;
         if (*was == written)
             continue;
         if (update.lastQuery().isEmpty() &&
@@ -173,9 +172,9 @@ bool writeRows(qint64 idTavolo, qint64 customer, const OrderList &orders)
                                  QStringLiteral(") = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                                 "?) WHERE IDOrdinazione = ?")))
             return false;
-        if (!run(update, written.values() << row.stored))
+        if (!run(update, written.values() << row.order))
             return false;
-        ChangeNotifier::fnNote(db, Orders, row.stored);
+        ChangeNotifier::fnNote(db, Orders, row.order);
     }
 
     QSqlQuery remove(db);
@@ -228,9 +227,9 @@ std::optional<OrderList> fnReadOrders(qint64 idTavolo)
     OrderList orders;
     while (rows.next()) {
         OrderRow row;
-        row.stored = rows.value(0).toLongLong();
+        row.order = rows.value(0).toLongLong();
         row.item = rows.value(1).toLongLong();
-        row.key = QStringLiteral("VOC01-%1-%2").arg(row.item).arg(row.stored);
+        row.key = QStringLiteral("VOC01-%1-%2").arg(row.item).arg(row.order);
         row.internalCode = rows.value(2).toString();
         row.description = rows.value(3).toString();
         row.barcode = rows.value(4).toString();

@@ -1,10 +1,5 @@
 #include "orderlist.h"
 
-bool OrderRow::isServed() const
-{
-    return served == quantity;
-}
-
 int OrderList::indexOf(const QString &key) const
 {
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -23,6 +18,7 @@ void OrderList::append(OrderRow row)
 {
     if (row.key.isEmpty())
         row.key = newKey(row.item);
+    row.total = row.price.times(row.quantity);
     m_rows << row;
 }
 
@@ -33,12 +29,16 @@ bool OrderList::add(const OrderRow &entry, const QString &editedKey, int *index)
         at = indexOf(editedKey);
         if (at < 0)
             return false;
+        const std::optional<Money> total = entry.computedTotal();
+        if (!total)
+            return false;
         OrderRow &row = m_rows[at];
         const OrderRow was = row;
         row = entry;
         row.key = was.key;
+        row.total = *total;
         row.sent = was.sent;
-        row.stored = was.stored;
+        row.order = was.order;
         row.billed = was.billed;
         row.note.clear();
     } else {
@@ -52,19 +52,28 @@ bool OrderList::add(const OrderRow &entry, const QString &editedKey, int *index)
         }
         if (at >= 0) {
             OrderRow &row = m_rows[at];
+            const std::optional<Money> total =
+                row.price.checkedTimes(row.quantity + entry.quantity);
+            if (!total)
+                return false;
             row.internalCode = entry.internalCode;
             row.description = entry.description;
             row.barcode = entry.barcode;
             row.unit = entry.unit;
             row.vat = entry.vat;
             row.quantity += entry.quantity;
+            row.total = *total;
             row.served += entry.served;
             row.note.clear();
         } else {
+            const std::optional<Money> total = entry.computedTotal();
+            if (!total)
+                return false;
             OrderRow row = entry;
             row.key = newKey(entry.item);
+            row.total = *total;
             row.sent = Quantity();
-            row.stored = 0;
+            row.order = 0;
             row.billed = Quantity();
             row.note.clear();
             m_rows << row;

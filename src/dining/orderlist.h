@@ -1,33 +1,15 @@
 #pragma once
 
-#include "settings/money.h"
+#include "catalogue/itemline.h"
 #include "tablemoves.h"
 
 #include <QList>
 #include <QString>
 
-// One order row of a table as the orders dialog holds it until "OK".
-struct OrderRow
-{
-    QString key;     // identifies the row in the list; never changes
-    qint64 item = 0; // the menu item; 0 for a free-text row
-    QString internalCode;
-    QString description;
-    QString barcode;
-    Money price;
-    Quantity quantity;
-    Quantity served;
-    qint64 unit = 0;
-    qint64 vat = 0;
-    QString note;
-    Quantity sent;     // what the kitchen has been told of the row
-    qint64 stored = 0; // IDOrdinazione of the stored row; 0 until the row is first written
-    Quantity billed;   // what bills have taken of the row
-
-    Money total() const { return price.times(quantity); }
-    // "Servito": everything ordered has been served.
-    bool isServed() const;
-};
+// One order row of a table as the orders dialog holds it until "OK": the shared line type, with
+// its order (IDOrdinazione of the stored row; 0 until the row is first written), what the kitchen
+// has been told of and what bills have taken of it.
+using OrderRow = ItemLine;
 
 // A change the kitchen has to hear of: a positive quantity to prepare, a negative one cancelled.
 struct KitchenChange
@@ -47,12 +29,14 @@ public:
     bool isEmpty() const { return m_rows.isEmpty(); }
     int indexOf(const QString &key) const;
 
-    // A row read from the database, kept as it is.
+    // A row read from the database, kept as it is; its total is worked out from its price and
+    // quantity.
     void append(OrderRow row);
     // A new entry joins the first row of the same menu item at the same price (quantities and
     // served quantities add up); otherwise it becomes a new row. Free-text rows never merge. An
     // edited entry (editedKey not empty) replaces that row's values. False when the edited row
-    // is not in the list. Returns through index the row that took the entry.
+    // is not in the list, and when the row's total would go beyond the largest amount (the list
+    // is left as it was). Returns through index the row that took the entry.
     bool add(const OrderRow &entry, const QString &editedKey, int *index = nullptr);
     // Removes a row; what the kitchen was told of it is remembered as cancelled.
     void remove(int index);

@@ -12,7 +12,7 @@ namespace {
 const QList<Field> EveryField = {Field::Item,    Field::InternalCode, Field::Description,
                                  Field::Price,   Field::Quantity,     Field::Total,
                                  Field::Barcode, Field::Unit,         Field::Vat,
-                                 Field::Served,  Field::Note};
+                                 Field::Served,  Field::Note,         Field::ServedFlag};
 
 ItemLine pasta()
 {
@@ -67,6 +67,14 @@ void tst_ItemLineModel::columnsShowTheTypedValues_data()
     QTest::newRow("vat") << Field::Vat << pasta() << "1" << false;
     QTest::newRow("served") << Field::Served << pasta() << "0,5" << true;
     QTest::newRow("note") << Field::Note << pasta() << "senza prezzemolo" << false;
+    ItemLine served = pasta();
+    served.served = served.quantity;
+    ItemLine nothingOrdered = pasta();
+    nothingOrdered.quantity = Quantity();
+    nothingOrdered.served = Quantity();
+    QTest::newRow("flag: partly served") << Field::ServedFlag << pasta() << "No" << false;
+    QTest::newRow("flag: all served") << Field::ServedFlag << served << "Si" << false;
+    QTest::newRow("flag: nothing to serve") << Field::ServedFlag << nothingOrdered << "Si" << false;
 }
 
 // Each column shows its value the one way the program shows it; figures align to the right,
@@ -78,6 +86,7 @@ void tst_ItemLineModel::columnsShowTheTypedValues()
     QFETCH(QString, text);
     QFETCH(bool, right);
     ItemLineModel model(EveryField);
+    model.setFlagTexts(QStringLiteral("Si"), QStringLiteral("No"));
     model.append(line);
     const int column = int(EveryField.indexOf(field));
     const QModelIndex cell = model.index(0, column);

@@ -21,7 +21,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -49,7 +49,7 @@ QString rowsText(const OrderList &orders)
     QStringList rows;
     for (const OrderRow &row : orders.rows())
         rows << QStringLiteral("%1 %2x%3=%4 %5")
-                    .arg(row.description, row.quantity.text(), row.price.text(), row.total().text(),
+                    .arg(row.description, row.quantity.text(), row.price.text(), row.total.text(),
                          row.served.text());
     return rows.join(QStringLiteral("; "));
 }
@@ -60,6 +60,25 @@ QString changesText(const QList<KitchenChange> &changes)
     for (const KitchenChange &change : changes)
         lines << QStringLiteral("%1 %2").arg(change.quantity.text(), change.description);
     return lines.join(QStringLiteral("; "));
+}
+
+// What the dialog's list shows in a cell.
+QString shown(const frmOrdinazioni &dialog, int row, int column)
+{
+    const QAbstractItemModel *model = dialog.lvwMain()->model();
+    return model->index(row, column).data().toString();
+}
+
+int shownRows(const frmOrdinazioni &dialog)
+{
+    return dialog.lvwMain()->model()->rowCount();
+}
+
+// Selects a row of the list as a click does.
+void pick(const frmOrdinazioni &dialog, int row)
+{
+    QTreeView *list = dialog.lvwMain();
+    list->setCurrentIndex(list->model()->index(row, frmOrdinazioni::DescriptionColumn));
 }
 
 void apply(OrderList &orders, const QList<Step> &steps)
@@ -117,6 +136,8 @@ class tst_Ordinazioni : public QObject
 private slots:
     void entriesJoinOnlyTheSameItemAtTheSamePrice_data();
     void entriesJoinOnlyTheSameItemAtTheSamePrice();
+    void totalBeyondTheLargestAmountIsRefused_data();
+    void totalBeyondTheLargestAmountIsRefused();
     void situationFollowsTheServedRows_data();
     void situationFollowsTheServedRows();
     void kitchenHearsOnlyWhatChanged_data();
@@ -227,6 +248,52 @@ void tst_Ordinazioni::entriesJoinOnlyTheSameItemAtTheSamePrice()
     OrderList orders;
     apply(orders, steps);
     QCOMPARE(rowsText(orders), rows);
+}
+
+void tst_Ordinazioni::totalBeyondTheLargestAmountIsRefused_data()
+{
+    QTest::addColumn<qint64>("first");  // units of the row already listed
+    QTest::addColumn<qint64>("second"); // units of the entry
+    QTest::addColumn<bool>("edit");     // the entry edits the row rather than joining it
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("quantities");
+    QTest::newRow("joined, still fits") << qint64(300) << qint64(200) << false << true << "500";
+    QTest::newRow("joined beyond") << qint64(400) << qint64(200) << false << false << "400";
+    QTest::newRow("edited beyond") << qint64(400) << qint64(600) << true << false << "400";
+    QTest::newRow("edited, still fits") << qint64(400) << qint64(100) << true << true << "100";
+    QTest::newRow("new row beyond") << qint64(0) << qint64(600) << false << false << "";
+}
+
+// A row's total is kept as price x quantity wherever the row changes; an entry that would take
+// it beyond the largest amount is refused and leaves the list as it was.
+void tst_Ordinazioni::totalBeyondTheLargestAmountIsRefused()
+{
+    QFETCH(qint64, first);
+    QFETCH(qint64, second);
+    QFETCH(bool, edit);
+    QFETCH(bool, taken);
+    QFETCH(QString, quantities);
+    // 500 units of this price make about the largest amount.
+    const Money price = Money::fromCents(Money::MaxCents / 500);
+    const auto entry = [price](qint64 units) {
+        OrderRow row;
+        row.item = 5;
+        row.description = QStringLiteral("Tartufo");
+        row.price = price;
+        row.quantity = Quantity::fromUnits(units);
+        return row;
+    };
+    OrderList orders;
+    if (first > 0)
+        QVERIFY(orders.add(entry(first), QString()));
+    const QString key = edit ? orders.rows().at(0).key : QString();
+    QCOMPARE(orders.add(entry(second), key), taken);
+    QStringList listed;
+    for (const OrderRow &row : orders.rows()) {
+        listed << row.quantity.text();
+        QCOMPARE(row.total, price.times(row.quantity));
+    }
+    QCOMPARE(listed.join(QLatin1Char(' ')), quantities);
 }
 
 void tst_Ordinazioni::situationFollowsTheServedRows_data()
@@ -347,10 +414,8 @@ void tst_Ordinazioni::okWritesTheRowsAndTheTable()
     // Read again, the rows come back in the same order.
     auto again = open(3, host);
     QCOMPARE(rowsText(again->orders()), QStringLiteral("Pizza 2x8,00=16,00 2; Pane 1x1,50=1,50 0"));
-    QCOMPARE(again->lvwMain()->topLevelItem(0)->text(frmOrdinazioni::ServedColumn),
-             QStringLiteral("Si"));
-    QCOMPARE(again->lvwMain()->topLevelItem(1)->text(frmOrdinazioni::ServedColumn),
-             QStringLiteral("No"));
+    QCOMPARE(shown(*again, 0, frmOrdinazioni::ServedColumn), QStringLiteral("Si"));
+    QCOMPARE(shown(*again, 1, frmOrdinazioni::ServedColumn), QStringLiteral("No"));
 }
 
 void tst_Ordinazioni::okWithoutRowsDeletesTheOrders()
@@ -363,9 +428,9 @@ void tst_Ordinazioni::okWithoutRowsDeletesTheOrders()
     FakeHost host;
     auto dialog = open(2, host);
     QCOMPARE(dialog->orders().size(), 2);
-    dialog->lvwMain()->setCurrentItem(dialog->lvwMain()->topLevelItem(0));
+    pick(*dialog, 0);
     dialog->fnElimina();
-    dialog->lvwMain()->setCurrentItem(dialog->lvwMain()->topLevelItem(0));
+    pick(*dialog, 0);
     dialog->fnElimina();
     QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     QCOMPARE(orderCount(db, 2), 0);
@@ -417,7 +482,7 @@ void tst_Ordinazioni::removedRowGoesOnlyAtOk()
     FakeHost host;
     {
         auto dialog = open(2, host);
-        dialog->lvwMain()->setCurrentItem(dialog->lvwMain()->topLevelItem(0));
+        pick(*dialog, 0);
         dialog->fnElimina();
         QVERIFY(dialog->orders().isEmpty());
         QCOMPARE(orderCount(db, 2), 1);
@@ -506,8 +571,8 @@ void tst_Ordinazioni::setMenuGoesInWholeOrNotAtAll()
     DialogRunner::fnInstall({});
     QCOMPARE(rowsText(dialog->orders()), rows);
     QCOMPARE(presenter.boxes.size(), messages);
-    QCOMPARE(dialog->lvwMain()->topLevelItemCount(), dialog->orders().size());
-    QCOMPARE(dialog->lvwMain()->topLevelItem(0)->text(frmOrdinazioni::QuantityColumn),
+    QCOMPARE(shownRows(*dialog), dialog->orders().size());
+    QCOMPARE(shown(*dialog, 0, frmOrdinazioni::QuantityColumn),
              dialog->orders().rows().at(0).quantity.text());
 }
 
@@ -560,10 +625,9 @@ void tst_Ordinazioni::rowDialogQuantityReachesTheList()
     QCOMPARE(dialog->orders().size(), 1);
     const OrderRow &row = dialog->orders().rows().at(0);
     QCOMPARE(row.quantity.thousandths(), thousandths);
-    QCOMPARE(row.total().text(), total);
-    QTreeWidgetItem *line = dialog->lvwMain()->topLevelItem(0);
-    QCOMPARE(line->text(frmOrdinazioni::QuantityColumn), quantity);
-    QCOMPARE(line->text(frmOrdinazioni::ServedQuantityColumn), served);
+    QCOMPARE(row.total.text(), total);
+    QCOMPARE(shown(*dialog, 0, frmOrdinazioni::QuantityColumn), quantity);
+    QCOMPARE(shown(*dialog, 0, frmOrdinazioni::ServedQuantityColumn), served);
     QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     QSqlQuery stored(db.db());
     QVERIFY(stored.exec(QStringLiteral("SELECT dQuantita, dTotale FROM tblOrdinazioni")));
@@ -851,7 +915,7 @@ void tst_Ordinazioni::okShowsTheTableAsItIsNow()
     }
     QVERIFY(closed.isEmpty());
     QCOMPARE(dialog->orders().size(), rowsShown);
-    QCOMPARE(dialog->lvwMain()->topLevelItemCount(), rowsShown);
+    QCOMPARE(shownRows(*dialog), rowsShown);
     QVERIFY(host.refreshed.isEmpty());
     // What is shown now is what the next "OK" is checked against.
     QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Pizza"), 8, 1)));
