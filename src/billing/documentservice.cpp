@@ -5,7 +5,9 @@
 #include "data/mdldatabase.h"
 #include "settings/screentexts.h"
 
+#include <QCryptographicHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace mdlDocumenti {
@@ -86,7 +88,43 @@ bool writeRecord(qint64 key, bool isNew, const FiscalDocument &document, qint64 
     return write.exec() && write.numRowsAffected() == 1;
 }
 
+// Every column of every row the query gives, in order, into the hash; how many rows, -1 when
+// the query fails.
+int addRows(QCryptographicHash &hash, QSqlQuery &query)
+{
+    if (!query.exec())
+        return -1;
+    const int columns = query.record().count();
+    int count = 0;
+    for (; query.next(); ++count) {
+        for (int column = 0; column < columns; ++column) {
+            const QVariant value = query.value(column);
+            hash.addData(value.isNull() ? QByteArrayLiteral("\x01null")
+                                        : value.toString().toUtf8());
+            hash.addData(QByteArrayLiteral("\x00"));
+        }
+        hash.addData(QByteArrayLiteral("\x02"));
+    }
+    return count;
+}
+
 } // namespace
+
+QByteArray fnStoredDigest(qint64 key)
+{
+    QSqlQuery record(mdlDatabase::fnMainDatabase());
+    record.prepare(
+        QStringLiteral("SELECT * FROM tblDocumentiFiscali WHERE IDDocumentoFiscale = ?"));
+    record.addBindValue(key);
+    QSqlQuery rows(mdlDatabase::fnMainDatabase());
+    rows.prepare(QStringLiteral("SELECT * FROM tblRighe WHERE IDDocumentoFiscale = ? ORDER BY "
+                                "IDRiga"));
+    rows.addBindValue(key);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (key <= 0 || addRows(hash, record) != 1 || addRows(hash, rows) < 0)
+        return {};
+    return hash.result();
+}
 
 namespace {
 
@@ -131,6 +169,10 @@ Refusal checkStored(const FiscalDocument &document)
     // What a definitive document wrote is not written twice: it is not saved again.
     if (document.key != 0 && fnIsDefinitive(document.key))
         return refuse(Check::Definitive);
+    // What another instance wrote since the document was shown is not written over.
+    if (document.key != 0 && !document.storedAsRead.isEmpty() &&
+        fnStoredDigest(document.key) != document.storedAsRead)
+        return refuse(Check::Changed);
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "dining/tablemoves.h"
 #include "settings/money.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -36,6 +37,9 @@ struct FiscalDocument
     // The table whose bill this is (0: none) as it was read when its orders became the rows.
     qint64 table = 0;
     mdlTavoli::TableState tableRead = {};
+    // A stored document being modified: its record and rows as they were shown
+    // (fnStoredDigest when the screen read them); empty: not compared.
+    QByteArray storedAsRead = {};
 };
 
 // Why a save was refused.
@@ -46,6 +50,7 @@ enum class Check {
     Duplicate,    // the number is taken in the type's year ("Documento Duplicato")
     Definitive,   // the stored document is definitive and keeps what it wrote
     TableChanged, // the table billed changed since its orders were read (tableChange says how)
+    Changed,      // the stored document was changed or deleted elsewhere since it was read
     Failed,       // the database refused or failed (mdlDatabase::fnLastFailure says why)
 };
 enum class DocumentField { None, Type, Number, Date, Holder, Payment, Discount, Total };
@@ -70,6 +75,10 @@ struct SaveResult
     qint64 cashMovement = 0; // the cash movement written; 0 for none
     bool saved() const { return key != 0; }
 };
+
+// A digest of the stored document's record and rows, to tell whether anyone changed them
+// between two reads; empty when the document does not exist or cannot be read.
+QByteArray fnStoredDigest(qint64 key);
 
 // The checks of a save, in the order the user hears of them, without writing anything: the
 // discount (at most the rows' total; none is always allowed), type, holder (not for a receipt),

@@ -359,6 +359,8 @@ void frmDocumentiFiscali::fnListItems(qint64 document)
                  .vat = rows.value(8).toLongLong()});
         }
     }
+    // What is shown now is what a later save of this document must still find stored.
+    m_storedAsRead = mdlDocumenti::fnStoredDigest(document);
     m_totals = mdlDocumenti::fnTotals(
         fnLines(), Money::fromStored(dcMain()->value(QStringLiteral("dSconto"))));
     fnRefreshButtons();
@@ -672,7 +674,8 @@ mdlDocumenti::FiscalDocument frmDocumentiFiscali::fnDocument() const
             .definitive = document.value(QStringLiteral("bDefinitivo")).toBool(),
             .notes = document.value(QStringLiteral("sNote")).toString(),
             .table = Operation() == EditState::Adding ? m_tavolo : 0,
-            .tableRead = m_tableRead};
+            .tableRead = m_tableRead,
+            .storedAsRead = Operation() == EditState::Modifying ? m_storedAsRead : QByteArray()};
 }
 
 // The checks of the save before the user is asked to confirm it; the save makes them again.
@@ -748,6 +751,10 @@ void frmDocumentiFiscali::showRefusal(const mdlDocumenti::Refusal &refusal)
             MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
             mdlLanguage::fnButton(QStringLiteral("Salva")),
             ScreenTexts(Section).text(QStringLiteral("Documento Definitivo")));
+        break;
+    case Check::Changed:
+        mdlIDE::fnShowWriteFailure(mdlDatabase::ErrorKind::Changed,
+                                   mdlLanguage::fnButton(QStringLiteral("Salva")));
         break;
     case Check::Failed:
     case Check::TableChanged:

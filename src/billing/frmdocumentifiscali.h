@@ -114,6 +114,8 @@ private:
     // The number the program proposed for the new document: a save keeping it moves on to the
     // next free one when another terminal took it meanwhile.
     qint64 m_proposed = 0;
+    // The stored document as the list shows it (mdlDocumenti::fnStoredDigest).
+    QByteArray m_storedAsRead;
     mdlDocumenti::Totals m_totals;
     // What the last save did, for what follows its commit.
     std::optional<mdlDocumenti::SaveResult> m_saved;

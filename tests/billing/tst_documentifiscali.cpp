@@ -63,6 +63,7 @@ private slots:
     void discountCheckedWhenSaved_data();
     void discountCheckedWhenSaved();
     void definitiveDocumentIsNotSavedTwice();
+    void documentChangedElsewhereIsNotWrittenOver();
     void pickedDateIsTheDocumentsDate();
     void settingsFileIsNotNeededToSave();
     void failedSaveLeavesNothing_data();
@@ -690,6 +691,31 @@ void tst_DocumentiFiscali::definitiveDocumentIsNotSavedTwice()
     QCOMPARE(movements().size(), 1);
     QCOMPARE(cash().size(), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 1);
+}
+
+// A provisional document that another instance changed while it was being modified: the save
+// says so, the edit stays open with what was typed, and what the other wrote stays.
+void tst_DocumentiFiscali::documentChangedElsewhereIsNotWrittenOver()
+{
+    RecordingPresenter presenter;
+    open();
+    compose(mdlFixedRows::DocumentoFattura, 5, false, QDate(2026, 3, 14));
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti"), 12.2, 2, 1)));
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+
+    m_screen->onModifica();
+    QCOMPARE(m_screen->Operation(), EditState::Modifying);
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblRighe SET dQuantita = 5")));
+    QVERIFY(m_screen->fnAddItem(row(20, QStringLiteral("Tiramisù"), 4.5, 1, 2)));
+    presenter.boxes.clear();
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Modifying);
+    QVERIFY(lastMessage(presenter).contains(
+        ScreenTexts(QStringLiteral("mdlDatabase")).text(QStringLiteral("Modificato"))));
+    QCOMPARE(m_screen->rows()->size(), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRighe")), 1);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT dQuantita FROM tblRighe")).toDouble(), 5.0);
 }
 
 // The date chosen in the calendar is the one the document, its title in the cash book and its

@@ -62,6 +62,8 @@ private slots:
     void refusedWritesNothing_data();
     void refusedWritesNothing();
     void provisionalMadeDefinitiveWritesItsEffectsOnce();
+    void changedElsewhereIsNotWrittenOver_data();
+    void changedElsewhereIsNotWrittenOver();
     void billOfATable_data();
     void billOfATable();
 
@@ -318,6 +320,55 @@ void tst_DocumentService::provisionalMadeDefinitiveWritesItsEffectsOnce()
     QCOMPARE(third.refusal.check, Check::Definitive);
     QCOMPARE(written(), (QList<qint64>{1, 2, 2, 1}));
     QCOMPARE(stock(12), 8.0);
+}
+
+// A provisional document modified while another instance changed or deleted it since it was
+// shown: the save is refused and what the other wrote stays; nothing changed meanwhile, it
+// saves.
+void tst_DocumentService::changedElsewhereIsNotWrittenOver_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // SQL run by the other instance; empty: nothing
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("nothing meanwhile") << QString() << true;
+    QTest::newRow("record changed")
+        << QStringLiteral("UPDATE tblDocumentiFiscali SET sNote = 'altro'") << false;
+    QTest::newRow("row changed") << QStringLiteral("UPDATE tblRighe SET dQuantita = 3") << false;
+    QTest::newRow("row added")
+        << QStringLiteral("INSERT INTO tblRighe (IDRiga, IDDocumentoFiscale, sDescrizione) "
+                          "SELECT 99, IDDocumentoFiscale, 'Caffè' FROM tblDocumentiFiscali")
+        << false;
+    QTest::newRow("document deleted") << QStringLiteral("DELETE FROM tblDocumentiFiscali") << false;
+}
+
+void tst_DocumentService::changedElsewhereIsNotWrittenOver()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, saved);
+    FiscalDocument document = invoice();
+    document.definitive = false;
+    const mdlDocumenti::SaveResult first =
+        mdlDocumenti::fnSave(document, {line(12, 1220, 2000, 1)});
+    QVERIFY(first.saved());
+    document.key = first.key;
+    document.storedAsRead = mdlDocumenti::fnStoredDigest(first.key);
+    QVERIFY(!document.storedAsRead.isEmpty());
+    if (!meanwhile.isEmpty())
+        QVERIFY(m_db->exec(meanwhile));
+    const QList<qint64> before = written();
+
+    document.notes = QStringLiteral("mio");
+    const mdlDocumenti::SaveResult second =
+        mdlDocumenti::fnSave(document, {line(20, 450, 1000, 2)});
+    QCOMPARE(second.saved(), saved);
+    if (saved) {
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT sNote FROM tblDocumentiFiscali")).toString(),
+                 QStringLiteral("mio"));
+        return;
+    }
+    QCOMPARE(second.refusal.check, Check::Changed);
+    QCOMPARE(written(), before);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali WHERE sNote = 'mio'")),
+             0);
 }
 
 void tst_DocumentService::billOfATable_data()
