@@ -157,15 +157,22 @@ Refusal checkValues(const FiscalDocument &document, const QList<Line> &lines)
 
 // The checks against what is stored; the save makes them inside its transaction, so that
 // nothing slips in between them and its write.
-Refusal checkStored(const FiscalDocument &document)
+// The number given, free in its type and year; a proposed number taken meanwhile moves on when
+// the save takes it, so only another is refused here.
+Refusal checkNumber(const FiscalDocument &document)
 {
-    // A proposed number taken meanwhile moves on when the save takes it; any other is refused.
     if (document.key != 0 || !document.numberProposed) {
         bool read = true;
         if (mdlProgressivi::fnNumberTaken(document.type, document.number, *document.date,
                                           document.key, &read))
             return refuse(read ? Check::Duplicate : Check::Failed, DocumentField::Number);
     }
+    return {};
+}
+
+// A stored document being modified: still provisional, and still as it was shown.
+Refusal checkStored(const FiscalDocument &document)
+{
     // What a definitive document wrote is not written twice: it is not saved again.
     if (document.key != 0 && fnIsDefinitive(document.key))
         return refuse(Check::Definitive);
@@ -180,7 +187,9 @@ Refusal checkStored(const FiscalDocument &document)
 
 Refusal fnCheck(const FiscalDocument &document, const QList<Line> &lines)
 {
-    const Refusal refusal = checkValues(document, lines);
+    Refusal refusal = checkValues(document, lines);
+    if (!refusal)
+        refusal = checkNumber(document);
     return refusal ? refusal : checkStored(document);
 }
 
@@ -232,11 +241,12 @@ SaveResult fnSave(const FiscalDocument &document, const QList<Line> &lines)
     const bool written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
         table = 0;
         result.cashMovement = 0;
-        result.refusal = checkStored(document);
-        if (result.refusal)
-            return false;
+        // Taking the number checks it, in the order fnCheck makes its checks.
         const std::optional<qint64> number = fnTakeNumber(document, &result.refusal);
         if (!number)
+            return false;
+        result.refusal = checkStored(document);
+        if (result.refusal)
             return false;
         stored.number = *number;
         stored.key =

@@ -252,26 +252,11 @@ void frmMenu::fnListItems(qint64 menu)
 
 bool frmMenu::fnAddItem(const ItemLine &line)
 {
-    int edited = -1;
-    if (!line.key.isEmpty()) {
-        edited = m_rows->rowOfKey(line.key);
-        if (edited < 0)
-            return false;
-    }
     // The set menu's price, the sum of its rows, must stay an amount the program holds.
-    const std::optional<Money> total = m_rows->totalThatFits(edited, line.price, line.quantity);
-    if (!total)
+    const std::optional<int> row = m_rows->place(line, QStringLiteral("ITM"), QStringLiteral("01"));
+    if (!row)
         return false;
-    ItemLine shown = line;
-    // The total is worked out again here, to the cent, whatever the line carried.
-    shown.total = *total;
-    if (edited >= 0) {
-        m_rows->replace(edited, shown);
-    } else {
-        shown.key = m_rows->makeKey(QStringLiteral("ITM"), QStringLiteral("01"), line.item, 0);
-        edited = m_rows->append(shown);
-    }
-    m_panel->setCurrentRow(edited);
+    m_panel->setCurrentRow(*row);
     showPrice();
     fnRefreshButtons();
     return true;

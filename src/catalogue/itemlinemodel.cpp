@@ -149,6 +149,23 @@ int ItemLineModel::append(ItemLine line)
     return row;
 }
 
+std::optional<int> ItemLineModel::place(ItemLine line, const QString &prefix, const QString &infix)
+{
+    const int edited = line.key.isEmpty() ? -1 : rowOfKey(line.key);
+    if (!line.key.isEmpty() && edited < 0)
+        return std::nullopt;
+    const std::optional<Money> total = totalThatFits(edited, line.price, line.quantity);
+    if (!total)
+        return std::nullopt;
+    line.total = *total;
+    if (edited >= 0) {
+        replace(edited, line);
+        return edited;
+    }
+    line.key = makeKey(prefix, infix, line.item, 0);
+    return append(line);
+}
+
 void ItemLineModel::replace(int row, ItemLine line)
 {
     if (row < 0 || row >= m_lines.size())

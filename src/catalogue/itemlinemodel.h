@@ -63,6 +63,11 @@ public:
     // Puts new values into a line, which keeps its key.
     void replace(int row, ItemLine line);
     void remove(int row);
+    // A line handed over by the row dialog: it replaces the line whose key it carries, or is
+    // added with a new key of prefix and infix, its total worked out again to the cent. Gives
+    // its row; nothing, with the list unchanged, when its key names no line or the totals would
+    // pass what the program holds.
+    std::optional<int> place(ItemLine line, const QString &prefix, const QString &infix);
 
     // A key no line of the list has: prefix (3 characters), infix (2), two record numbers of
     // 8 digits and a counter raised from 0001. Empty when the parts do not fit.
