@@ -1,5 +1,6 @@
 #include "documentservice.h"
 
+#include "billing/mdlchiusure.h"
 #include "billing/mdlprogressivi.h"
 #include "data/changenotifier.h"
 #include "data/mdldatabase.h"
@@ -57,16 +58,25 @@ QString typeDescription(qint64 type)
     return query.exec() && query.next() ? query.value(0).toString() : QString();
 }
 
+// The covers seated at a table, read before its bill frees it.
+qint64 tableCovers(qint64 table)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral("SELECT iCopertiOccupato FROM tblTavoli WHERE IDTavolo = ?"));
+    query.addBindValue(table);
+    return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
+}
+
 // The document's own record, new or over the stored one.
 bool writeRecord(qint64 key, bool isNew, const FiscalDocument &document, qint64 number,
-                 const Totals &totals)
+                 const Totals &totals, qint64 covers)
 {
     QSqlQuery write(mdlDatabase::fnMainDatabase());
     write.prepare(isNew ? QStringLiteral("INSERT INTO tblDocumentiFiscali (IDTipoDocumento, "
                                          "lNumero, dtData, IDIntestatario, IDTipoPagamento, "
                                          "dTotaleRighe, dTotaleIVA, dSconto, dImportoDovuto, "
-                                         "bDefinitivo, sNote, IDDocumentoFiscale) VALUES (?, ?, "
-                                         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                         "bDefinitivo, sNote, iCoperti, IDDocumentoFiscale) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                         : QStringLiteral("UPDATE tblDocumentiFiscali SET IDTipoDocumento = ?, "
                                          "lNumero = ?, dtData = ?, IDIntestatario = ?, "
                                          "IDTipoPagamento = ?, dTotaleRighe = ?, dTotaleIVA = ?, "
@@ -83,6 +93,9 @@ bool writeRecord(qint64 key, bool isNew, const FiscalDocument &document, qint64 
     write.addBindValue(totals.due().toStored());
     write.addBindValue(document.definitive ? 1 : 0);
     write.addBindValue(document.notes);
+    // A document modified keeps the covers its first save recorded.
+    if (isNew)
+        write.addBindValue(covers);
     write.addBindValue(key);
     // A document deleted meanwhile by another terminal is not written again.
     return write.exec() && write.numRowsAffected() == 1;
@@ -170,9 +183,28 @@ Refusal checkNumber(const FiscalDocument &document)
     return {};
 }
 
-// A stored document being modified: still provisional, and still as it was shown.
+// A closed day keeps its documents: none is added there, and none stored there is changed or
+// moved out of it.
+Refusal checkOpenDays(const FiscalDocument &document)
+{
+    qint64 closedBy = mdlChiusure::fnClosingOf(*document.date);
+    if (closedBy == 0 && document.key != 0)
+        closedBy =
+            mdlChiusure::fnClosingOfRecord(QStringLiteral("tblDocumentiFiscali"),
+                                           QStringLiteral("IDDocumentoFiscale"), document.key);
+    if (closedBy < 0)
+        return refuse(Check::Failed);
+    if (closedBy > 0)
+        return {.check = Check::Closed, .field = DocumentField::Date, .closedBy = closedBy};
+    return {};
+}
+
+// A stored document being modified: on an open day, still provisional, and still as it was
+// shown.
 Refusal checkStored(const FiscalDocument &document)
 {
+    if (const Refusal closed = checkOpenDays(document))
+        return closed;
     // What a definitive document wrote is not written twice: it is not saved again.
     if (document.key != 0 && fnIsDefinitive(document.key))
         return refuse(Check::Definitive);
@@ -251,8 +283,11 @@ SaveResult fnSave(const FiscalDocument &document, const QList<Line> &lines)
         stored.number = *number;
         stored.key =
             isNew ? mdlDatabase::fnGetFreeID(QStringLiteral("tblDocumentiFiscali")) : document.key;
+        const qint64 covers = document.covers != 0 || document.table == 0
+                                  ? document.covers
+                                  : tableCovers(document.table);
         if (stored.key <= 0 ||
-            !writeRecord(stored.key, isNew, document, stored.number, result.totals) ||
+            !writeRecord(stored.key, isNew, document, stored.number, result.totals, covers) ||
             !fnWriteRows(stored.key, priced))
             return false;
         ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), QStringLiteral("tblDocumentiFiscali"),

@@ -37,6 +37,8 @@ struct FiscalDocument
     // The table whose bill this is (0: none) as it was read when its orders became the rows.
     qint64 table = 0;
     mdlTavoli::TableState tableRead = {};
+    // The covers the bill served; for a table's bill with none given, the table's own.
+    qint64 covers = 0;
     // A stored document being modified: its record and rows as they were shown
     // (fnStoredDigest when the screen read them); empty: not compared.
     QByteArray storedAsRead = {};
@@ -51,6 +53,7 @@ enum class Check {
     Definitive,   // the stored document is definitive and keeps what it wrote
     TableChanged, // the table billed changed since its orders were read (tableChange says how)
     Changed,      // the stored document was changed or deleted elsewhere since it was read
+    Closed,       // its day, or the stored document's, is closed (closedBy names the close)
     Failed,       // the database refused or failed (mdlDatabase::fnLastFailure says why)
 };
 enum class DocumentField { None, Type, Number, Date, Holder, Payment, Discount, Total };
@@ -62,6 +65,7 @@ struct Refusal
     mdlTavoli::TableChange tableChange = mdlTavoli::TableChange::None;
     // For TableChanged: the refused move of the table, as its message names it.
     mdlTavoli::MoveResult tableMove = {};
+    qint64 closedBy = 0; // for Closed: the number of the close
     explicit operator bool() const { return check != Check::None; }
 };
 
@@ -83,7 +87,8 @@ QByteArray fnStoredDigest(qint64 key);
 // The checks of a save, in the order the user hears of them, without writing anything: the
 // discount (at most the rows' total; none is always allowed), type, holder (not for a receipt),
 // payment, number, date, totals that the program holds, the number free in the type's year,
-// and a stored document that is not definitive yet.
+// a day not closed yet (the new date and the stored one), and a stored document that is not
+// definitive yet.
 Refusal fnCheck(const FiscalDocument &document, const QList<Line> &lines);
 
 // The number of a document, taken inside the save's transaction: the number given when no

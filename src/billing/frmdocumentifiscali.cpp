@@ -1,6 +1,7 @@
 #include "frmdocumentifiscali.h"
 
 #include "billing/frmcercadocumenti.h"
+#include "billing/mdlchiusure.h"
 #include "billing/mdlprogressivi.h"
 #include "catalogue/frmriga.h"
 #include "catalogue/itemlinemodel.h"
@@ -231,9 +232,12 @@ EditorDefinition frmDocumentiFiscali::fnDefinition()
     definition.steps.explainRefusal = [](RecordEditor &editor) {
         return static_cast<frmDocumentiFiscali &>(editor).explainTableChange();
     };
-    // A definitive document keeps what it wrote: its deletion is refused. Any other goes with
-    // its rows, and a cash movement typed against it no longer names it.
+    // A definitive document keeps what it wrote, and a closed day its documents: their
+    // deletion is refused. Any other goes with its rows, and a cash movement typed against it
+    // no longer names it.
     definition.steps.refuseDelete = [](qint64 key) {
+        if (const qint64 closedBy = mdlDocumenti::fnClosingOf(key); closedBy > 0)
+            return mdlChiusure::fnClosedMessage(closedBy);
         return mdlDocumenti::fnIsDefinitive(key)
                    ? ScreenTexts(Section).text(QStringLiteral("Documento Definitivo"))
                    : QString();
@@ -740,6 +744,12 @@ void frmDocumentiFiscali::showRefusal(const mdlDocumenti::Refusal &refusal)
     case Check::Changed:
         mdlIDE::fnShowWriteFailure(mdlDatabase::ErrorKind::Changed,
                                    mdlLanguage::fnButton(QStringLiteral("Salva")));
+        break;
+    case Check::Closed:
+        MessagePresenter::current().present(MessagePresenter::Icon::Exclamation,
+                                            MessagePresenter::Buttons::Ok,
+                                            mdlLanguage::fnButton(QStringLiteral("Salva")),
+                                            mdlChiusure::fnClosedMessage(refusal.closedBy));
         break;
     case Check::Failed:
     case Check::TableChanged:

@@ -1,5 +1,6 @@
 #include "frmmovimenticassa.h"
 
+#include "billing/mdlchiusure.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "data/recordsource.h"
@@ -10,6 +11,7 @@
 #include "settings/itemdata.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdlnumber.h"
+#include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
 
 #include <QComboBox>
@@ -59,6 +61,41 @@ bool refuseNegative(RecordEditor &editor)
         }
     }
     return true;
+}
+
+const QString KeyField = QStringLiteral("IDMovimentoCassa");
+
+// The close that holds the movement's day or the stored movement's (key 0: a new one); 0 when
+// both are open, -1 when it cannot be told.
+qint64 closingOfMovement(qint64 key, const QDate &date)
+{
+    const qint64 closedBy = mdlChiusure::fnClosingOf(date);
+    return closedBy == 0 && key > 0 ? mdlChiusure::fnClosingOfRecord(Movements, KeyField, key)
+                                    : closedBy;
+}
+
+qint64 editedKey(const RecordEditor &editor)
+{
+    return editor.Operation() == EditState::Modifying
+               ? editor.dcMain()->value(KeyField).toLongLong()
+               : 0;
+}
+
+QDate typedDate(const RecordEditor &editor)
+{
+    const auto *box = qobject_cast<QLineEdit *>(editor.box(QStringLiteral("txtData")));
+    return box ? mdlNumber::fnTypedDate(box->text()) : QDate();
+}
+
+// A closed day keeps its movements: the user hears which close holds it.
+bool refuseClosedDay(RecordEditor &editor)
+{
+    const qint64 closedBy = closingOfMovement(editedKey(editor), typedDate(editor));
+    if (closedBy > 0)
+        MessagePresenter::current().present(
+            MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
+            mdlLanguage::fnButton(QStringLiteral("Salva")), mdlChiusure::fnClosedMessage(closedBy));
+    return closedBy == 0;
 }
 
 QList<EditorField> fields()
@@ -204,7 +241,7 @@ EditorDefinition frmMovimentiCassa::fnDefinition()
     EditorDefinition definition;
     definition.screenName = ScreenName;
     definition.table = Movements;
-    definition.keyField = QStringLiteral("IDMovimentoCassa");
+    definition.keyField = KeyField;
     definition.icon = QStringLiteral("gifMovimentiCassa.gif");
     definition.helpPage = QStringLiteral("movimenti_cassa.html");
     definition.fields = fields();
@@ -213,7 +250,20 @@ EditorDefinition frmMovimentiCassa::fnDefinition()
     definition.gridStretchColumn = 1;
     const QDate today = QDate::currentDate();
     definition.query = fnSelection(today, today, 0);
-    definition.steps.validate = refuseNegative;
+    definition.steps.validate = [](RecordEditor &editor) {
+        return refuseNegative(editor) && refuseClosedDay(editor);
+    };
+    // Checked again inside the write's transaction, where no close can slip in between.
+    definition.steps.afterWrite = [](RecordEditor &, qint64 key) {
+        return mdlChiusure::fnClosingOfRecord(Movements, KeyField, key) == 0;
+    };
+    definition.steps.refuseDelete = [](qint64 key) {
+        const qint64 closedBy = mdlChiusure::fnClosingOfRecord(Movements, KeyField, key);
+        return closedBy > 0 ? mdlChiusure::fnClosedMessage(closedBy) : QString();
+    };
+    definition.steps.beforeDelete = [](qint64 key) {
+        return mdlChiusure::fnClosingOfRecord(Movements, KeyField, key) == 0;
+    };
     // After a save or a delete the totals follow the selection.
     definition.steps.afterCommit = [](RecordEditor &editor, qint64) {
         static_cast<frmMovimentiCassa &>(editor).fnCalculate();

@@ -1,5 +1,7 @@
 #include "mdldocumenti.h"
 
+#include "billing/mdlchiusure.h"
+
 #include "catalogue/mdlmagazzino.h"
 #include "data/changenotifier.h"
 #include "data/fixedrows.h"
@@ -244,8 +246,17 @@ qint64 fnIssueBill(qint64 table, const mdlTavoli::TableState &asRead, const QLis
     return read.value(0).toLongLong();
 }
 
+qint64 fnClosingOf(qint64 document)
+{
+    return mdlChiusure::fnClosingOfRecord(QStringLiteral("tblDocumentiFiscali"),
+                                          QStringLiteral("IDDocumentoFiscale"), document);
+}
+
 bool fnDeleteProvisional(qint64 document)
 {
+    // Checked again inside the delete's transaction: a close made meanwhile wins.
+    if (fnClosingOf(document) != 0)
+        return false;
     QSqlDatabase db = mdlDatabase::fnMainDatabase();
     QSqlQuery rows(db);
     rows.prepare(QStringLiteral("DELETE FROM tblRighe WHERE IDDocumentoFiscale = ?"));

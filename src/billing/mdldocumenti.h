@@ -105,8 +105,12 @@ qint64 fnIssueBill(qint64 table, const mdlTavoli::TableState &asRead, const QLis
                    mdlTavoli::MoveResult *result = nullptr);
 
 // What goes with a deleted document that is not definitive: its rows; a cash movement typed
-// against it no longer names it.
+// against it no longer names it. Nothing for a document dated on a closed day: false.
 bool fnDeleteProvisional(qint64 document);
+
+// The number of the close that holds the stored document's day; 0 when the day is open, -1
+// when it cannot be told.
+qint64 fnClosingOf(qint64 document);
 
 // True when the stored document is definitive.
 bool fnIsDefinitive(qint64 document);

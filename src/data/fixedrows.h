@@ -39,6 +39,8 @@ inline constexpr int DocumentoTrasporto = 4;       // moves neither stock nor ca
 inline constexpr int DocumentoProforma = 5;        // moves neither stock nor cash
 inline constexpr int DocumentoFatturaAcquisto = 6; // purchase: loads warehouse 1, money out
 
+inline constexpr int PagamentoContanti = 1; // cash: what the drawer holds
+
 inline constexpr int ClasseServizi = 1; // protected class of services kept without stock
 
 inline constexpr int AziendaPrincipale = 1;

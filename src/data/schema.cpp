@@ -91,6 +91,41 @@ QList<FieldDef> rowFields()
             f("sCodiceABarre", BarcodeSize)};
 }
 
+// The day's closes: one row per close with its period and main totals. A period is closed once
+// (its first and last day each in one close only) and every close has its own number.
+TableDef closeTable()
+{
+    TableDef closes =
+        table("tblChiusure",
+              {f("IDChiusura"), f("lNumero"), f("dtDal"), f("dtAl"), f("sMomento"),
+               f("dFondoCassa"), f("dContantiAttesi"), f("dContato"), f("bContato"), f("dIncasso"),
+               f("dImponibile"), f("dIVA"), f("dSconti"), f("lCoperti")},
+              {"dtAl"});
+    closes.since = 9;
+    for (FieldDef &field : closes.fields)
+        field.since = 9;
+    for (const char *unique : {"lNumero", "dtDal", "dtAl"})
+        closes.uniqueIndexes << UniqueIndex{QStringLiteral("idx_tblChiusure_unique_") +
+                                                QString::fromLatin1(unique),
+                                            names({unique}), QString(), 9};
+    return closes;
+}
+
+// The figures of a close, one row each, in the order they were worked out.
+TableDef closeLineTable()
+{
+    TableDef lines =
+        table("tblChiusureVoci",
+              {f("IDChiusuraVoce"), f("IDChiusura"), f("iSezione"), f("lChiave"), f("sDescrizione"),
+               f("sDettaglio"), f("lConteggio"), f("lPrimo"), f("lUltimo"), f("dAliquota"),
+               f("dImporto"), f("dImportoUscita"), f("dtData")},
+              {"IDChiusura"});
+    lines.since = 9;
+    for (FieldDef &field : lines.fields)
+        field.since = 9;
+    return lines;
+}
+
 QList<TableDef> buildMainTables()
 {
     QList<TableDef> t;
@@ -147,6 +182,10 @@ QList<TableDef> buildMainTables()
         FieldDef oldDuplicate = f("bNumeroDoppio");
         oldDuplicate.since = 8;
         documents.fields << oldDuplicate;
+        // The covers a table's bill served, for the takings per cover of the day's close.
+        FieldDef covers = f("iCoperti");
+        covers.since = 9;
+        documents.fields << covers;
         // Dates are ISO text: their first four characters are the year.
         documents.uniqueIndexes = {{mdlSchema::NumberIndex,
                                     names({"IDTipoDocumento", "substr(dtData, 1, 4)", "lNumero"}),
@@ -157,6 +196,9 @@ QList<TableDef> buildMainTables()
     documents.compoundIndexes = {names({"IDTipoDocumento", "dtData", "lNumero"}),
                                  names({"dtData", "lNumero"})};
     t << documents;
+
+    t << closeTable();
+    t << closeLineTable();
 
     t << table("tblEMail",
                {f("IDEMail"), f("dtData"), f("sOggetto", 255), f("sCorpo"), f("sAllegato", 255)},
@@ -616,29 +658,35 @@ QStringList fnKeyBlockStatements()
                                  "NULL, lChiavi INTEGER NOT NULL, PRIMARY KEY (sTabella, lBlocco))"
                                  " WITHOUT ROWID")
                       .arg(KeyBlockTable);
+    for (const TableDef &table : fnMainTables())
+        statements << fnKeyBlockTriggers(table);
+    return statements;
+}
+
+QStringList fnKeyBlockTriggers(const TableDef &table)
+{
+    QStringList statements;
+    if (!table.hasKey)
+        return statements;
     const QString size = QString::number(KeyBlockSize);
-    for (const TableDef &table : fnMainTables()) {
-        if (!table.hasKey)
-            continue;
-        // One key in, one key out; keys of 0 or below are no key at all. The table's name is
-        // from the code, never from a user.
-        const QString added =
-            QStringLiteral("INSERT INTO %1 (sTabella, lBlocco, lChiavi) SELECT '%2', (NEW.%3 - 1) "
-                           "/ %4, 1 WHERE NEW.%3 > 0 ON CONFLICT (sTabella, lBlocco) DO UPDATE "
-                           "SET lChiavi = lChiavi + 1;")
-                .arg(KeyBlockTable, table.name, table.keyField(), size);
-        const QString removed =
-            QStringLiteral("UPDATE %1 SET lChiavi = lChiavi - 1 WHERE OLD.%3 > 0 AND sTabella = "
-                           "'%2' AND lBlocco = (OLD.%3 - 1) / %4;")
-                .arg(KeyBlockTable, table.name, table.keyField(), size);
-        statements << QStringLiteral("CREATE TRIGGER trg_%1_keyin AFTER INSERT ON %1 BEGIN %2 END")
-                          .arg(table.name, added);
-        statements << QStringLiteral("CREATE TRIGGER trg_%1_keyout AFTER DELETE ON %1 BEGIN %2 END")
-                          .arg(table.name, removed);
-        statements << QStringLiteral("CREATE TRIGGER trg_%1_keymove AFTER UPDATE OF %2 ON %1 "
-                                     "WHEN NEW.%2 IS NOT OLD.%2 BEGIN %3 %4 END")
-                          .arg(table.name, table.keyField(), removed, added);
-    }
+    // One key in, one key out; keys of 0 or below are no key at all. The table's name is
+    // from the code, never from a user.
+    const QString added =
+        QStringLiteral("INSERT INTO %1 (sTabella, lBlocco, lChiavi) SELECT '%2', (NEW.%3 - 1) "
+                       "/ %4, 1 WHERE NEW.%3 > 0 ON CONFLICT (sTabella, lBlocco) DO UPDATE "
+                       "SET lChiavi = lChiavi + 1;")
+            .arg(KeyBlockTable, table.name, table.keyField(), size);
+    const QString removed =
+        QStringLiteral("UPDATE %1 SET lChiavi = lChiavi - 1 WHERE OLD.%3 > 0 AND sTabella = "
+                       "'%2' AND lBlocco = (OLD.%3 - 1) / %4;")
+            .arg(KeyBlockTable, table.name, table.keyField(), size);
+    statements << QStringLiteral("CREATE TRIGGER trg_%1_keyin AFTER INSERT ON %1 BEGIN %2 END")
+                      .arg(table.name, added);
+    statements << QStringLiteral("CREATE TRIGGER trg_%1_keyout AFTER DELETE ON %1 BEGIN %2 END")
+                      .arg(table.name, removed);
+    statements << QStringLiteral("CREATE TRIGGER trg_%1_keymove AFTER UPDATE OF %2 ON %1 "
+                                 "WHEN NEW.%2 IS NOT OLD.%2 BEGIN %3 %4 END")
+                      .arg(table.name, table.keyField(), removed, added);
     return statements;
 }
 
@@ -656,9 +704,12 @@ QStringList fnUpgradeStatements(int from)
     if (from == 3)
         statements << fnKeyBlockStatements();
     for (const TableDef &table : fnMainTables()) {
-        // A table of a later layout is made whole by the upgrade that adds it.
+        // A table of a later layout is made whole by the upgrade that adds it, its key counted
+        // in blocks as every other (the block table came with layout 4).
         if (table.since == from + 1 && from >= 1) {
             statements << fnCreateStatements(table);
+            if (from >= 4)
+                statements << fnKeyBlockTriggers(table);
             continue;
         }
         if (table.since > from && from >= 1)

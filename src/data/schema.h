@@ -71,8 +71,8 @@ namespace mdlSchema {
 // the unused quantity of the stock movements. 8: the counters of the document types in
 // CounterTable (until then in the settings file), a document's number unique per type and
 // year (NumberIndex), and the quantity of each order row already billed and its place in the
-// table's list.
-constexpr int CurrentVersion = 8;
+// table's list. 9: the day's closes (tblChiusure, tblChiusureVoci) and the covers of a document.
+constexpr int CurrentVersion = 9;
 
 // The counters of the document types: per type and year, the last number issued. The counter of
 // a year is the row of the latest year up to it, so that a counter runs on into a new year until
@@ -84,7 +84,7 @@ extern const QString NumberIndex;
 // NumberIndex was added: kept, but left out of the index.
 extern const QString OldDuplicateField;
 
-// The 25 tables of the main database.
+// The 27 tables of the main database.
 const QList<TableDef> &fnMainTables();
 // The tables of the print database.
 const QList<TableDef> &fnPrintTables();
@@ -122,6 +122,8 @@ constexpr int KeyBlockSize = 1024;
 extern const QString KeyBlockTable;
 // The block table and the triggers of every keyed main table.
 QStringList fnKeyBlockStatements();
+// The triggers that keep one keyed table's blocks counted; none for a table without key.
+QStringList fnKeyBlockTriggers(const TableDef &table);
 // Counts the blocks of one table again from its keys (after a layout upgrade, or when the counts
 // were found wrong).
 QStringList fnKeyBlockCountStatements(const TableDef &table);

@@ -169,7 +169,14 @@ void tst_Schema::mainTables_data()
     row("tblDestinatari", "IDDestinatario IDEMail IDAnagrafica");
     row("tblDocumentiFiscali",
         "IDDocumentoFiscale IDTipoDocumento lNumero dtData IDIntestatario IDTipoPagamento "
-        "dTotaleRighe dTotaleIVA dSconto dImportoDovuto bDefinitivo sNote bNumeroDoppio");
+        "dTotaleRighe dTotaleIVA dSconto dImportoDovuto bDefinitivo sNote bNumeroDoppio "
+        "iCoperti");
+    row("tblChiusure",
+        "IDChiusura lNumero dtDal dtAl sMomento dFondoCassa dContantiAttesi dContato bContato "
+        "dIncasso dImponibile dIVA dSconti lCoperti");
+    row("tblChiusureVoci", "IDChiusuraVoce IDChiusura iSezione lChiave sDescrizione sDettaglio "
+                           "lConteggio lPrimo lUltimo "
+                           "dAliquota dImporto dImportoUscita dtData");
     row("tblEMail", "IDEMail dtData sOggetto sCorpo sAllegato");
     row("tblMenu", "IDMenu sDescrizione sCodiceInterno sCodiceABarre dPrezzo sNote");
     row("tblMovimentiCassa",
@@ -243,13 +250,13 @@ void tst_Schema::mainTables()
 
 void tst_Schema::lookupByName()
 {
-    QCOMPARE(mdlSchema::fnMainTables().size(), 25);
-    // The 25 tables of the data, and beside them the counts of their used keys.
+    QCOMPARE(mdlSchema::fnMainTables().size(), 27);
+    // The 27 tables of the data, and beside them the counts of their used keys.
     QCOMPARE(scalar(m_main, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
                                            "'table' AND name <> '") +
                                 mdlSchema::KeyBlockTable + QLatin1Char('\''))
                  .toInt(),
-             25);
+             27);
     QCOMPARE(scalar(m_main, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
                                            "'table' AND name = '") +
                                 mdlSchema::KeyBlockTable + QLatin1Char('\''))

@@ -1,0 +1,611 @@
+#include "mdlchiusure.h"
+
+#include "billing/mdldocumenti.h"
+#include "data/changenotifier.h"
+#include "data/fixedrows.h"
+#include "data/mdldatabase.h"
+#include "settings/screentexts.h"
+
+#include <QMap>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace mdlChiusure {
+
+namespace {
+
+const QString Closes = QStringLiteral("tblChiusure");
+const QString CloseLines = QStringLiteral("tblChiusureVoci");
+
+// What each stored line of a close holds.
+enum class Section {
+    Documents = 1,
+    Payments = 2,
+    Rates = 3,
+    Waiters = 4,
+    Movements = 5,
+    Pieces = 6,
+};
+
+QString cents(const char *column)
+{
+    return Money::fnSqlCents(QString::fromLatin1(column));
+}
+
+// A sum of amounts in cents that is 0 when nothing was summed.
+QString centsSum(const char *column)
+{
+    return QStringLiteral("COALESCE(SUM(") + cents(column) + QStringLiteral("), 0)");
+}
+
+QVariant isoDate(const QDate &date)
+{
+    return mdlDatabase::fnDateValue(date);
+}
+
+// A query over the period: its text with the period's two dates bound first, then the values.
+QSqlQuery periodQuery(const QString &sql, const Period &period, const QVariantList &values = {})
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    query.addBindValue(isoDate(period.from));
+    query.addBindValue(isoDate(period.to));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query;
+}
+
+// The document types whose definitive documents are sales: their takings, VAT and covers.
+QVariantList saleTypes()
+{
+    return {mdlFixedRows::DocumentoFattura, mdlFixedRows::DocumentoScontrino};
+}
+
+const QString SaleDocuments = QStringLiteral(
+    "d.dtData >= ? AND d.dtData <= ? AND d.bDefinitivo = 1 AND d.IDTipoDocumento IN (?, ?)");
+
+bool readDocuments(const Period &period, CloseFigures &figures)
+{
+    QSqlQuery query = periodQuery(
+        QStringLiteral("SELECT d.IDTipoDocumento, COALESCE(t.sDescrizione, ''), COUNT(*), "
+                       "MIN(d.lNumero), MAX(d.lNumero) FROM tblDocumentiFiscali d LEFT JOIN "
+                       "tblTipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento WHERE "
+                       "d.dtData >= ? AND d.dtData <= ? AND d.bDefinitivo = 1 GROUP BY "
+                       "d.IDTipoDocumento, t.sDescrizione ORDER BY d.IDTipoDocumento"),
+        period);
+    if (!query.exec())
+        return false;
+    while (query.next())
+        figures.documents << CloseFigures::DocumentCount{.type = query.value(0).toLongLong(),
+                                                         .description = query.value(1).toString(),
+                                                         .count = query.value(2).toLongLong(),
+                                                         .first = query.value(3).toLongLong(),
+                                                         .last = query.value(4).toLongLong()};
+    return true;
+}
+
+// The VAT of the sales, taken out of each document's rows summed per rate, as the save of the
+// document took it out (mdlDocumenti::fnTotals); a row whose rate is unknown has no VAT.
+bool readRates(const Period &period, CloseFigures &figures)
+{
+    QSqlQuery query = periodQuery(
+        QStringLiteral("SELECT r.IDDocumentoFiscale, r.IDAliquotaIVA, ") + centsSum("r.dTotale") +
+            QStringLiteral(" FROM tblRighe r JOIN tblDocumentiFiscali d ON d.IDDocumentoFiscale = "
+                           "r.IDDocumentoFiscale WHERE ") +
+            SaleDocuments +
+            QStringLiteral(" GROUP BY r.IDDocumentoFiscale, r.IDAliquotaIVA ORDER BY "
+                           "r.IDDocumentoFiscale"),
+        period, saleTypes());
+    if (!query.exec())
+        return false;
+    const QHash<qint64, double> percentages = mdlDocumenti::fnRates();
+    QMap<double, CloseFigures::RateFigure> byRate;
+    QMap<double, Money> document; // the gross of each rate of the document being read
+    qint64 current = -1;
+    const auto takeOut = [&] {
+        for (auto it = document.cbegin(); it != document.cend(); ++it) {
+            CloseFigures::RateFigure &rate = byRate[it.key()];
+            const Money net = Money::netOf(it.value(), it.key());
+            rate.rate = it.key();
+            rate.net += net;
+            rate.vat += it.value() - net;
+        }
+        document.clear();
+    };
+    while (query.next()) {
+        const qint64 key = query.value(0).toLongLong();
+        if (key != current)
+            takeOut();
+        current = key;
+        document[percentages.value(query.value(1).toLongLong(), 0.0)] +=
+            Money::fromCents(query.value(2).toLongLong());
+    }
+    takeOut();
+    figures.rates = byRate.values();
+    return true;
+}
+
+bool readDiscountsAndCovers(const Period &period, CloseFigures &figures)
+{
+    QSqlQuery query = periodQuery(QStringLiteral("SELECT ") + centsSum("d.dSconto") +
+                                      QStringLiteral(", COALESCE(SUM(d.iCoperti), 0) FROM "
+                                                     "tblDocumentiFiscali d WHERE ") +
+                                      SaleDocuments,
+                                  period, saleTypes());
+    if (!query.exec() || !query.next())
+        return false;
+    figures.discounts = Money::fromCents(query.value(0).toLongLong());
+    figures.covers = query.value(1).toLongLong();
+    return true;
+}
+
+// The takings of the sales, the cash movements their saves wrote, summed per payment type or
+// per waiter.
+bool readTakings(const Period &period, const QString &keyField, const QString &nameJoin,
+                 const QString &name, QList<CloseFigures::Named> &into)
+{
+    QSqlQuery query = periodQuery(
+        QStringLiteral("SELECT ") + keyField + QStringLiteral(", ") + name + QStringLiteral(", ") +
+            centsSum("c.dAvere") + QStringLiteral(" - ") + centsSum("c.dDare") +
+            QStringLiteral(" FROM tblMovimentiCassa c JOIN tblDocumentiFiscali d ON "
+                           "d.IDDocumentoFiscale = c.IDDocumentoFiscale ") +
+            nameJoin +
+            QStringLiteral(" WHERE c.dtData >= ? AND c.dtData <= ? AND d.IDTipoDocumento IN (?, "
+                           "?) GROUP BY ") +
+            keyField + QStringLiteral(", ") + name + QStringLiteral(" ORDER BY ") + keyField,
+        period, saleTypes());
+    if (!query.exec())
+        return false;
+    while (query.next())
+        into << CloseFigures::Named{.key = query.value(0).toLongLong(),
+                                    .name = query.value(1).toString().trimmed(),
+                                    .amount = Money::fromCents(query.value(2).toLongLong())};
+    return true;
+}
+
+// Every cash movement that is not the takings of a sale: typed by hand, or a purchase paid.
+bool readMovements(const Period &period, CloseFigures &figures)
+{
+    QSqlQuery query = periodQuery(
+        QStringLiteral("SELECT c.dtData, c.sDescrizione, COALESCE(p.sDescrizione, ''), ") +
+            cents("COALESCE(c.dAvere, 0)") + QStringLiteral(", ") + cents("COALESCE(c.dDare, 0)") +
+            QStringLiteral(" FROM tblMovimentiCassa c LEFT JOIN tblTipiPagamento p ON "
+                           "p.IDTipoPagamento = c.IDTipoPagamento LEFT JOIN tblDocumentiFiscali d "
+                           "ON d.IDDocumentoFiscale = c.IDDocumentoFiscale AND "
+                           "c.IDDocumentoFiscale > 0 WHERE c.dtData >= ? AND c.dtData <= ? AND "
+                           "(d.IDDocumentoFiscale IS NULL OR d.IDTipoDocumento NOT IN (?, ?)) "
+                           "ORDER BY c.dtData, c.IDMovimentoCassa"),
+        period, saleTypes());
+    if (!query.exec())
+        return false;
+    while (query.next())
+        figures.movements << CloseFigures::Movement{
+            .date = QDate::fromString(query.value(0).toString(), Qt::ISODate),
+            .description = query.value(1).toString(),
+            .payment = query.value(2).toString(),
+            .in = Money::fromCents(query.value(3).toLongLong()),
+            .out = Money::fromCents(query.value(4).toLongLong())};
+    return true;
+}
+
+// What the drawer gained in cash over the period, sales and movements alike.
+bool readCashFlow(const Period &period, CloseFigures &figures)
+{
+    QSqlQuery query = periodQuery(QStringLiteral("SELECT ") + centsSum("dAvere") +
+                                      QStringLiteral(" - ") + centsSum("dDare") +
+                                      QStringLiteral(" FROM tblMovimentiCassa WHERE dtData >= ? "
+                                                     "AND dtData <= ? AND IDTipoPagamento = ?"),
+                                  period, {mdlFixedRows::PagamentoContanti});
+    if (!query.exec() || !query.next())
+        return false;
+    figures.cashFlow = Money::fromCents(query.value(0).toLongLong());
+    return true;
+}
+
+// The cash left in the drawer by the last close before the day: what was counted, or what was
+// expected when nothing was.
+bool readOpeningFloat(const QDate &before, CloseFigures &figures)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral("SELECT bContato, dContato, dContantiAttesi FROM tblChiusure "
+                                 "WHERE dtAl < ? ORDER BY dtAl DESC LIMIT 1"));
+    query.addBindValue(isoDate(before));
+    if (!query.exec())
+        return false;
+    if (query.next())
+        figures.openingFloat =
+            Money::fromStored(query.value(0).toInt() ? query.value(1) : query.value(2));
+    return true;
+}
+
+std::optional<CloseFigures> readFigures(const Period &period)
+{
+    CloseFigures figures{
+        .from = period.from, .to = period.to, .made = QDateTime::currentDateTime()};
+    const QString waiterName = QStringLiteral("COALESCE(a.sCognomeRS, '') || ' ' || "
+                                              "COALESCE(a.sNome, '')");
+    if (!readDocuments(period, figures) ||
+        !readTakings(period, QStringLiteral("c.IDTipoPagamento"),
+                     QStringLiteral("LEFT JOIN tblTipiPagamento p ON p.IDTipoPagamento = "
+                                    "c.IDTipoPagamento"),
+                     QStringLiteral("COALESCE(p.sDescrizione, '')"), figures.payments) ||
+        !readRates(period, figures) || !readDiscountsAndCovers(period, figures) ||
+        !readTakings(period, QStringLiteral("c.IDCameriere"),
+                     QStringLiteral("LEFT JOIN tblAnagrafiche a ON a.IDAnagrafica = "
+                                    "c.IDCameriere"),
+                     waiterName, figures.waiters) ||
+        !readMovements(period, figures) || !readCashFlow(period, figures) ||
+        !readOpeningFloat(period.from, figures))
+        return std::nullopt;
+    return figures;
+}
+
+bool validPeriod(const Period &period, const QDate &today)
+{
+    return period.from.isValid() && period.to.isValid() && period.from <= period.to &&
+           period.to <= today;
+}
+
+// The number of a close sharing a day with the period; 0 when none, -1 when unreadable.
+qint64 overlappingClose(const Period &period)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral("SELECT lNumero FROM tblChiusure WHERE dtAl >= ? AND dtDal <= ? "
+                                 "ORDER BY dtAl LIMIT 1"));
+    query.addBindValue(isoDate(period.from));
+    query.addBindValue(isoDate(period.to));
+    if (!query.exec())
+        return -1;
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+qint64 nextNumber()
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    return query.exec(QStringLiteral("SELECT COALESCE(MAX(lNumero), 0) + 1 FROM tblChiusure")) &&
+                   query.next()
+               ? query.value(0).toLongLong()
+               : 0;
+}
+
+// One stored line: section, key, description, detail, count, first, last, rate, amount, amount
+// out, date.
+struct StoredLine
+{
+    Section section;
+    qint64 key = 0;
+    QString description = {};
+    QString detail = {};
+    qint64 count = 0;
+    qint64 first = 0;
+    qint64 last = 0;
+    double rate = 0;
+    Money amount = {};
+    Money amountOut = {};
+    QDate date = {};
+};
+
+QList<StoredLine> storedLines(const CloseFigures &figures)
+{
+    QList<StoredLine> lines;
+    for (const auto &document : figures.documents)
+        lines << StoredLine{.section = Section::Documents,
+                            .key = document.type,
+                            .description = document.description,
+                            .count = document.count,
+                            .first = document.first,
+                            .last = document.last};
+    for (const auto &payment : figures.payments)
+        lines << StoredLine{.section = Section::Payments,
+                            .key = payment.key,
+                            .description = payment.name,
+                            .amount = payment.amount};
+    for (const auto &rate : figures.rates)
+        lines << StoredLine{.section = Section::Rates,
+                            .rate = rate.rate,
+                            .amount = rate.net,
+                            .amountOut = rate.vat};
+    for (const auto &waiter : figures.waiters)
+        lines << StoredLine{.section = Section::Waiters,
+                            .key = waiter.key,
+                            .description = waiter.name,
+                            .amount = waiter.amount};
+    for (const auto &movement : figures.movements)
+        lines << StoredLine{.section = Section::Movements,
+                            .description = movement.description,
+                            .detail = movement.payment,
+                            .amount = movement.in,
+                            .amountOut = movement.out,
+                            .date = movement.date};
+    for (const auto &pieces : figures.pieces)
+        lines << StoredLine{
+            .section = Section::Pieces, .count = pieces.count, .amount = pieces.value};
+    return lines;
+}
+
+bool writeClose(qint64 key, const CloseFigures &figures)
+{
+    QSqlQuery write(mdlDatabase::fnMainDatabase());
+    write.prepare(QStringLiteral(
+        "INSERT INTO tblChiusure (IDChiusura, lNumero, dtDal, dtAl, sMomento, dFondoCassa, "
+        "dContantiAttesi, dContato, bContato, dIncasso, dImponibile, dIVA, dSconti, lCoperti) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &value : QVariantList{
+             key, figures.number, isoDate(figures.from), isoDate(figures.to),
+             figures.made.toString(Qt::ISODate), figures.openingFloat.toStored(),
+             figures.expectedCash().toStored(), figures.countedCash.toStored(),
+             figures.counted ? 1 : 0, figures.takings().toStored(), figures.net().toStored(),
+             figures.vat().toStored(), figures.discounts.toStored(), figures.covers})
+        write.addBindValue(value);
+    if (!write.exec())
+        return false;
+    const QList<StoredLine> lines = storedLines(figures);
+    if (lines.isEmpty())
+        return true;
+    const QList<qint64> keys = mdlDatabase::fnGetFreeIDs(CloseLines, int(lines.size()));
+    if (keys.size() != lines.size())
+        return false;
+    QSqlQuery line(mdlDatabase::fnMainDatabase());
+    line.prepare(QStringLiteral(
+        "INSERT INTO tblChiusureVoci (IDChiusuraVoce, IDChiusura, iSezione, lChiave, "
+        "sDescrizione, sDettaglio, lConteggio, lPrimo, lUltimo, dAliquota, dImporto, "
+        "dImportoUscita, dtData) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const StoredLine &stored = lines.at(i);
+        for (const QVariant &value : QVariantList{
+                 keys.at(i), key, int(stored.section), stored.key, stored.description,
+                 stored.detail, stored.count, stored.first, stored.last, stored.rate,
+                 stored.amount.toStored(), stored.amountOut.toStored(), isoDate(stored.date)})
+            line.addBindValue(value);
+        if (!line.exec())
+            return false;
+    }
+    return true;
+}
+
+void readLine(const QSqlQuery &query, CloseFigures &figures)
+{
+    const auto section = Section(query.value(0).toInt());
+    const qint64 key = query.value(1).toLongLong();
+    const QString description = query.value(2).toString();
+    const qint64 count = query.value(4).toLongLong();
+    const Money amount = Money::fromStored(query.value(8));
+    const Money amountOut = Money::fromStored(query.value(9));
+    switch (section) {
+    case Section::Documents:
+        figures.documents << CloseFigures::DocumentCount{.type = key,
+                                                         .description = description,
+                                                         .count = count,
+                                                         .first = query.value(5).toLongLong(),
+                                                         .last = query.value(6).toLongLong()};
+        break;
+    case Section::Payments:
+        figures.payments << CloseFigures::Named{.key = key, .name = description, .amount = amount};
+        break;
+    case Section::Rates:
+        figures.rates << CloseFigures::RateFigure{
+            .rate = query.value(7).toDouble(), .net = amount, .vat = amountOut};
+        break;
+    case Section::Waiters:
+        figures.waiters << CloseFigures::Named{.key = key, .name = description, .amount = amount};
+        break;
+    case Section::Movements:
+        figures.movements << CloseFigures::Movement{
+            .date = QDate::fromString(query.value(10).toString(), Qt::ISODate),
+            .description = description,
+            .payment = query.value(3).toString(),
+            .in = amount,
+            .out = amountOut};
+        break;
+    case Section::Pieces:
+        figures.pieces << CloseFigures::Pieces{.value = amount, .count = count};
+        break;
+    }
+}
+
+} // namespace
+
+Period fnOpenPeriod(const QDate &day)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral("SELECT MAX(dtAl) FROM tblChiusure WHERE dtAl < ?"));
+    query.addBindValue(isoDate(day));
+    if (query.exec() && query.next() && !query.value(0).isNull())
+        return {QDate::fromString(query.value(0).toString(), Qt::ISODate).addDays(1), day};
+    // Never closed: from the first day anything was written.
+    QDate first = day;
+    for (const char *table : {"tblDocumentiFiscali", "tblMovimentiCassa"}) {
+        QSqlQuery earliest(mdlDatabase::fnMainDatabase());
+        earliest.prepare(QStringLiteral("SELECT MIN(dtData) FROM ") + QString::fromLatin1(table) +
+                         QStringLiteral(" WHERE dtData <= ?"));
+        earliest.addBindValue(isoDate(day));
+        if (earliest.exec() && earliest.next() && !earliest.value(0).isNull())
+            first = qMin(first, QDate::fromString(earliest.value(0).toString(), Qt::ISODate));
+    }
+    return {first, day};
+}
+
+CloseFigures fnFigures(const Period &period)
+{
+    return readFigures(period).value_or(CloseFigures{.from = period.from, .to = period.to});
+}
+
+qint64 fnClosingOf(const QDate &day)
+{
+    if (!day.isValid())
+        return 0;
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(
+        QStringLiteral("SELECT lNumero FROM tblChiusure WHERE dtAl >= ? AND dtDal <= ? LIMIT 1"));
+    query.addBindValue(isoDate(day));
+    query.addBindValue(isoDate(day));
+    if (!query.exec())
+        return -1;
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+qint64 fnClosingOfRecord(const QString &table, const QString &keyField, qint64 key)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral("SELECT dtData FROM ") + table + QStringLiteral(" WHERE ") +
+                  keyField + QStringLiteral(" = ?"));
+    query.addBindValue(key);
+    if (!query.exec())
+        return -1;
+    return query.next() ? fnClosingOf(QDate::fromString(query.value(0).toString(), Qt::ISODate))
+                        : 0;
+}
+
+QString fnClosedMessage(qint64 number)
+{
+    return ScreenTexts(QStringLiteral("mdlChiusure"))
+        .text(QStringLiteral("Periodo Chiuso"))
+        .arg(number);
+}
+
+CloseResult fnClose(const Period &period, std::optional<Money> counted,
+                    const QList<CloseFigures::Pieces> &pieces, const QDate &today)
+{
+    CloseResult result;
+    if (!validPeriod(period, today)) {
+        result.refusal = Refusal::Period;
+        return result;
+    }
+    if (!pieces.isEmpty()) {
+        Money sum;
+        for (const CloseFigures::Pieces &piece : pieces)
+            sum += piece.amount();
+        counted = sum;
+    }
+    if (counted && !counted->fits()) {
+        result.refusal = Refusal::Counted;
+        return result;
+    }
+    // The figures are read inside the transaction that stores them: no document or movement of
+    // the period is written in between, and none after it.
+    const bool stored = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
+        result.refusal = Refusal::Failed;
+        const qint64 overlapping = overlappingClose(period);
+        if (overlapping != 0) {
+            if (overlapping > 0) {
+                result.refusal = Refusal::Closed;
+                result.closedBy = overlapping;
+            }
+            return false;
+        }
+        std::optional<CloseFigures> figures = readFigures(period);
+        const qint64 number = nextNumber();
+        const qint64 key = mdlDatabase::fnGetFreeID(Closes);
+        if (!figures || number <= 0 || key <= 0)
+            return false;
+        figures->number = number;
+        figures->counted = counted.has_value();
+        figures->countedCash = counted.value_or(Money());
+        figures->pieces = pieces;
+        if (!writeClose(key, *figures))
+            return false;
+        ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), Closes, key);
+        result.figures = *figures;
+        result.refusal = Refusal::None;
+        return true;
+    });
+    if (!stored && result.refusal == Refusal::None)
+        result.refusal = Refusal::Failed;
+    return result;
+}
+
+std::optional<CloseFigures> fnLoad(qint64 number)
+{
+    QSqlQuery header(mdlDatabase::fnMainDatabase());
+    header.prepare(QStringLiteral("SELECT IDChiusura, dtDal, dtAl, sMomento, dFondoCassa, "
+                                  "dContantiAttesi, dContato, bContato, lCoperti, dSconti FROM "
+                                  "tblChiusure WHERE lNumero = ?"));
+    header.addBindValue(number);
+    if (!header.exec() || !header.next())
+        return std::nullopt;
+    CloseFigures figures{.number = number,
+                         .from = QDate::fromString(header.value(1).toString(), Qt::ISODate),
+                         .to = QDate::fromString(header.value(2).toString(), Qt::ISODate),
+                         .made = QDateTime::fromString(header.value(3).toString(), Qt::ISODate),
+                         .discounts = Money::fromStored(header.value(9)),
+                         .covers = header.value(8).toLongLong(),
+                         .openingFloat = Money::fromStored(header.value(4)),
+                         .counted = header.value(7).toInt() != 0,
+                         .countedCash = Money::fromStored(header.value(6))};
+    // The expected cash is stored, the flow behind it is what it adds to the float.
+    figures.cashFlow = Money::fromStored(header.value(5)) - figures.openingFloat;
+    QSqlQuery lines(mdlDatabase::fnMainDatabase());
+    lines.setForwardOnly(true);
+    lines.prepare(QStringLiteral("SELECT iSezione, lChiave, sDescrizione, sDettaglio, lConteggio, "
+                                 "lPrimo, lUltimo, dAliquota, dImporto, dImportoUscita, dtData "
+                                 "FROM tblChiusureVoci WHERE IDChiusura = ? ORDER BY iSezione, "
+                                 "IDChiusuraVoce"));
+    lines.addBindValue(header.value(0));
+    if (!lines.exec())
+        return std::nullopt;
+    while (lines.next())
+        readLine(lines, figures);
+    return figures;
+}
+
+QList<CloseFigures> fnHistory(const Period &period)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    query.prepare(QStringLiteral("SELECT lNumero FROM tblChiusure WHERE dtAl >= ? AND dtAl <= ? "
+                                 "ORDER BY dtAl DESC"));
+    query.addBindValue(isoDate(period.from));
+    query.addBindValue(isoDate(period.to));
+    QList<qint64> numbers;
+    if (query.exec()) {
+        while (query.next())
+            numbers << query.value(0).toLongLong();
+    }
+    QList<CloseFigures> closes;
+    for (const qint64 number : numbers) {
+        if (std::optional<CloseFigures> close = fnLoad(number))
+            closes << *close;
+    }
+    return closes;
+}
+
+namespace {
+
+// "1234,56": no thousands separator, so that a spreadsheet reads the field as one number.
+QString csvAmount(Money amount)
+{
+    const qint64 magnitude = amount.cents() < 0 ? -amount.cents() : amount.cents();
+    return (amount.cents() < 0 ? QStringLiteral("-") : QString()) +
+           QString::number(magnitude / 100) + QLatin1Char(',') +
+           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString csvRate(double rate)
+{
+    return QString::number(rate, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+QString fnCsv(const QList<CloseFigures> &closes, const QStringList &headings)
+{
+    QStringList lines{headings.join(QLatin1Char(';'))};
+    for (const CloseFigures &close : closes) {
+        const QStringList common = {QString::number(close.number),
+                                    close.from.toString(QStringLiteral("dd/MM/yyyy")),
+                                    close.to.toString(QStringLiteral("dd/MM/yyyy"))};
+        const QStringList totals = {csvAmount(close.takings()), csvAmount(close.discounts),
+                                    QString::number(close.covers)};
+        QList<CloseFigures::RateFigure> rates = close.rates;
+        if (rates.isEmpty())
+            rates << CloseFigures::RateFigure{};
+        for (const CloseFigures::RateFigure &rate : rates)
+            lines << (common +
+                      QStringList{csvRate(rate.rate), csvAmount(rate.net), csvAmount(rate.vat)} +
+                      totals)
+                         .join(QLatin1Char(';'));
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+} // namespace mdlChiusure
