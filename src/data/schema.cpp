@@ -102,8 +102,6 @@ TableDef closeTable()
                f("dImponibile"), f("dIVA"), f("dSconti"), f("lCoperti")},
               {"dtAl"});
     closes.since = 9;
-    for (FieldDef &field : closes.fields)
-        field.since = 9;
     for (const char *unique : {"lNumero", "dtDal", "dtAl"})
         closes.uniqueIndexes << UniqueIndex{QStringLiteral("idx_tblChiusure_unique_") +
                                                 QString::fromLatin1(unique),
@@ -121,8 +119,6 @@ TableDef closeLineTable()
                f("dImporto"), f("dImportoUscita"), f("dtData")},
               {"IDChiusura"});
     lines.since = 9;
-    for (FieldDef &field : lines.fields)
-        field.since = 9;
     return lines;
 }
 
@@ -651,15 +647,17 @@ QStringList fnCreateStatements(const TableDef &table)
 
 const QString KeyBlockTable = QStringLiteral("tblBlocchiChiavi");
 
-QStringList fnKeyBlockStatements()
+QStringList fnKeyBlockStatements(int version)
 {
     QStringList statements;
     statements << QStringLiteral("CREATE TABLE %1 (sTabella TEXT NOT NULL, lBlocco INTEGER NOT "
                                  "NULL, lChiavi INTEGER NOT NULL, PRIMARY KEY (sTabella, lBlocco))"
                                  " WITHOUT ROWID")
                       .arg(KeyBlockTable);
-    for (const TableDef &table : fnMainTables())
-        statements << fnKeyBlockTriggers(table);
+    for (const TableDef &table : fnMainTables()) {
+        if (table.since <= version)
+            statements << fnKeyBlockTriggers(table);
+    }
     return statements;
 }
 
@@ -702,7 +700,7 @@ QStringList fnUpgradeStatements(int from)
 {
     QStringList statements;
     if (from == 3)
-        statements << fnKeyBlockStatements();
+        statements << fnKeyBlockStatements(from + 1);
     for (const TableDef &table : fnMainTables()) {
         // A table of a later layout is made whole by the upgrade that adds it, its key counted
         // in blocks as every other (the block table came with layout 4).

@@ -120,8 +120,8 @@ QStringList fnUpgradeStatements(int from);
 // lowest free keys reads the few blocks that are not full instead of the whole key index.
 constexpr int KeyBlockSize = 1024;
 extern const QString KeyBlockTable;
-// The block table and the triggers of every keyed main table.
-QStringList fnKeyBlockStatements();
+// The block table and the triggers of every keyed main table of the layout version.
+QStringList fnKeyBlockStatements(int version = CurrentVersion);
 // The triggers that keep one keyed table's blocks counted; none for a table without key.
 QStringList fnKeyBlockTriggers(const TableDef &table);
 // Counts the blocks of one table again from its keys (after a layout upgrade, or when the counts

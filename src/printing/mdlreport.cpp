@@ -155,6 +155,15 @@ void showPreview(ReportJob &job, const QPageLayout &layout, QWidget *caller)
     DialogRunner::fnRun(&preview);
 }
 
+// A4 with its margins, or the paper the printout names with narrow margins (a receipt roll).
+QPageLayout pageLayout(const Printout &printout)
+{
+    if (printout.paperMillimetres.isEmpty())
+        return ReportPages::fnDefaultLayout();
+    return QPageLayout(QPageSize(printout.paperMillimetres, QPageSize::Millimeter),
+                       QPageLayout::Portrait, QMarginsF(3, 3, 3, 3), QPageLayout::Millimeter);
+}
+
 } // namespace
 
 bool fnDesignerRequested(Qt::KeyboardModifiers modifiers)
@@ -167,7 +176,7 @@ bool fnPrintReport(const Printout &printout, QWidget *caller)
     ReportJob job(printout);
     if (!prepareJob(job, fnReportPath(printout.reportFile)) || !buildWithProgress(job, caller))
         return false;
-    const QPageLayout layout = ReportPages::fnDefaultLayout();
+    const QPageLayout layout = pageLayout(printout);
     const int pages = job.layOut(layout);
     // The header learns the page count; a failed write leaves the count it had.
     QString error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 #include <Qt>
 
@@ -21,6 +22,7 @@ struct Printout
     QString documentTable;      // a second record known everywhere (the fiscal document), or empty
     QString documentPrefix;     // its prefix ("DOC")
     QString title;              // the preview's and the PDF's title; the report's own when empty
+    QSizeF paperMillimetres;    // the paper (an 80 mm roll: 80 x 297); A4 when empty
 };
 
 // Numbers of the errors a print reports as "number - description".

@@ -1,5 +1,6 @@
 #include "screencommands.h"
 
+#include "billing/frmchiusuracassa.h"
 #include "billing/frmdocumentifiscali.h"
 #include "billing/frmmovimenticassa.h"
 #include "catalogue/frmmenu.h"
@@ -100,6 +101,8 @@ void fnRegisterScreenCommands(mdiMain &window)
                                      frmSottoScorta::ScreenName);
     addChildCommand<frmMovimentiCassa>(window, QStringLiteral("mnuCSMovimentiCassa"),
                                        frmMovimentiCassa::ScreenName);
+    addChildCommand<frmChiusuraCassa>(window, QStringLiteral("mnuCSChiusuraCassa"),
+                                      frmChiusuraCassa::ScreenName);
     addChildCommand<frmDocumentiFiscali>(window, QStringLiteral("mnuCSDocumentiFiscali"),
                                          frmDocumentiFiscali::ScreenName);
     // The floor plan's "Documenti Fiscali" opens the same screen to bill the selected table.

@@ -1,9 +1,25 @@
+#include "billing/closereport.h"
 #include "billing/documentservice.h"
+#include "billing/frmchiusuracassa.h"
+#include "billing/frmmovimenticassa.h"
 #include "billing/mdlchiusure.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
+#include "printing/mdlreport.h"
+#include "printing/printfixture.h"
+#include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -52,7 +68,11 @@ class tst_Chiusure : public QObject
 
 private slots:
     void init();
-    void cleanup() { m_db.reset(); }
+    void cleanup()
+    {
+        mdlReport::fnSetPdfOutput(QString());
+        m_db.reset();
+    }
     void figuresAgreeWithTheDocumentsAndMovements();
     void storedCloseIsShownAsItWasMade();
     void closeRefused_data();
@@ -62,6 +82,11 @@ private slots:
     void closedDayRefusesDocuments();
     void closedDayKeepsProvisionalDocuments();
     void historyAndCsv();
+    void printsOnA4AndOnTheRoll_data();
+    void printsOnA4AndOnTheRoll();
+    void receiptTextFitsTheRoll();
+    void screenClosesTheDayOnce();
+    void cashBookKeepsTheClosedDay();
 
 private:
     qint64 save(FiscalDocument document, const QList<Line> &lines, qint64 waiter = 0)
@@ -409,6 +434,141 @@ void tst_Chiusure::historyAndCsv()
     QCOMPARE(lines.at(1), QStringLiteral("2;10/03/2026;10/03/2026;10,00;24,55;2,45;44,60;0,70;5"));
     QCOMPARE(lines.at(2), QStringLiteral("2;10/03/2026;10/03/2026;22,00;15,00;3,30;44,60;0,70;5"));
     QCOMPARE(lines.at(3), QStringLiteral("1;09/03/2026;09/03/2026;22,00;8,19;1,80;9,99;0,00;0"));
+}
+
+void tst_Chiusure::printsOnA4AndOnTheRoll_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("widthPoints");
+    QTest::newRow("A4") << int(mdlCloseReport::Paper::A4) << 595;
+    QTest::newRow("80 mm roll") << int(mdlCloseReport::Paper::Receipt80mm) << 227;
+}
+
+// A stored close printed again from its figures, whatever changed since in the documents.
+void tst_Chiusure::printsOnA4AndOnTheRoll()
+{
+    QFETCH(int, paper);
+    QFETCH(int, widthPoints);
+    addDay();
+    QVERIFY(mdlChiusure::fnClose({Day, Day}, cents(5000), {}, Day).closed());
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblDocumentiFiscali SET dImportoDovuto = 0")));
+    const QString pdf = m_db->filePath(QStringLiteral("chiusura.pdf"));
+    mdlReport::fnSetPdfOutput(pdf);
+    QVERIFY(
+        mdlCloseReport::fnPrint(*mdlChiusure::fnLoad(1), mdlCloseReport::Paper(paper), nullptr));
+    const QString printed = PrintFixture::fnPdfPages(pdf).join(QLatin1Char('\n'));
+    for (const QString &expected :
+         {QStringLiteral("Chiusura n. 1"), QStringLiteral("dal 10/03/2026 al 10/03/2026"),
+          QStringLiteral("Totale incassi"), QStringLiteral("44,60"), QStringLiteral("24,55"),
+          QStringLiteral("Rossi Ugo"), QStringLiteral("Pane"), QStringLiteral("51,20"),
+          QStringLiteral("-1,20")})
+        QVERIFY2(printed.contains(expected),
+                 qPrintable(expected + QStringLiteral(" in:\n") + printed));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString size = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(size.contains(QStringLiteral("Page size:")) &&
+                 size.section(QStringLiteral("Page size:"), 1)
+                     .trimmed()
+                     .startsWith(QString::number(widthPoints)),
+             qPrintable(size));
+}
+
+void tst_Chiusure::receiptTextFitsTheRoll()
+{
+    addDay();
+    const QStringList lines = mdlCloseReport::fnReceiptText(mdlChiusure::fnFigures({Day, Day}), 32);
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 32, qPrintable(line));
+    QVERIFY(lines.contains(QStringLiteral("Totale incassi") +
+                           QStringLiteral("44,60").rightJustified(32 - 14)));
+    QCOMPARE(lines.first(), QStringLiteral("Lettura X: nessuna chiusura regi"));
+}
+
+// The screen closes the open period with the cash counted by note and coin, shows the close in
+// its history and chart, and refuses to close it again.
+void tst_Chiusure::screenClosesTheDayOnce()
+{
+    addDay();
+    RecordingPresenter presenter;
+    frmChiusuraCassa screen;
+    screen.fnInit();
+    QCOMPARE(screen.shownFigures().from, DayBefore);
+    QCOMPARE(screen.shownFigures().to, QDate::currentDate());
+    screen.findChild<QCheckBox *>(QStringLiteral("chkPerTagli"))->setChecked(true);
+    screen.findChild<QSpinBox *>(QStringLiteral("spnTaglio2000"))->setValue(3);
+    QCOMPARE(screen.findChild<QLineEdit *>(QStringLiteral("txtContato"))->text(),
+             QStringLiteral("60,00"));
+    QVERIFY(screen.fnCloseDay());
+    QCOMPARE(presenter.boxes.last().text,
+             QStringLiteral("Giornata chiusa: chiusura di cassa n. 1."));
+    const std::optional<CloseFigures> stored = mdlChiusure::fnLoad(1);
+    QVERIFY(stored);
+    QCOMPARE(stored->countedCash, cents(6000));
+    QCOMPARE(stored->pieces.size(), 1);
+    QCOMPARE(stored->takings(), cents(4460 + 999));
+    QCOMPARE(screen.history().size(), 1);
+    const auto *series = qobject_cast<QBarSeries *>(screen.chart()->chart()->series().first());
+    QVERIFY(series);
+    QCOMPARE(series->barSets().first()->count(), 1);
+    QCOMPARE(series->barSets().first()->at(0), 54.59);
+
+    // The same period again: refused, naming the close; nothing stored.
+    QVERIFY(!screen.fnCloseDay());
+    QCOMPARE(presenter.boxes.last().text, mdlChiusure::fnClosedMessage(1));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblChiusure")).toInt(), 1);
+
+    const QString csv = m_db->filePath(QStringLiteral("chiusure.csv"));
+    QVERIFY(screen.fnExportCsv(csv));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readLine().startsWith("Numero;Dal;Al;Aliquota;Imponibile;IVA;Incasso"));
+}
+
+// The cash book neither deletes a movement of a closed day nor writes one there; the day after
+// is open.
+void tst_Chiusure::cashBookKeepsTheClosedDay()
+{
+    addDay();
+    QVERIFY(mdlChiusure::fnClose({DayBefore, Day}, std::nullopt, {}, Day).closed());
+    const qint64 movements =
+        m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiCassa")).toLongLong();
+    RecordingPresenter presenter;
+    frmMovimentiCassa screen;
+    screen.fnInit();
+    screen.fnSetPeriod(Day, Day);
+    QVERIFY(screen.dcMain()->hasCurrent());
+    screen.onElimina();
+    QCOMPARE(presenter.boxes.last().text, mdlChiusure::fnClosedMessage(1));
+
+    for (const QDate &date : {Day, Day.addDays(1)}) {
+        screen.onNuovo();
+        const auto type = [&screen](const char *box, const QString &text) {
+            auto *line = qobject_cast<QLineEdit *>(screen.box(QString::fromLatin1(box)));
+            line->setText(text);
+            emit line->textEdited(text);
+        };
+        type("txtDescrizione", QStringLiteral("Mance"));
+        type("txtData", date.toString(QStringLiteral("dd/MM/yyyy")));
+        type("txtAvere", QStringLiteral("5"));
+        auto *combo = qobject_cast<QComboBox *>(screen.box(QStringLiteral("cmbTipoPagamento")));
+        combo->setCurrentIndex(combo->findText(QStringLiteral("Contanti")));
+        emit combo->activated(combo->currentIndex());
+        presenter.boxes.clear();
+        screen.onSalva();
+        if (date == Day) {
+            QVERIFY(!presenter.boxes.isEmpty());
+            QCOMPARE(presenter.boxes.first().text, mdlChiusure::fnClosedMessage(1));
+            screen.fnCancelUpdate();
+        }
+    }
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiCassa")).toLongLong(),
+             movements + 1);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiCassa WHERE dtData = ?"),
+                          {Day.addDays(1).toString(Qt::ISODate)})
+                 .toLongLong(),
+             1);
 }
 
 QTEST_MAIN(tst_Chiusure)

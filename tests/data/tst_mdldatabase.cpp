@@ -596,7 +596,8 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
     // The layout as first shipped: no sort columns, no version recorded.
     QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(1);
     for (const TableDef &table : mdlSchema::fnMainTables()) {
-        if (table.hasKey) {
+        // A table of a later layout went whole, with its triggers.
+        if (table.hasKey && table.since <= 1) {
             for (const char *trigger : {"keyin", "keyout", "keymove"})
                 back << QStringLiteral("DROP TRIGGER trg_%1_%2")
                             .arg(table.name, QString::fromLatin1(trigger));

@@ -75,7 +75,7 @@ const QStringList &builtCommands()
         QStringLiteral("mnuARVociDiMenu"),     QStringLiteral("mnuARMenu"),
         QStringLiteral("mnuMGMovimentazione"), QStringLiteral("mnuMGSituazioneScorte"),
         QStringLiteral("mnuCSMovimentiCassa"), QStringLiteral("mnuCSDocumentiFiscali"),
-        QStringLiteral("mnuPFProgressivi")};
+        QStringLiteral("mnuPFProgressivi"),    QStringLiteral("mnuCSChiusuraCassa")};
     return tools;
 }
 
@@ -105,6 +105,7 @@ const QList<CommandTarget> &commandTargets()
         {"mnuMGSituazioneScorte", CommandTarget::Dialog, "frmSottoscorta"},
         {"mnuCSMovimentiCassa", CommandTarget::Child, "frmMovimentiCassa"},
         {"mnuCSDocumentiFiscali", CommandTarget::Child, "frmDocumentiFiscali"},
+        {"mnuCSChiusuraCassa", CommandTarget::Child, "frmChiusuraCassa"},
         {"mnuSTSala", CommandTarget::Child, "frmSala"},
         {"mnuSTAgenda", CommandTarget::Child, "frmAgenda"},
         {"mnuSTPromemoria", CommandTarget::Dialog, "frmPromemoria"},

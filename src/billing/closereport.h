@@ -1,0 +1,43 @@
+#pragma once
+
+#include "billing/closefigures.h"
+
+#include <QList>
+#include <QString>
+#include <Qt>
+
+class QWidget;
+
+// The figures of a close (or of an X reading) as the lines a person reads: the same lines on
+// the screen, on the A4 page, on the narrow receipt and as plain text for a receipt printer.
+namespace mdlCloseReport {
+
+// One line: a heading (label only), or a label with a detail and up to two amounts.
+struct Line
+{
+    bool heading = false;
+    QString label = {};
+    QString detail = {};
+    QString amount = {};
+    QString second = {};
+};
+
+// "Chiusura n. 12", or the X reading's title for figures never stored.
+QString fnTitle(const CloseFigures &figures);
+// "dal 09/03/2026 al 10/03/2026"
+QString fnPeriodText(const CloseFigures &figures);
+QList<Line> fnLines(const CloseFigures &figures);
+
+// The whole report as plain text lines of at most `columns` characters, for a receipt
+// printer: title, period, then every line with its amounts right-aligned.
+QStringList fnReceiptText(const CloseFigures &figures, int columns = 42);
+
+enum class Paper { A4, Receipt80mm };
+
+// Prints the figures through the report layer (preview, printer or PDF as every printout;
+// with Shift, Ctrl or Alt the designer) on A4 or on an 80 mm roll. False when nothing was
+// printed.
+bool fnPrint(const CloseFigures &figures, Paper paper, QWidget *caller,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+} // namespace mdlCloseReport
