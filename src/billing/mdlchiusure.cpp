@@ -515,6 +515,20 @@ CloseResult fnClose(const Period &period, std::optional<Money> counted,
     return result;
 }
 
+bool fnCloseEveryDay(const QDate &from, const QDate &before)
+{
+    // All in one transaction: each close's own is then a savepoint, and the file is written
+    // once.
+    return mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
+        for (QDate day = from; day < before; day = day.addDays(1)) {
+            const CloseFigures figures = fnFigures({day, day});
+            if (!fnClose({day, day}, figures.expectedCash(), {}, before).closed())
+                return false;
+        }
+        return true;
+    });
+}
+
 std::optional<CloseFigures> fnLoad(qint64 number)
 {
     QSqlQuery header(mdlDatabase::fnMainDatabase());

@@ -65,6 +65,10 @@ CloseResult fnClose(const Period &period, std::optional<Money> counted,
                     const QList<CloseFigures::Pieces> &pieces = {},
                     const QDate &today = QDate::currentDate());
 
+// Closes every day from `from` up to the day before `before`, one close a day, each with the
+// cash counted just as expected (the sample restaurant's history). False when one fails.
+bool fnCloseEveryDay(const QDate &from, const QDate &before);
+
 // A stored close exactly as it was made; nothing when there is no such close.
 std::optional<CloseFigures> fnLoad(qint64 number);
 

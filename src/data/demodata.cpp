@@ -2,12 +2,16 @@
 
 #include "fixedrows.h"
 #include "schema.h"
+#include "settings/money.h"
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace mdlDemoData {
 
@@ -754,24 +758,61 @@ bool insertScadenze(QSqlDatabase &db, Lookup &lookup, QString *error)
 
 // ---- Cash ledger --------------------------------------------------------------------------
 
+struct Waiter
+{
+    int id;
+    const char *name;
+    bool weekendsOnly;
+};
+constexpr Waiter Waiters[] = {{CameriereRinaldi, "Rinaldi", false},
+                              {CameriereMarchetti, "Marchetti", false},
+                              {CameriereFabbri, "Fabbri", false},
+                              {4, "Benassi", true}};
+
+// The last days are kept as fiscal documents, each with its cash movement, rather than as the
+// evening's takings written by hand.
+constexpr int DocumentDays = 30;
+
+// Closed on Mondays, two weeks in August and on Christmas Day.
+bool openOn(const QDate &day)
+{
+    const bool holidays = day.month() == 8 && day.day() >= 10 && day.day() <= 24;
+    const bool christmas = day.month() == 12 && day.day() == 25;
+    return day.dayOfWeek() != Qt::Monday && !holidays && !christmas;
+}
+
+// How busy an evening is: more in spring and December, quiet in January and in the holiday
+// month, half as much again at weekends.
+double busyness(const QDate &day)
+{
+    constexpr double season[12] = {0.78, 0.84, 0.95, 1.02, 1.08, 1.04,
+                                   0.98, 0.72, 1.00, 1.03, 0.94, 1.28};
+    return season[day.month() - 1] * (day.dayOfWeek() >= Qt::Friday ? 1.45 : 1.0);
+}
+
+// A fixed sequence of numbers from low to high, so that every demo database holds the same
+// figures.
+class Noise
+{
+public:
+    explicit Noise(quint32 seed)
+        : m_seed(seed)
+    {}
+    int operator()(int low, int high)
+    {
+        m_seed = m_seed * 1664525u + 1013904223u;
+        return low + int((m_seed >> 8) % quint32(high - low + 1));
+    }
+
+private:
+    quint32 m_seed;
+};
+
 // Last year and this year up to yesterday: each waiter's takings of every evening the
 // restaurant was open (closed on Mondays, two weeks in August and on Christmas Day), the
 // counter's takings without a waiter, and the month's payments to suppliers, rent and bills.
 bool insertMovimentiCassa(QSqlDatabase &db, QString *error)
 {
-    // Busier in spring and December, quiet in January and in the holiday month.
-    constexpr double season[12] = {0.78, 0.84, 0.95, 1.02, 1.08, 1.04,
-                                   0.98, 0.72, 1.00, 1.03, 0.94, 1.28};
-    struct Waiter
-    {
-        int id;
-        const char *name;
-        bool weekendsOnly;
-    };
-    constexpr Waiter waiters[] = {{CameriereRinaldi, "Rinaldi", false},
-                                  {CameriereMarchetti, "Marchetti", false},
-                                  {CameriereFabbri, "Fabbri", false},
-                                  {4, "Benassi", true}};
     struct Payment
     {
         int day;
@@ -788,12 +829,7 @@ bool insertMovimentiCassa(QSqlDatabase &db, QString *error)
         {22, 0, "Ortofrutta Mercato Albani", 189000},
         {27, 0, "Bolletta Hera luce, acqua e gas", 86000},
     };
-    // A fixed sequence, so that every demo database holds the same figures.
-    quint32 seed = 20240611;
-    const auto noise = [&seed](int low, int high) {
-        seed = seed * 1664525u + 1013904223u;
-        return low + int((seed >> 8) % quint32(high - low + 1));
-    };
+    Noise noise(20240611);
 
     const QDate today = QDate::currentDate();
     const QDate first(today.year() - 1, 1, 1);
@@ -817,13 +853,11 @@ bool insertMovimentiCassa(QSqlDatabase &db, QString *error)
                 add(day, QString::fromUtf8(payment.description), payment.supplier, 0,
                     payment.cents + noise(-150, 150) * 100, 0);
         }
-        const bool holidays = day.month() == 8 && day.day() >= 10 && day.day() <= 24;
-        const bool christmas = day.month() == 12 && day.day() == 25;
-        if (day.dayOfWeek() == Qt::Monday || holidays || christmas)
+        if (!openOn(day) || day >= fnDocumentsFrom())
             continue;
         const bool weekend = day.dayOfWeek() >= Qt::Friday;
-        const double factor = season[day.month() - 1] * (weekend ? 1.45 : 1.0);
-        for (const Waiter &waiter : waiters) {
+        const double factor = busyness(day);
+        for (const Waiter &waiter : Waiters) {
             if (waiter.weekendsOnly && !weekend)
                 continue;
             // Whole fifty cents, as a bill usually comes to.
@@ -840,6 +874,201 @@ bool insertMovimentiCassa(QSqlDatabase &db, QString *error)
                    "IDDocumentoFiscale", "IDTipoPagamento", "dDare", "dAvere", "sNote"}),
         rows, error);
 }
+
+// ---- Fiscal documents ---------------------------------------------------------------------
+
+// The last thirty days' fiscal documents, written as the document save writes them: each
+// waiter's receipts of the evening (a few rounded down to the euro), now and then an invoice to
+// one of the firms among the customers paid by bank transfer, all definitive, each with its
+// rows, its cash movement and the stock movements of its items (the stock levels of the sample
+// are the ones left after these sales).
+class DocumentHistory
+{
+public:
+    DocumentHistory(QSqlDatabase &db, const QHash<QString, ItemCopy> &items, QString *error)
+        : m_db(db)
+        , m_error(error)
+        , m_noise(20261214)
+    {
+        m_menu = items.values();
+        std::sort(m_menu.begin(), m_menu.end(),
+                  [](const ItemCopy &a, const ItemCopy &b) { return a.id < b.id; });
+    }
+
+    bool write()
+    {
+        if (!readStart())
+            return false;
+        for (QDate day = fnDocumentsFrom(); day < QDate::currentDate(); day = day.addDays(1)) {
+            if (!openOn(day))
+                continue;
+            const bool weekend = day.dayOfWeek() >= Qt::Friday;
+            for (const Waiter &waiter : Waiters) {
+                if (waiter.weekendsOnly && !weekend)
+                    continue;
+                const int bills = int(7 * busyness(day) * m_noise(80, 120) / 100);
+                for (int bill = 0; bill < bills; ++bill)
+                    addDocument(day, waiter.id, mdlFixedRows::DocumentoScontrino, 0);
+            }
+            // A business lunch of a firm, invoiced, every few days.
+            if (day.dayOfWeek() == Qt::Wednesday || day.dayOfWeek() == Qt::Friday)
+                addDocument(day, CameriereRinaldi, mdlFixedRows::DocumentoFattura,
+                            day.dayOfWeek() == Qt::Wednesday ? FirmBertelli : FirmCustomer);
+        }
+        return fnInsertRows(
+                   m_db, QStringLiteral("tblDocumentiFiscali"),
+                   fieldList({"IDDocumentoFiscale", "IDTipoDocumento", "lNumero", "dtData",
+                              "IDIntestatario", "IDTipoPagamento", "dTotaleRighe", "dTotaleIVA",
+                              "dSconto", "dImportoDovuto", "bDefinitivo", "sNote", "iCoperti"}),
+                   m_documents, m_error) &&
+               fnInsertRows(
+                   m_db, QStringLiteral("tblRighe"),
+                   fieldList({"IDRiga", "IDDocumentoFiscale", "sCodiceInterno", "sDescrizione",
+                              "sCodiceABarre", "dPrezzo", "dQuantita", "dTotale", "IDUnitaDiMisura",
+                              "IDAliquotaIVA", "IDVoceDiMenu"}),
+                   m_rows, m_error) &&
+               fnInsertRows(m_db, QStringLiteral("tblMovimentiCassa"),
+                            fieldList({"IDMovimentoCassa", "dtData", "sDescrizione", "IDAnagrafica",
+                                       "IDCameriere", "IDDocumentoFiscale", "IDTipoPagamento",
+                                       "dDare", "dAvere", "sNote"}),
+                            m_cash, m_error) &&
+               fnInsertRows(
+                   m_db, QStringLiteral("tblMovimentiMagazzino"),
+                   fieldList({"IDMovimentoMagazzino", "IDVoceDiMenu", "dtData", "iMagazzino",
+                              "dQuantitaIN", "dQuantitaOUT", "sDescrizione"}),
+                   m_stock, m_error);
+    }
+
+private:
+    static constexpr int FirmBertelli = 12;
+    static constexpr int FirmCustomer = 14;
+
+    // The keys after those the sample already holds, and the words of the descriptions.
+    bool readStart()
+    {
+        QSqlQuery query(m_db);
+        query.prepare(QStringLiteral(
+            "SELECT (SELECT COALESCE(MAX(IDMovimentoCassa), 0) FROM tblMovimentiCassa), (SELECT "
+            "COALESCE(MAX(IDMovimentoMagazzino), 0) FROM tblMovimentiMagazzino), (SELECT "
+            "dPercentuale FROM tblAliquoteIVA WHERE IDAliquotaIVA = ?)"));
+        query.addBindValue(m_menu.value(0).vat);
+        const bool read = query.exec() && query.next();
+        QSqlQuery types(m_db);
+        if (!read || !types.exec(QStringLiteral(
+                         "SELECT IDTipoDocumento, sDescrizione FROM tblTipiDocumento"))) {
+            if (m_error)
+                *m_error = QStringLiteral("tblDocumentiFiscali: ") + query.lastError().text();
+            return false;
+        }
+        m_nextCash = query.value(0).toLongLong() + 1;
+        m_nextStock = query.value(1).toLongLong() + 1;
+        m_rate = query.value(2).toDouble();
+        while (types.next())
+            m_typeNames.insert(types.value(0).toInt(), types.value(1).toString());
+        return true;
+    }
+
+    void addDocument(const QDate &day, int waiter, int type, int holder)
+    {
+        const qint64 key = qint64(m_documents.size()) + 1;
+        qint64 &number = m_numbers[qMakePair(type, day.year())];
+        ++number;
+        const int covers = type == mdlFixedRows::DocumentoFattura ? m_noise(4, 8) : m_noise(1, 5);
+        // Each cover takes a course or two, and something to drink now and then.
+        QMap<int, int> quantities; // by position in the menu
+        for (int cover = 0; cover < covers; ++cover) {
+            for (int course = m_noise(1, 3); course > 0; --course)
+                ++quantities[m_noise(0, int(m_menu.size()) - 1)];
+        }
+        Money gross;
+        const QString typeName = m_typeNames.value(type);
+        const QString reference = QStringLiteral("[%1 n.%2] Scarico n. ").arg(typeName).arg(number);
+        for (auto it = quantities.cbegin(); it != quantities.cend(); ++it) {
+            const ItemCopy &item = m_menu.at(it.key());
+            const Money price = Money::fromStored(item.price);
+            const Money total = price.times(double(it.value()));
+            gross += total;
+            m_rows << QVariantList{qsizetype(m_rows.size() + 1),
+                                   key,
+                                   item.code,
+                                   item.description,
+                                   item.barcode,
+                                   price.toStored(),
+                                   double(it.value()),
+                                   total.toStored(),
+                                   item.unit,
+                                   item.vat,
+                                   item.id};
+            m_stock << QVariantList{m_nextStock++,
+                                    item.id,
+                                    isoDate(day),
+                                    1,
+                                    0.0,
+                                    double(it.value()),
+                                    QString(reference + QString::number(it.value()))};
+        }
+        // A few bills are rounded down to the euro; the VAT stays on the rows.
+        const Money discount = type == mdlFixedRows::DocumentoScontrino && m_noise(0, 3) == 0
+                                   ? Money::fromCents(gross.cents() % 100)
+                                   : Money();
+        const Money net = Money::netOf(gross, m_rate);
+        const Money due = gross - discount;
+        const int payment =
+            type == mdlFixedRows::DocumentoFattura ? PaymentBankTransfer : receiptPayment();
+        m_documents << QVariantList{key,
+                                    type,
+                                    number,
+                                    isoDate(day),
+                                    holder,
+                                    payment,
+                                    net.toStored(),
+                                    (gross - net).toStored(),
+                                    discount.toStored(),
+                                    due.toStored(),
+                                    1,
+                                    QString(),
+                                    covers};
+        m_cash << QVariantList{m_nextCash++,
+                               isoDate(day),
+                               QStringLiteral("%1 n. %2 [%3]")
+                                   .arg(typeName)
+                                   .arg(number)
+                                   .arg(day.toString(QStringLiteral("dd/MM/yyyy"))),
+                               holder,
+                               waiter,
+                               key,
+                               payment,
+                               0.0,
+                               due.toStored(),
+                               QVariant()};
+    }
+
+    // Cash most often, then cards.
+    int receiptPayment()
+    {
+        const int draw = m_noise(1, 20);
+        return draw <= 11   ? mdlFixedRows::PagamentoContanti
+               : draw <= 17 ? PaymentCard
+                            : PaymentDebit;
+    }
+    static constexpr int PaymentDebit = 2;
+    static constexpr int PaymentCard = 3;
+    static constexpr int PaymentBankTransfer = 5;
+
+    QSqlDatabase &m_db;
+    QString *m_error;
+    Noise m_noise;
+    QList<ItemCopy> m_menu;
+    QHash<int, QString> m_typeNames;
+    QHash<QPair<int, int>, qint64> m_numbers;
+    double m_rate = 0;
+    qint64 m_nextCash = 1;
+    qint64 m_nextStock = 1;
+    QList<QVariantList> m_documents;
+    QList<QVariantList> m_rows;
+    QList<QVariantList> m_cash;
+    QList<QVariantList> m_stock;
+};
 
 // The counter of each document type and year at the highest number the sample holds for them,
 // so that the next document of the sample's types follows on from its documents.
@@ -859,6 +1088,11 @@ bool insertProgressivi(QSqlDatabase &db, QString *error)
 
 } // namespace
 
+QDate fnDocumentsFrom()
+{
+    return QDate::currentDate().addDays(-DocumentDays);
+}
+
 bool fnInsertDemoRestaurant(QSqlDatabase &db, QString *error)
 {
     Lookup lookup(db, error);
@@ -866,7 +1100,7 @@ bool fnInsertDemoRestaurant(QSqlDatabase &db, QString *error)
     return insertAnagrafiche(db, lookup, error) && insertVociDiMenu(db, lookup, &items, error) &&
            insertMenu(db, items, error) && insertTavoli(db, items, error) &&
            insertScadenze(db, lookup, error) && insertMovimentiCassa(db, error) &&
-           insertProgressivi(db, error);
+           DocumentHistory(db, items, error).write() && insertProgressivi(db, error);
 }
 
 } // namespace mdlDemoData

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 class QSqlDatabase;
@@ -14,6 +15,10 @@ namespace mdlDemoData {
 // The two rooms the sample tables stand in (tblTavoli.iSala).
 inline constexpr int SalaPrincipale = 0; // room A
 inline constexpr int Saletta = 1;        // room B
+
+// The first day of the sample's fiscal documents: thirty days ago. From then to yesterday the
+// evenings' takings are receipts and invoices, each with its cash movement and stock movements.
+QDate fnDocumentsFrom();
 
 // Writes the sample restaurant into a main database that holds the fixed rows and nothing else.
 // Runs inside the caller's transaction; dates are relative to today. False with *error set on

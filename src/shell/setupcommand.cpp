@@ -1,6 +1,10 @@
 #include "setupcommand.h"
 
+#include "billing/mdlchiusure.h"
 #include "data/databasebuilder.h"
+#include "data/databaseerror.h"
+#include "data/demodata.h"
+#include "data/mdldatabase.h"
 #include "settings/appstate.h"
 #include "settings/mdlpreferences.h"
 
@@ -17,6 +21,16 @@ int fnRunSetupCommand(bool demo)
                                                &error)) {
         QTextStream(stderr) << "Ormella3: " << error << Qt::endl;
         return 1;
+    }
+    // The sample's past days are closed through the close itself, as a cashier would have.
+    if (demo) {
+        const bool closed =
+            mdlChiusure::fnCloseEveryDay(mdlDemoData::fnDocumentsFrom(), QDate::currentDate());
+        mdlDatabase::fnCloseMainDatabase();
+        if (!closed) {
+            QTextStream(stderr) << "Ormella3: " << mdlDatabase::fnLastFailureText() << Qt::endl;
+            return 1;
+        }
     }
     return 0;
 }

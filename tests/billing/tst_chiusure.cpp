@@ -3,6 +3,7 @@
 #include "billing/frmchiusuracassa.h"
 #include "billing/frmmovimenticassa.h"
 #include "billing/mdlchiusure.h"
+#include "data/demodata.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "printing/mdlreport.h"
@@ -87,6 +88,7 @@ private slots:
     void receiptTextFitsTheRoll();
     void screenClosesTheDayOnce();
     void cashBookKeepsTheClosedDay();
+    void demoHistoryClosesDayByDay();
 
 private:
     qint64 save(FiscalDocument document, const QList<Line> &lines, qint64 waiter = 0)
@@ -569,6 +571,56 @@ void tst_Chiusure::cashBookKeepsTheClosedDay()
                           {Day.addDays(1).toString(Qt::ISODate)})
                  .toLongLong(),
              1);
+}
+
+// The sample restaurant's last thirty days: documents as the save writes them, closed one day
+// after the other, each close holding its day's documents; today stays open.
+void tst_Chiusure::demoHistoryClosesDayByDay()
+{
+    m_db = std::make_unique<TestDatabase>(true);
+    const QDate today = QDate::currentDate();
+    const QDate from = mdlDemoData::fnDocumentsFrom();
+    QVERIFY(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali WHERE "
+                                        "IDTipoDocumento = 1 AND IDIntestatario > 0"))
+                .toInt() > 3);
+    // Every document's totals as the save works them out from its rows.
+    QSqlQuery documents(m_db->db());
+    QVERIFY(documents.exec(QStringLiteral("SELECT IDDocumentoFiscale, dTotaleRighe, dTotaleIVA, "
+                                          "dSconto, dImportoDovuto FROM tblDocumentiFiscali")));
+    const QHash<qint64, double> rates = mdlDocumenti::fnRates();
+    int checked = 0;
+    while (documents.next() && checked++ < 50) {
+        QList<Line> lines;
+        QSqlQuery rows(m_db->db());
+        rows.prepare(QStringLiteral("SELECT dTotale, IDAliquotaIVA FROM tblRighe WHERE "
+                                    "IDDocumentoFiscale = ?"));
+        rows.addBindValue(documents.value(0));
+        QVERIFY(rows.exec());
+        while (rows.next())
+            lines << Line{.total = Money::fromStored(rows.value(0)),
+                          .vat = rows.value(1).toLongLong()};
+        const mdlDocumenti::Totals totals =
+            mdlDocumenti::fnTotals(lines, Money::fromStored(documents.value(3)), rates);
+        QCOMPARE(Money::fromStored(documents.value(1)), totals.net);
+        QCOMPARE(Money::fromStored(documents.value(2)), totals.vat());
+        QCOMPARE(Money::fromStored(documents.value(4)), totals.due());
+    }
+
+    QVERIFY(mdlChiusure::fnCloseEveryDay(from, today));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblChiusure")).toInt(),
+             int(from.daysTo(today)));
+    QCOMPARE(mdlChiusure::fnOpenPeriod(today).from, today);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblChiusure c WHERE ROUND(dIncasso "
+                                         "* 100) <> (SELECT COALESCE(ROUND(SUM(d.dImportoDovuto) "
+                                         "* 100), 0) FROM tblDocumentiFiscali d WHERE d.dtData = "
+                                         "c.dtAl)"))
+                 .toInt(),
+             0);
+    // Counted as expected: no close shows a difference.
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblChiusure WHERE "
+                                         "ROUND(dContato * 100) <> ROUND(dContantiAttesi * 100)"))
+                 .toInt(),
+             0);
 }
 
 QTEST_MAIN(tst_Chiusure)
