@@ -915,6 +915,7 @@ public:
                 addDocument(day, CameriereRinaldi, mdlFixedRows::DocumentoFattura,
                             day.dayOfWeek() == Qt::Wednesday ? FirmBertelli : FirmCustomer);
         }
+        addDeliveries();
         return fnInsertRows(
                    m_db, QStringLiteral("tblDocumentiFiscali"),
                    fieldList({"IDDocumentoFiscale", "IDTipoDocumento", "lNumero", "dtData",
@@ -999,6 +1000,7 @@ private:
                                    item.unit,
                                    item.vat,
                                    item.id};
+            m_sold[item.id] += it.value();
             m_stock << QVariantList{m_nextStock++,
                                     item.id,
                                     isoDate(day),
@@ -1043,6 +1045,22 @@ private:
                                QVariant()};
     }
 
+    // What was sold came in the day before the documents start, so that each item's stock stays
+    // the sum of its movements.
+    void addDeliveries()
+    {
+        const QString day = isoDate(fnDocumentsFrom().addDays(-1));
+        for (auto it = m_sold.cbegin(); it != m_sold.cend(); ++it)
+            m_stock << QVariantList{
+                m_nextStock++,
+                it.key(),
+                day,
+                1,
+                double(it.value()),
+                0.0,
+                QString(QStringLiteral("[Magazzino 1] Carico n. ") + QString::number(it.value()))};
+    }
+
     // Cash most often, then cards.
     int receiptPayment()
     {
@@ -1068,6 +1086,7 @@ private:
     QList<QVariantList> m_rows;
     QList<QVariantList> m_cash;
     QList<QVariantList> m_stock;
+    QMap<int, qint64> m_sold; // by menu item
 };
 
 // The counter of each document type and year at the highest number the sample holds for them,
