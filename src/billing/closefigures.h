@@ -38,12 +38,14 @@ struct CloseFigures
         Money vat = {};
         Money gross() const { return net + vat; }
     };
-    // A cash movement typed by hand (not written by a document).
+    // A cash movement that is not the takings of a sale (typed by hand, a purchase paid); or,
+    // over a long period, all those of one payment type (count of them, no date).
     struct Movement
     {
         QDate date = {};
         QString description = {};
         QString payment = {};
+        qint64 count = 1;
         Money in = {};
         Money out = {};
     };

@@ -84,7 +84,10 @@ void addMovements(const CloseFigures &figures, QList<Line> &lines)
                   .amount = text("Entrate"),
                   .second = text("Uscite")};
     for (const CloseFigures::Movement &movement : figures.movements)
-        lines << Line{.label = dateText(movement.date) + QLatin1Char(' ') + movement.description,
+        lines << Line{.label =
+                          movement.date.isValid()
+                              ? dateText(movement.date) + QLatin1Char(' ') + movement.description
+                              : text("Movimenti Sommati").arg(movement.count),
                       .detail = movement.payment,
                       .amount = movement.in.isZero() ? QString() : movement.in.text(),
                       .second = movement.out.isZero() ? QString() : movement.out.text()};

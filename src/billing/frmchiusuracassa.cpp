@@ -226,7 +226,8 @@ QWidget *frmChiusuraCassa::buildCountBox()
         if (byPieces)
             countPiecesChanged();
     });
-    connect(txtContato, &QLineEdit::textChanged, this, &frmChiusuraCassa::showDrawer);
+    // The figures show the count as it is typed.
+    connect(txtContato, &QLineEdit::textChanged, this, &frmChiusuraCassa::showFigures);
     return box;
 }
 
@@ -498,7 +499,7 @@ void frmChiusuraCassa::drawChart()
     chart->legend()->hide();
     auto *axisX = new QBarCategoryAxis(chart);
     axisX->append(days);
-    axisX->setLabelsAngle(-60);
+    axisX->setLabelsAngle(-90);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto *axisY = new QValueAxis(chart);

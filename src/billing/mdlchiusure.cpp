@@ -62,8 +62,10 @@ QVariantList saleTypes()
     return {mdlFixedRows::DocumentoFattura, mdlFixedRows::DocumentoScontrino};
 }
 
+// The unary + keeps SQLite on the date index that covers what the close reads, rather than on
+// the index of every document of the sale types.
 const QString SaleDocuments = QStringLiteral(
-    "d.dtData >= ? AND d.dtData <= ? AND d.bDefinitivo = 1 AND d.IDTipoDocumento IN (?, ?)");
+    "d.dtData >= ? AND d.dtData <= ? AND d.bDefinitivo = 1 AND +d.IDTipoDocumento IN (?, ?)");
 
 bool readDocuments(const Period &period, CloseFigures &figures)
 {
@@ -86,42 +88,34 @@ bool readDocuments(const Period &period, CloseFigures &figures)
 }
 
 // The VAT of the sales, taken out of each document's rows summed per rate, as the save of the
-// document took it out (mdlDocumenti::fnTotals); a row whose rate is unknown has no VAT.
+// document took it out (mdlDocumenti::fnTotals); a row whose rate is unknown has no VAT. The net
+// depends only on the rate and the sum, so the documents come grouped by both: a year's
+// thousands of documents are a few hundred sums.
 bool readRates(const Period &period, CloseFigures &figures)
 {
+    const QString rate = QStringLiteral("COALESCE(a.dPercentuale, 0)");
     QSqlQuery query = periodQuery(
-        QStringLiteral("SELECT r.IDDocumentoFiscale, r.IDAliquotaIVA, ") + centsSum("r.dTotale") +
-            QStringLiteral(" FROM tblRighe r JOIN tblDocumentiFiscali d ON d.IDDocumentoFiscale = "
-                           "r.IDDocumentoFiscale WHERE ") +
-            SaleDocuments +
-            QStringLiteral(" GROUP BY r.IDDocumentoFiscale, r.IDAliquotaIVA ORDER BY "
-                           "r.IDDocumentoFiscale"),
+        QStringLiteral("SELECT pct, gross, COUNT(*) FROM (SELECT ") + rate +
+            QStringLiteral(" AS pct, ") + centsSum("r.dTotale") +
+            QStringLiteral(" AS gross FROM tblRighe r JOIN tblDocumentiFiscali d ON "
+                           "d.IDDocumentoFiscale = r.IDDocumentoFiscale LEFT JOIN tblAliquoteIVA "
+                           "a ON a.IDAliquotaIVA = r.IDAliquotaIVA WHERE ") +
+            SaleDocuments + QStringLiteral(" GROUP BY r.IDDocumentoFiscale, ") + rate +
+            QStringLiteral(") per_document GROUP BY pct, gross ORDER BY pct"),
         period, saleTypes());
     if (!query.exec())
         return false;
-    const QHash<qint64, double> percentages = mdlDocumenti::fnRates();
     QMap<double, CloseFigures::RateFigure> byRate;
-    QMap<double, Money> document; // the gross of each rate of the document being read
-    qint64 current = -1;
-    const auto takeOut = [&] {
-        for (auto it = document.cbegin(); it != document.cend(); ++it) {
-            CloseFigures::RateFigure &rate = byRate[it.key()];
-            const Money net = Money::netOf(it.value(), it.key());
-            rate.rate = it.key();
-            rate.net += net;
-            rate.vat += it.value() - net;
-        }
-        document.clear();
-    };
     while (query.next()) {
-        const qint64 key = query.value(0).toLongLong();
-        if (key != current)
-            takeOut();
-        current = key;
-        document[percentages.value(query.value(1).toLongLong(), 0.0)] +=
-            Money::fromCents(query.value(2).toLongLong());
+        const double percentage = query.value(0).toDouble();
+        const Money gross = Money::fromCents(query.value(1).toLongLong());
+        const qint64 documents = query.value(2).toLongLong();
+        const Money net = Money::netOf(gross, percentage);
+        CloseFigures::RateFigure &figure = byRate[percentage];
+        figure.rate = percentage;
+        figure.net += Money::fromCents(net.cents() * documents);
+        figure.vat += Money::fromCents((gross - net).cents() * documents);
     }
-    takeOut();
     figures.rates = byRate.values();
     return true;
 }
@@ -140,52 +134,96 @@ bool readDiscountsAndCovers(const Period &period, CloseFigures &figures)
     return true;
 }
 
-// The takings of the sales, the cash movements their saves wrote, summed per payment type or
-// per waiter.
-bool readTakings(const Period &period, const QString &keyField, const QString &nameJoin,
-                 const QString &name, QList<CloseFigures::Named> &into)
+// The takings of the sales, the cash movements their saves wrote, summed per payment type and
+// per waiter in one pass. The movements of the period lead (CROSS JOIN keeps SQLite from
+// reading every sale of every day first), each looking up its document.
+bool readTakings(const Period &period, CloseFigures &figures)
 {
     QSqlQuery query = periodQuery(
-        QStringLiteral("SELECT ") + keyField + QStringLiteral(", ") + name + QStringLiteral(", ") +
+        QStringLiteral("SELECT c.IDTipoPagamento, COALESCE(p.sDescrizione, ''), c.IDCameriere, "
+                       "COALESCE(a.sCognomeRS, '') || ' ' || COALESCE(a.sNome, ''), ") +
             centsSum("c.dAvere") + QStringLiteral(" - ") + centsSum("c.dDare") +
-            QStringLiteral(" FROM tblMovimentiCassa c JOIN tblDocumentiFiscali d ON "
-                           "d.IDDocumentoFiscale = c.IDDocumentoFiscale ") +
-            nameJoin +
-            QStringLiteral(" WHERE c.dtData >= ? AND c.dtData <= ? AND d.IDTipoDocumento IN (?, "
-                           "?) GROUP BY ") +
-            keyField + QStringLiteral(", ") + name + QStringLiteral(" ORDER BY ") + keyField,
+            QStringLiteral(" FROM tblMovimentiCassa c CROSS JOIN tblDocumentiFiscali d LEFT JOIN "
+                           "tblTipiPagamento p ON p.IDTipoPagamento = c.IDTipoPagamento LEFT JOIN "
+                           "tblAnagrafiche a ON a.IDAnagrafica = c.IDCameriere WHERE c.dtData >= "
+                           "? AND c.dtData <= ? AND d.IDDocumentoFiscale = c.IDDocumentoFiscale "
+                           "AND d.IDTipoDocumento IN (?, ?) GROUP BY c.IDTipoPagamento, "
+                           "p.sDescrizione, c.IDCameriere, a.sCognomeRS, a.sNome"),
         period, saleTypes());
     if (!query.exec())
         return false;
-    while (query.next())
-        into << CloseFigures::Named{.key = query.value(0).toLongLong(),
-                                    .name = query.value(1).toString().trimmed(),
-                                    .amount = Money::fromCents(query.value(2).toLongLong())};
+    QMap<qint64, CloseFigures::Named> payments;
+    QMap<qint64, CloseFigures::Named> waiters;
+    const auto add = [](QMap<qint64, CloseFigures::Named> &into, qint64 key, const QString &name,
+                        Money amount) {
+        CloseFigures::Named &named = into[key];
+        named.key = key;
+        named.name = name.trimmed();
+        named.amount += amount;
+    };
+    while (query.next()) {
+        const Money amount = Money::fromCents(query.value(4).toLongLong());
+        add(payments, query.value(0).toLongLong(), query.value(1).toString(), amount);
+        add(waiters, query.value(2).toLongLong(), query.value(3).toString(), amount);
+    }
+    figures.payments = payments.values();
+    figures.waiters = waiters.values();
     return true;
 }
 
-// Every cash movement that is not the takings of a sale: typed by hand, or a purchase paid.
+// The cash movements that are not the takings of a sale: typed by hand, or a purchase paid.
+const QString NotTakings = QStringLiteral(
+    " FROM tblMovimentiCassa c LEFT JOIN tblTipiPagamento p ON p.IDTipoPagamento = "
+    "c.IDTipoPagamento LEFT JOIN tblDocumentiFiscali d ON d.IDDocumentoFiscale = "
+    "c.IDDocumentoFiscale AND c.IDDocumentoFiscale > 0 WHERE c.dtData >= ? AND c.dtData <= ? AND "
+    "(d.IDDocumentoFiscale IS NULL OR d.IDTipoDocumento NOT IN (?, ?))");
+
+// A day's movements are listed one by one; beyond this many (a month, a year) they are summed
+// by payment type.
+constexpr qint64 MovementsListed = 200;
+
 bool readMovements(const Period &period, CloseFigures &figures)
 {
-    QSqlQuery query = periodQuery(
-        QStringLiteral("SELECT c.dtData, c.sDescrizione, COALESCE(p.sDescrizione, ''), ") +
-            cents("COALESCE(c.dAvere, 0)") + QStringLiteral(", ") + cents("COALESCE(c.dDare, 0)") +
-            QStringLiteral(" FROM tblMovimentiCassa c LEFT JOIN tblTipiPagamento p ON "
-                           "p.IDTipoPagamento = c.IDTipoPagamento LEFT JOIN tblDocumentiFiscali d "
-                           "ON d.IDDocumentoFiscale = c.IDDocumentoFiscale AND "
-                           "c.IDDocumentoFiscale > 0 WHERE c.dtData >= ? AND c.dtData <= ? AND "
-                           "(d.IDDocumentoFiscale IS NULL OR d.IDTipoDocumento NOT IN (?, ?)) "
-                           "ORDER BY c.dtData, c.IDMovimentoCassa"),
-        period, saleTypes());
-    if (!query.exec())
+    const QString amounts =
+        QStringLiteral(", ") + centsSum("c.dAvere") + QStringLiteral(", ") + centsSum("c.dDare");
+    // By payment type first: over a long period that is all, and it tells how many there are.
+    QSqlQuery summed =
+        periodQuery(QStringLiteral("SELECT NULL, '', COALESCE(p.sDescrizione, ''), COUNT(*)") +
+                        amounts + NotTakings +
+                        QStringLiteral(" GROUP BY c.IDTipoPagamento, p.sDescrizione ORDER BY "
+                                       "c.IDTipoPagamento"),
+                    period, saleTypes());
+    if (!summed.exec())
         return false;
-    while (query.next())
-        figures.movements << CloseFigures::Movement{
+    QList<CloseFigures::Movement> movements;
+    qint64 count = 0;
+    const auto read = [&movements](const QSqlQuery &query) {
+        movements << CloseFigures::Movement{
             .date = QDate::fromString(query.value(0).toString(), Qt::ISODate),
             .description = query.value(1).toString(),
             .payment = query.value(2).toString(),
-            .in = Money::fromCents(query.value(3).toLongLong()),
-            .out = Money::fromCents(query.value(4).toLongLong())};
+            .count = query.value(3).toLongLong(),
+            .in = Money::fromCents(query.value(4).toLongLong()),
+            .out = Money::fromCents(query.value(5).toLongLong())};
+    };
+    while (summed.next()) {
+        read(summed);
+        count += movements.last().count;
+    }
+    if (count <= MovementsListed) {
+        movements.clear();
+        QSqlQuery listed = periodQuery(
+            QStringLiteral("SELECT c.dtData, c.sDescrizione, COALESCE(p.sDescrizione, ''), 1") +
+                amounts + NotTakings +
+                QStringLiteral(" GROUP BY c.IDMovimentoCassa, c.dtData, c.sDescrizione, "
+                               "p.sDescrizione ORDER BY c.dtData, c.IDMovimentoCassa"),
+            period, saleTypes());
+        if (!listed.exec())
+            return false;
+        while (listed.next())
+            read(listed);
+    }
+    figures.movements = movements;
     return true;
 }
 
@@ -223,18 +261,8 @@ std::optional<CloseFigures> readFigures(const Period &period)
 {
     CloseFigures figures{
         .from = period.from, .to = period.to, .made = QDateTime::currentDateTime()};
-    const QString waiterName = QStringLiteral("COALESCE(a.sCognomeRS, '') || ' ' || "
-                                              "COALESCE(a.sNome, '')");
-    if (!readDocuments(period, figures) ||
-        !readTakings(period, QStringLiteral("c.IDTipoPagamento"),
-                     QStringLiteral("LEFT JOIN tblTipiPagamento p ON p.IDTipoPagamento = "
-                                    "c.IDTipoPagamento"),
-                     QStringLiteral("COALESCE(p.sDescrizione, '')"), figures.payments) ||
+    if (!readDocuments(period, figures) || !readTakings(period, figures) ||
         !readRates(period, figures) || !readDiscountsAndCovers(period, figures) ||
-        !readTakings(period, QStringLiteral("c.IDCameriere"),
-                     QStringLiteral("LEFT JOIN tblAnagrafiche a ON a.IDAnagrafica = "
-                                    "c.IDCameriere"),
-                     waiterName, figures.waiters) ||
         !readMovements(period, figures) || !readCashFlow(period, figures) ||
         !readOpeningFloat(period.from, figures))
         return std::nullopt;
@@ -315,6 +343,7 @@ QList<StoredLine> storedLines(const CloseFigures &figures)
         lines << StoredLine{.section = Section::Movements,
                             .description = movement.description,
                             .detail = movement.payment,
+                            .count = movement.count,
                             .amount = movement.in,
                             .amountOut = movement.out,
                             .date = movement.date};
@@ -395,6 +424,7 @@ void readLine(const QSqlQuery &query, CloseFigures &figures)
             .date = QDate::fromString(query.value(10).toString(), Qt::ISODate),
             .description = description,
             .payment = query.value(3).toString(),
+            .count = count,
             .in = amount,
             .out = amountOut};
         break;

@@ -191,6 +191,9 @@ QList<TableDef> buildMainTables()
     // by date and number, are read from these indexes without sorting.
     documents.compoundIndexes = {names({"IDTipoDocumento", "dtData", "lNumero"}),
                                  names({"dtData", "lNumero"})};
+    // The definitive documents of a period with what the close sums of them, from the index.
+    documents.laterIndexes = {
+        {names({"dtData", "bDefinitivo", "IDTipoDocumento", "lNumero", "dSconto", "iCoperti"}), 9}};
     t << documents;
 
     t << closeTable();
@@ -212,6 +215,10 @@ QList<TableDef> buildMainTables()
                 f("IDCameriere"), f("IDDocumentoFiscale"), f("IDTipoPagamento"), f("dDare"),
                 f("dAvere"), f("sNote", NotesSize)},
                {"dtData", "IDDocumentoFiscale"});
+    // The movements of a period with what the close sums of them, from the index.
+    t.last().laterIndexes = {{names({"dtData", "IDTipoPagamento", "IDDocumentoFiscale",
+                                     "IDCameriere", "dAvere", "dDare"}),
+                              9}};
 
     t << table("tblMovimentiMagazzino",
                {f("IDMovimentoMagazzino"), f("IDVoceDiMenu"), f("dtData"), f("iMagazzino"),
@@ -250,6 +257,8 @@ QList<TableDef> buildMainTables()
         item.since = 7;
         fields << item;
         t << table("tblRighe", fields, {"IDDocumentoFiscale"});
+        // A document's rows by rate with their totals, from the index.
+        t.last().laterIndexes = {{names({"IDDocumentoFiscale", "IDAliquotaIVA", "dTotale"}), 9}};
     }
 
     {
@@ -490,6 +499,20 @@ QStringList listIndexStatements(const TableDef &table)
     return statements;
 }
 
+// The later indexes of the layout given (every one, at 0).
+QStringList laterIndexStatements(const TableDef &table, int version = 0)
+{
+    QStringList statements;
+    for (const TableDef::LaterIndex &index : table.laterIndexes) {
+        if (version == 0 || index.since == version)
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
+                              mdlSchema::fnCompoundIndexName(table, index.fields) +
+                              QStringLiteral(" ON ") + table.name + QStringLiteral(" (") +
+                              index.fields.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return statements;
+}
+
 // IF NOT EXISTS: the upgrade that adds them may meet a database that already has them.
 QStringList compoundIndexStatements(const TableDef &table)
 {
@@ -640,6 +663,7 @@ QStringList fnCreateStatements(const TableDef &table)
     statements << sortColumnStatements(table, false);
     statements << listIndexStatements(table);
     statements << compoundIndexStatements(table);
+    statements << laterIndexStatements(table);
     for (const UniqueIndex &index : table.uniqueIndexes)
         statements << fnUniqueIndexStatement(table, index);
     return statements;
@@ -729,8 +753,10 @@ QStringList fnUpgradeStatements(int from)
                                   QStringLiteral(" ADD COLUMN ") + field.name + QLatin1Char(' ') +
                                   columnDefinition(field);
         }
-        if (from >= 1)
+        if (from >= 1) {
             statements << uniqueIndexUpgradeStatements(table, from + 1);
+            statements << laterIndexStatements(table, from + 1);
+        }
         // The orders of a table whose bill was issued before bills were counted by quantity
         // count as billed, so that they are neither billed again nor mourned when it is freed.
         if (from == 7 && table.name == QLatin1String("tblOrdinazioni"))

@@ -52,6 +52,14 @@ struct TableDef
     // Fields read together (a type's documents of a year, newest first): one index over each
     // list, in the order given.
     QList<QStringList> compoundIndexes;
+    // Fields read together that a later layout added an index over (the sums of the day's
+    // close): one index over each list, added by the upgrade to its version.
+    struct LaterIndex
+    {
+        QStringList fields;
+        int since = 1;
+    };
+    QList<LaterIndex> laterIndexes;
     QList<UniqueIndex> uniqueIndexes;
     bool hasKey = true; // print tables may have no key
     int since = 1;      // the layout version that added the table
@@ -71,7 +79,8 @@ namespace mdlSchema {
 // the unused quantity of the stock movements. 8: the counters of the document types in
 // CounterTable (until then in the settings file), a document's number unique per type and
 // year (NumberIndex), and the quantity of each order row already billed and its place in the
-// table's list. 9: the day's closes (tblChiusure, tblChiusureVoci) and the covers of a document.
+// table's list. 9: the day's closes (tblChiusure, tblChiusureVoci), the covers of a document and
+// the indexes the close's sums read (TableDef::laterIndexes).
 constexpr int CurrentVersion = 9;
 
 // The counters of the document types: per type and year, the last number issued. The counter of

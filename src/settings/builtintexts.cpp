@@ -625,6 +625,7 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Dal Al"), QStringLiteral("dal %1 al %2")},
              {QStringLiteral("Eseguita Il"), QStringLiteral("eseguita il %1")},
              {QStringLiteral("Nessun Documento"), QStringLiteral("Nessun documento")},
+             {QStringLiteral("Movimenti Sommati"), QStringLiteral("%1 movimenti")},
          }},
         {QStringLiteral("frmClassiVoci"),
          {

@@ -76,6 +76,7 @@ private slots:
     }
     void figuresAgreeWithTheDocumentsAndMovements();
     void storedCloseIsShownAsItWasMade();
+    void manyMovementsAreSummedByPaymentType();
     void closeRefused_data();
     void closeRefused();
     void openPeriodFollowsTheLastClose();
@@ -292,6 +293,29 @@ void tst_Chiusure::storedCloseIsShownAsItWasMade()
     QCOMPARE(loaded->countedCash, made.countedCash);
     QCOMPARE(loaded->difference(), made.difference());
     QVERIFY(!mdlChiusure::fnLoad(2));
+}
+
+// A month of movements typed by hand is not listed one by one but summed by payment type.
+void tst_Chiusure::manyMovementsAreSummedByPaymentType()
+{
+    addDay();
+    QVERIFY(m_db->exec(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) INSERT "
+            "INTO "
+            "tblMovimentiCassa (IDMovimentoCassa, dtData, sDescrizione, IDTipoPagamento, dAvere, "
+            "dDare) SELECT 1000 + i, ?, 'Mancia', 1 + i % 2, 0.5, 0 FROM n"),
+        {Day.toString(Qt::ISODate)}));
+    const CloseFigures figures = mdlChiusure::fnFigures({Day, Day});
+    QCOMPARE(figures.movements.size(), 3); // cash, card and bank transfer
+    QCOMPARE(figures.movements.at(0).payment, QStringLiteral("Contanti"));
+    QCOMPARE(figures.movements.at(0).count, 150 + 3); // with the bread and the purchase
+    QCOMPARE(figures.movements.at(0).in, cents(10000 + 150 * 50));
+    QCOMPARE(figures.movements.at(0).out, cents(1530 + 5000));
+    QCOMPARE(figures.movements.at(1).count, 150);
+    QVERIFY(!figures.movements.at(0).date.isValid());
+    QCOMPARE(figures.movementsIn(), cents(10000 + 300 * 50));
+    QCOMPARE(figures.cashFlow, cents(1650 + 10000 + 150 * 50 - 1530 - 5000));
 }
 
 void tst_Chiusure::closeRefused_data()

@@ -89,6 +89,11 @@ QStringList TestDatabase::dropTablesAndUniqueIndexesAfter(int version)
             if (index.since > version)
                 statements << QStringLiteral("DROP INDEX ") + index.name;
         }
+        for (const TableDef::LaterIndex &index : table.laterIndexes) {
+            if (index.since > version)
+                statements << QStringLiteral("DROP INDEX ") +
+                                  mdlSchema::fnCompoundIndexName(table, index.fields);
+        }
     }
     return statements;
 }
