@@ -67,14 +67,16 @@ TableDef sorted(TableDef t, std::initializer_list<const char *> sortedFields,
 }
 
 // Entry limits shared by several tables.
-constexpr int CodeSize = 10;       // internal codes
-constexpr int BarcodeSize = 13;    // bar codes
-constexpr int RowTextSize = 50;    // descriptions of menu items and of rows copied from them
-constexpr int NameSize = 60;       // surname / company name, first name
-constexpr int NotesSize = 255;     // notes
-constexpr int LookupNameSize = 30; // names in the small lookup tables
-constexpr int TimeSize = 5;        // hh.mm
-constexpr int CredentialSize = 10; // user name and password
+constexpr int CodeSize = 10;         // internal codes
+constexpr int BarcodeSize = 13;      // bar codes
+constexpr int RowTextSize = 50;      // descriptions of menu items and of rows copied from them
+constexpr int NameSize = 60;         // surname / company name, first name
+constexpr int NotesSize = 255;       // notes
+constexpr int LookupNameSize = 30;   // names in the small lookup tables
+constexpr int TimeSize = 5;          // hh.mm
+constexpr int CredentialSize = 10;   // user name and password
+constexpr int DestinationSize = 100; // a printer's name or network address
+constexpr int PrintersVersion = 10;  // the layout of the departments and the outbox
 
 // Company and person data, the same in the registry and in the company row.
 QList<FieldDef> personFields()
@@ -124,8 +126,30 @@ QList<TableDef> buildMainTables()
 
     t << table("tblCategorie", {f("IDCategoria"), f("sDescrizione")});
 
-    t << table("tblClassi", {f("IDClasse"), f("sDescrizione", LookupNameSize), f("bLocked"),
-                             f("sNote", NotesSize)});
+    {
+        // The printing department whose printer gets the class's orders; 0: the default one.
+        FieldDef department = f("IDReparto");
+        department.since = PrintersVersion;
+        t << table("tblClassi", {f("IDClasse"), f("sDescrizione", LookupNameSize), f("bLocked"),
+                                 f("sNote", NotesSize), department});
+    }
+
+    // The outbox of the tickets printed because of a write (the kitchen's orders): written with
+    // it, sent afterwards by a spooler. A ticket waits (iStato 0) until a printer took it (1) or
+    // someone cancels it (2); the terminal sending it claims it first (sPresaDa, tmPresa), and
+    // a failed attempt sets when to try again. Times are ISO text in UTC.
+    {
+        TableDef outbox =
+            table("tblComande",
+                  {f("IDComanda"), f("IDTavolo"), f("IDReparto"), f("sReparto", LookupNameSize),
+                   f("sDestinazione", DestinationSize), f("sContenuto"), f("sOpzioni"),
+                   f("tmCreata"), f("iStato"), f("iTentativi"), f("iErrore"), f("sErrore"),
+                   f("tmProssimo"), f("sPresaDa"), f("tmPresa"), f("tmStampata")},
+                  {"IDTavolo"});
+        outbox.since = PrintersVersion;
+        outbox.compoundIndexes = {names({"iStato", "tmProssimo"})};
+        t << outbox;
+    }
 
     // Municipalities carry no key of their own: they are looked up by name only.
     t << sorted(
@@ -221,6 +245,18 @@ QList<TableDef> buildMainTables()
         counters.uniqueIndexes = {{QStringLiteral("idx_tblProgressivi_IDTipoDocumento_iAnno"),
                                    names({"IDTipoDocumento", "iAnno"}), QString(), 8}};
         t << counters;
+    }
+
+    // The printing departments (kitchen, bar, pizza oven): where their tickets go and how their
+    // printer is driven. 0 in the width and code page means the usual ones.
+    {
+        TableDef departments =
+            table("tblReparti", {f("IDReparto"), f("sDescrizione", LookupNameSize),
+                                 f("sDestinazione", DestinationSize), f("iLarghezza"),
+                                 f("iCodePage"), f("bSenzaTaglio"), f("bCicalino"),
+                                 f("bSenzaStato"), f("bPredefinito"), f("sNote", NotesSize)});
+        departments.since = PrintersVersion;
+        t << departments;
     }
 
     t << table("tblScadenze",
@@ -616,30 +652,34 @@ QStringList fnKeyBlockStatements()
                                  "NULL, lChiavi INTEGER NOT NULL, PRIMARY KEY (sTabella, lBlocco))"
                                  " WITHOUT ROWID")
                       .arg(KeyBlockTable);
-    const QString size = QString::number(KeyBlockSize);
-    for (const TableDef &table : fnMainTables()) {
-        if (!table.hasKey)
-            continue;
-        // One key in, one key out; keys of 0 or below are no key at all. The table's name is
-        // from the code, never from a user.
-        const QString added =
-            QStringLiteral("INSERT INTO %1 (sTabella, lBlocco, lChiavi) SELECT '%2', (NEW.%3 - 1) "
-                           "/ %4, 1 WHERE NEW.%3 > 0 ON CONFLICT (sTabella, lBlocco) DO UPDATE "
-                           "SET lChiavi = lChiavi + 1;")
-                .arg(KeyBlockTable, table.name, table.keyField(), size);
-        const QString removed =
-            QStringLiteral("UPDATE %1 SET lChiavi = lChiavi - 1 WHERE OLD.%3 > 0 AND sTabella = "
-                           "'%2' AND lBlocco = (OLD.%3 - 1) / %4;")
-                .arg(KeyBlockTable, table.name, table.keyField(), size);
-        statements << QStringLiteral("CREATE TRIGGER trg_%1_keyin AFTER INSERT ON %1 BEGIN %2 END")
-                          .arg(table.name, added);
-        statements << QStringLiteral("CREATE TRIGGER trg_%1_keyout AFTER DELETE ON %1 BEGIN %2 END")
-                          .arg(table.name, removed);
-        statements << QStringLiteral("CREATE TRIGGER trg_%1_keymove AFTER UPDATE OF %2 ON %1 "
-                                     "WHEN NEW.%2 IS NOT OLD.%2 BEGIN %3 %4 END")
-                          .arg(table.name, table.keyField(), removed, added);
-    }
+    for (const TableDef &table : fnMainTables())
+        statements << fnKeyBlockTriggers(table);
     return statements;
+}
+
+QStringList fnKeyBlockTriggers(const TableDef &table)
+{
+    if (!table.hasKey)
+        return {};
+    const QString size = QString::number(KeyBlockSize);
+    // One key in, one key out; keys of 0 or below are no key at all. The table's name is from
+    // the code, never from a user.
+    const QString added =
+        QStringLiteral("INSERT INTO %1 (sTabella, lBlocco, lChiavi) SELECT '%2', (NEW.%3 - 1) / "
+                       "%4, 1 WHERE NEW.%3 > 0 ON CONFLICT (sTabella, lBlocco) DO UPDATE SET "
+                       "lChiavi = lChiavi + 1;")
+            .arg(KeyBlockTable, table.name, table.keyField(), size);
+    const QString removed =
+        QStringLiteral("UPDATE %1 SET lChiavi = lChiavi - 1 WHERE OLD.%3 > 0 AND sTabella = '%2' "
+                       "AND lBlocco = (OLD.%3 - 1) / %4;")
+            .arg(KeyBlockTable, table.name, table.keyField(), size);
+    return {QStringLiteral("CREATE TRIGGER trg_%1_keyin AFTER INSERT ON %1 BEGIN %2 END")
+                .arg(table.name, added),
+            QStringLiteral("CREATE TRIGGER trg_%1_keyout AFTER DELETE ON %1 BEGIN %2 END")
+                .arg(table.name, removed),
+            QStringLiteral("CREATE TRIGGER trg_%1_keymove AFTER UPDATE OF %2 ON %1 WHEN NEW.%2 IS "
+                           "NOT OLD.%2 BEGIN %3 %4 END")
+                .arg(table.name, table.keyField(), removed, added)};
 }
 
 QStringList fnKeyBlockCountStatements(const TableDef &table)
@@ -653,12 +693,21 @@ QStringList fnKeyBlockCountStatements(const TableDef &table)
 QStringList fnUpgradeStatements(int from)
 {
     QStringList statements;
-    if (from == 3)
-        statements << fnKeyBlockStatements();
+    constexpr int KeyBlockVersion = 4;
+    if (from + 1 == KeyBlockVersion) {
+        statements << fnKeyBlockStatements().first();
+        for (const TableDef &table : fnMainTables()) {
+            if (table.since <= KeyBlockVersion)
+                statements << fnKeyBlockTriggers(table);
+        }
+    }
     for (const TableDef &table : fnMainTables()) {
-        // A table of a later layout is made whole by the upgrade that adds it.
+        // A table of a later layout is made whole by the upgrade that adds it, with the triggers
+        // that count its keys when the layout already counts them.
         if (table.since == from + 1 && from >= 1) {
             statements << fnCreateStatements(table);
+            if (table.since > KeyBlockVersion)
+                statements << fnKeyBlockTriggers(table);
             continue;
         }
         if (table.since > from && from >= 1)

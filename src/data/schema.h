@@ -71,8 +71,9 @@ namespace mdlSchema {
 // the unused quantity of the stock movements. 8: the counters of the document types in
 // CounterTable (until then in the settings file), a document's number unique per type and
 // year (NumberIndex), and the quantity of each order row already billed and its place in the
-// table's list.
-constexpr int CurrentVersion = 8;
+// table's list. 10: the printing departments (tblReparti), the department of each item class and
+// the outbox of the tickets (tblComande).
+constexpr int CurrentVersion = 10;
 
 // The counters of the document types: per type and year, the last number issued. The counter of
 // a year is the row of the latest year up to it, so that a counter runs on into a new year until
@@ -84,7 +85,7 @@ extern const QString NumberIndex;
 // NumberIndex was added: kept, but left out of the index.
 extern const QString OldDuplicateField;
 
-// The 25 tables of the main database.
+// The 27 tables of the main database.
 const QList<TableDef> &fnMainTables();
 // The tables of the print database.
 const QList<TableDef> &fnPrintTables();
@@ -120,8 +121,10 @@ QStringList fnUpgradeStatements(int from);
 // lowest free keys reads the few blocks that are not full instead of the whole key index.
 constexpr int KeyBlockSize = 1024;
 extern const QString KeyBlockTable;
-// The block table and the triggers of every keyed main table.
+// The block table (first) and the triggers of every keyed main table.
 QStringList fnKeyBlockStatements();
+// The triggers that count the keys of one table; none for a table without a key.
+QStringList fnKeyBlockTriggers(const TableDef &table);
 // Counts the blocks of one table again from its keys (after a layout upgrade, or when the counts
 // were found wrong).
 QStringList fnKeyBlockCountStatements(const TableDef &table);
