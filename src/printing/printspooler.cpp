@@ -22,8 +22,12 @@ PrintSpooler::PrintSpooler(QObject *parent)
     connect(m_poll, &QTimer::timeout, this, &PrintSpooler::sendNext);
     connect(m_sender, &TicketSender::finished, this, &PrintSpooler::onSent);
     // A ticket queued here or by another terminal goes out at once rather than at the next look.
+    // Another terminal's failures and successes count in the status bar too.
     ChangeNotifier::fnListen(this, [this](const ChangeList &changes) {
-        if (m_running && m_current == 0 && fnConcerns(changes, mdlComande::Table))
+        if (!m_running || !fnConcerns(changes, mdlComande::Table))
+            return;
+        updateFailures();
+        if (m_current == 0)
             sendNext();
     });
 }

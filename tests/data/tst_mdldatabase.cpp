@@ -596,6 +596,8 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
     // The layout as first shipped: no sort columns, no version recorded.
     QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(1);
     for (const TableDef &table : mdlSchema::fnMainTables()) {
+        if (table.since > 1)
+            continue; // dropped whole, with its triggers and indexes
         if (table.hasKey) {
             for (const char *trigger : {"keyin", "keyout", "keymove"})
                 back << QStringLiteral("DROP TRIGGER trg_%1_%2")
@@ -656,6 +658,8 @@ void tst_MdlDatabase::compoundIndexesAreAddedInPlace()
     QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(4);
     QStringList names;
     for (const TableDef &table : mdlSchema::fnMainTables()) {
+        if (table.since > 4)
+            continue; // dropped whole, with its indexes
         for (const QStringList &fields : table.compoundIndexes) {
             names << mdlSchema::fnCompoundIndexName(table, fields);
             back << QStringLiteral("DROP INDEX ") + names.last();
@@ -908,6 +912,8 @@ void tst_MdlDatabase::failedUpgradeShowsTheDatabaseErrorAndKeepsTheJournal()
     back << TestDatabase::dropTablesAndUniqueIndexesAfter(4);
     QString taken;
     for (const TableDef &table : mdlSchema::fnMainTables()) {
+        if (table.since > 4)
+            continue; // dropped whole, with its indexes
         for (const QStringList &fields : table.compoundIndexes) {
             const QString name = mdlSchema::fnCompoundIndexName(table, fields);
             back << QStringLiteral("DROP INDEX ") + name;

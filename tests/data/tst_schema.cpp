@@ -164,7 +164,10 @@ void tst_Schema::mainTables_data()
         "sTelefono sTelefax sCellulare sEMail sSitoWeb sCodiceFiscale sPartitaIVA sCCIAA "
         "sRegistroIVA sUsername sPassword sConferma bAutoLogin");
     row("tblCategorie", "IDCategoria sDescrizione");
-    row("tblClassi", "IDClasse sDescrizione bLocked sNote");
+    row("tblClassi", "IDClasse sDescrizione bLocked sNote IDReparto");
+    row("tblComande",
+        "IDComanda IDTavolo IDReparto sReparto sDestinazione sContenuto sOpzioni tmCreata iStato "
+        "iTentativi iErrore sErrore tmProssimo sPresaDa tmPresa tmStampata");
     row("tblComuni", "sComune sCap sProvincia sRegione sCodiceCatastale", false);
     row("tblDestinatari", "IDDestinatario IDEMail IDAnagrafica");
     row("tblDocumentiFiscali",
@@ -186,6 +189,9 @@ void tst_Schema::mainTables_data()
         "IDRiga IDDocumentoFiscale sCodiceInterno sDescrizione sCodiceABarre dPrezzo dQuantita "
         "dTotale IDUnitaDiMisura IDAliquotaIVA IDVoceDiMenu");
     row("tblProgressivi", "IDTipoDocumento iAnno lNumero", false);
+    row("tblReparti",
+        "IDReparto sDescrizione sDestinazione iLarghezza iCodePage bSenzaTaglio bCicalino "
+        "bSenzaStato bPredefinito sNote");
     row("tblScadenze",
         "IDScadenza IDUtente IDTipoScadenza dtData sOra sDescrizione sNote iPreavvisoGG "
         "dtDataAvviso bFatto");
@@ -243,13 +249,13 @@ void tst_Schema::mainTables()
 
 void tst_Schema::lookupByName()
 {
-    QCOMPARE(mdlSchema::fnMainTables().size(), 25);
-    // The 25 tables of the data, and beside them the counts of their used keys.
+    QCOMPARE(mdlSchema::fnMainTables().size(), 27);
+    // The 27 tables of the data, and beside them the counts of their used keys.
     QCOMPARE(scalar(m_main, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
                                            "'table' AND name <> '") +
                                 mdlSchema::KeyBlockTable + QLatin1Char('\''))
                  .toInt(),
-             25);
+             27);
     QCOMPARE(scalar(m_main, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
                                            "'table' AND name = '") +
                                 mdlSchema::KeyBlockTable + QLatin1Char('\''))
