@@ -84,6 +84,7 @@ const QList<MenuDef> &menuDefs()
          "popStrumenti",
          "Strumenti",
          {{"mnuSTAgenda", "Agenda", "gifAgenda.gif"},
+          {"mnuSTComande", "Comande", "gifSala.gif"},
           {"mnuSTEMailer", "EMailer", "gifEMailer.gif"},
           {"mnuSTPromemoria", "Promemoria", "gifPromemoria.gif"},
           {"mnuSTRubrica", "Rubrica", "gifRubrica.gif"},

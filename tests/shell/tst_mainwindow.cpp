@@ -75,7 +75,8 @@ const QStringList &builtCommands()
         QStringLiteral("mnuARVociDiMenu"),     QStringLiteral("mnuARMenu"),
         QStringLiteral("mnuMGMovimentazione"), QStringLiteral("mnuMGSituazioneScorte"),
         QStringLiteral("mnuCSMovimentiCassa"), QStringLiteral("mnuCSDocumentiFiscali"),
-        QStringLiteral("mnuPFProgressivi")};
+        QStringLiteral("mnuPFProgressivi"),    QStringLiteral("mnuARReparti"),
+        QStringLiteral("mnuSTComande")};
     return tools;
 }
 
@@ -96,6 +97,7 @@ const QList<CommandTarget> &commandTargets()
         {"mnuFLQuit", CommandTarget::Question, "Esci"},
         {"mnuARAnagrafiche", CommandTarget::Child, "frmAnagrafiche"},
         {"mnuARClassiVoci", CommandTarget::Child, "frmClassiVoci"},
+        {"mnuARReparti", CommandTarget::Child, "frmReparti"},
         {"mnuARAliquoteIVA", CommandTarget::Child, "frmAliquoteIVA"},
         {"mnuARTitoliAnagrafici", CommandTarget::Child, "frmTitoliAnagrafici"},
         {"mnuARUnitaDiMisura", CommandTarget::Child, "frmUnitaDiMisura"},
@@ -107,6 +109,7 @@ const QList<CommandTarget> &commandTargets()
         {"mnuCSDocumentiFiscali", CommandTarget::Child, "frmDocumentiFiscali"},
         {"mnuSTSala", CommandTarget::Child, "frmSala"},
         {"mnuSTAgenda", CommandTarget::Child, "frmAgenda"},
+        {"mnuSTComande", CommandTarget::Dialog, "frmComande"},
         {"mnuSTPromemoria", CommandTarget::Dialog, "frmPromemoria"},
         {"mnuSTRubrica", CommandTarget::Child, "frmRubrica"},
         {"mnuSTStatistiche", CommandTarget::Child, "frmStatistiche"},
