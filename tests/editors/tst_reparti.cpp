@@ -20,12 +20,14 @@ void tst_Reparti::testPrintReportsTheResult_data()
 {
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QString>("message");
-    QTest::newRow("printer on") << "on" << "Operazione effettuata con successo!";
+    QTest::newRow("printer on") << "on"
+                                << "Operazione effettuata con successo!";
     QTest::newRow("printer off")
         << "off"
         << "La stampante non risponde: controllare che sia accesa, collegata e con la carta!";
     QTest::newRow("no printer set")
-        << "none" << "Nessuna stampante impostata o indirizzo della stampante non valido!";
+        << "none"
+        << "Nessuna stampante impostata o indirizzo della stampante non valido!";
 }
 
 void tst_Reparti::testPrintReportsTheResult()

@@ -7,6 +7,22 @@
 
 using CodePage = PrinterOptions::CodePage;
 
+namespace {
+
+QByteArray command(std::initializer_list<char> bytes)
+{
+    return QByteArray(bytes.begin(), qsizetype(bytes.size()));
+}
+
+// The three commands that start every line: bold, character size, alignment.
+QList<QByteArray> lineStyle(bool bold, bool doubleSize, bool centred)
+{
+    return {command({0x1b, 'E', char(bold)}), command({0x1d, '!', char(doubleSize ? 0x11 : 0)}),
+            command({0x1b, 'a', char(centred)})};
+}
+
+} // namespace
+
 // The receipt printer's bytes, read back as the fake printer prints them.
 class tst_EscPosEncoder : public QObject
 {
@@ -111,29 +127,10 @@ void tst_EscPosEncoder::stylesAreSwitchedPerLine()
     const QByteArray bytes = EscPosEncoder().encode(ticket);
     const QList<QByteArray> commands = FakePrinter::fnCommands(bytes);
     // Initialise, code page, then each line says its whole style.
-    const QList<QByteArray> expected = {QByteArray("\x1b@", 2),
-                                        QByteArray("\x1bt\x13", 3),
-                                        QByteArray("\x1b"
-                                                   "E\x01",
-                                                   3),
-                                        QByteArray("\x1d!\x11", 3),
-                                        QByteArray("\x1b"
-                                                   "a\x01",
-                                                   3),
-                                        QByteArray("\x1b"
-                                                   "E\x00",
-                                                   3),
-                                        QByteArray("\x1d!\x00", 3),
-                                        QByteArray("\x1b"
-                                                   "a\x00",
-                                                   3),
-                                        QByteArray("\x1b"
-                                                   "E\x00",
-                                                   3),
-                                        QByteArray("\x1d!\x00", 3),
-                                        QByteArray("\x1b"
-                                                   "a\x00",
-                                                   3)};
+    const QList<QByteArray> expected =
+        QList<QByteArray>{command({0x1b, '@'}), command({0x1b, 't', 19})}
+        << lineStyle(true, true, true) << lineStyle(false, false, false)
+        << lineStyle(false, false, false);
     QCOMPARE(commands.mid(0, expected.size()), expected);
     QCOMPARE(
         FakePrinter::fnPrintedLines(bytes),
@@ -145,13 +142,9 @@ void tst_EscPosEncoder::endOfTicketFollowsTheOptions_data()
     QTest::addColumn<bool>("cut");
     QTest::addColumn<bool>("buzzer");
     QTest::addColumn<QList<QByteArray>>("tail");
-    const QByteArray feed("\x1b"
-                          "d\x04",
-                          3);
-    const QByteArray cut("\x1dV\x42\x00", 4);
-    const QByteArray buzzer("\x1b"
-                            "B\x03\x02",
-                            4);
+    const QByteArray feed = command({0x1b, 'd', 4});
+    const QByteArray cut = command({0x1d, 'V', 66, 0});
+    const QByteArray buzzer = command({0x1b, 'B', 3, 2});
     QTest::newRow("cut") << true << false << QList<QByteArray>{feed, cut};
     QTest::newRow("no cut") << false << false << QList<QByteArray>{feed};
     QTest::newRow("cut and buzzer") << true << true << QList<QByteArray>{feed, cut, buzzer};

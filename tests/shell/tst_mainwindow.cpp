@@ -534,7 +534,7 @@ void tst_MainWindow::commandsWithoutAScreenAreDisabled()
     mdiMain window;
     window.fnInit();
     const QList<QPair<QAction *, QString>> tools = allTools(window);
-    QCOMPARE(tools.size(), 26 + 14); // the menu entries and the tool bar buttons
+    QCOMPARE(tools.size(), 28 + 14); // the menu entries and the tool bar buttons
     QStringList enabled;
     for (const auto &[action, command] : tools) {
         QCOMPARE(action->isEnabled(), window.fnHasCommand(command));
