@@ -59,6 +59,7 @@ private slots:
     void ordersOfAnIssuedBillCountAsBilledAfterTheUpgrade();
     void compoundIndexesAreAddedInPlace();
     void rowItemsAndMovementQuantitiesAreAddedInPlace();
+    void departmentsAndOutboxAreAddedInPlace();
     void lockedDatabaseIsReportedBusy();
     void writeFailuresSayWhy_data();
     void writeFailuresSayWhy();
@@ -647,6 +648,38 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
     // A second start finds nothing more to do.
     QVERIFY(fnCheckDatabase());
     QVERIFY(presenter.boxes.isEmpty());
+}
+
+// A database of layout 8 gets the departments, the class's department and the outbox, whose
+// keys are counted like every other table's: the first tickets take keys 1 and 2.
+void tst_MdlDatabase::departmentsAndOutboxAreAddedInPlace()
+{
+    TestDatabase db;
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblClassi (IDClasse, sDescrizione) VALUES "
+                                   "(40, 'Pizze')")));
+    const QString path = AppState::instance().databasePath;
+    fnCloseMainDatabase();
+    QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(8);
+    for (const TableDef &table : mdlSchema::fnMainTables()) {
+        for (const FieldDef &field : table.fields) {
+            if (field.since > 8 && table.since <= 8)
+                back << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, field.name);
+        }
+    }
+    writeSqliteFile(path, back << QStringLiteral("PRAGMA user_version = 8"));
+
+    RecordingPresenter presenter;
+    QVERIFY(fnCheckDatabase());
+    QVERIFY(presenter.boxes.isEmpty());
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT IDReparto FROM tblClassi WHERE IDClasse = 40")).toInt(),
+        0);
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblReparti (IDReparto, sDescrizione) VALUES "
+                                   "(1, 'Forno')")));
+    QCOMPARE(fnGetFreeIDs(QStringLiteral("tblComande"), 2), (QList<qint64>{1, 2}));
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblComande (IDComanda) VALUES (1)")));
+    QCOMPARE(fnGetFreeIDs(QStringLiteral("tblComande"), 1), QList<qint64>{2});
+    QCOMPARE(fnGetFreeIDs(QStringLiteral("tblReparti"), 1), QList<qint64>{2});
 }
 
 void tst_MdlDatabase::compoundIndexesAreAddedInPlace()
