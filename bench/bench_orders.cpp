@@ -1,18 +1,22 @@
 // The orders of a table with 60 rows, in a restaurant with 100,000 persons and 12,000 open order
 // rows over 200 tables, each figure beside the bare SQL doing the same work: the orders dialog
-// opened (goal: under 100 ms), "OK" writing the rows with the table (goal: under 50 ms), "OK" after
-// one row changed (goal: under 20 ms), and the kitchen ticket of the 60 rows written to PDF.
+// opened (goal: under 100 ms), "OK" writing the rows with the table and the kitchen's tickets
+// into the outbox (goal: under 50 ms, whatever the printers do: they are reached afterwards),
+// "OK" after one row changed (goal: under 20 ms), and the kitchen ticket of the 60 rows written
+// to PDF by the spooler's sender.
 
 #include "benchdata.h"
 #include "data/mdldatabase.h"
 #include "dining/frmordinazioni.h"
 #include "dining/kitchenticket.h"
 #include "dining/mdlordinazioni.h"
+#include "printing/ticketsender.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -164,14 +168,26 @@ void BM_OkOneRowChanged(benchmark::State &state)
     }
 }
 
-// The kitchen ticket of all 60 rows, as a PDF file.
+// The kitchen ticket of all 60 rows, as a PDF file (what the spooler does after the OK).
 void BM_TicketToPdf(benchmark::State &state)
 {
     const QList<KitchenChange> changes = tableOrders().kitchenChanges();
+    TicketSender sender;
     for (auto _ : state) {
         const KitchenTicket ticket(Table, changes, QDateTime::currentDateTime());
-        if (!ticket.fnPrint(KitchenTicket::PdfDestination))
-            state.SkipWithError("ticket failed");
+        for (const KitchenTicket::Part &part : ticket.parts()) {
+            QEventLoop loop;
+            bool printed = false;
+            QObject::connect(&sender, &TicketSender::finished, &loop,
+                             [&](TicketSender::Failure failure, const QString &) {
+                                 printed = failure == TicketSender::Failure::None;
+                                 loop.quit();
+                             });
+            sender.send({KitchenTicket::PdfDestination, part.department.options, part.ticket});
+            loop.exec();
+            if (!printed)
+                state.SkipWithError("ticket failed");
+        }
     }
 }
 

@@ -67,14 +67,16 @@ TableDef sorted(TableDef t, std::initializer_list<const char *> sortedFields,
 }
 
 // Entry limits shared by several tables.
-constexpr int CodeSize = 10;       // internal codes
-constexpr int BarcodeSize = 13;    // bar codes
-constexpr int RowTextSize = 50;    // descriptions of menu items and of rows copied from them
-constexpr int NameSize = 60;       // surname / company name, first name
-constexpr int NotesSize = 255;     // notes
-constexpr int LookupNameSize = 30; // names in the small lookup tables
-constexpr int TimeSize = 5;        // hh.mm
-constexpr int CredentialSize = 10; // user name and password
+constexpr int CodeSize = 10;         // internal codes
+constexpr int BarcodeSize = 13;      // bar codes
+constexpr int RowTextSize = 50;      // descriptions of menu items and of rows copied from them
+constexpr int NameSize = 60;         // surname / company name, first name
+constexpr int NotesSize = 255;       // notes
+constexpr int LookupNameSize = 30;   // names in the small lookup tables
+constexpr int TimeSize = 5;          // hh.mm
+constexpr int CredentialSize = 10;   // user name and password
+constexpr int DestinationSize = 100; // a printer's name or network address
+constexpr int PrintersVersion = 10;  // the layout of the departments and the outbox
 
 // Company and person data, the same in the registry and in the company row.
 QList<FieldDef> personFields()
@@ -155,8 +157,30 @@ QList<TableDef> buildMainTables()
 
     t << table("tblCategorie", {f("IDCategoria"), f("sDescrizione")});
 
-    t << table("tblClassi", {f("IDClasse"), f("sDescrizione", LookupNameSize), f("bLocked"),
-                             f("sNote", NotesSize)});
+    {
+        // The printing department whose printer gets the class's orders; 0: the default one.
+        FieldDef department = f("IDReparto");
+        department.since = PrintersVersion;
+        t << table("tblClassi", {f("IDClasse"), f("sDescrizione", LookupNameSize), f("bLocked"),
+                                 f("sNote", NotesSize), department});
+    }
+
+    // The outbox of the tickets printed because of a write (the kitchen's orders): written with
+    // it, sent afterwards by a spooler. A ticket waits (iStato 0) until a printer took it (1) or
+    // someone cancels it (2); the terminal sending it claims it first (sPresaDa, tmPresa), and
+    // a failed attempt sets when to try again. Times are ISO text in UTC.
+    {
+        TableDef outbox =
+            table("tblComande",
+                  {f("IDComanda"), f("IDTavolo"), f("IDReparto"), f("sReparto", LookupNameSize),
+                   f("sDestinazione", DestinationSize), f("sContenuto"), f("sOpzioni"),
+                   f("tmCreata"), f("iStato"), f("iTentativi"), f("iErrore"), f("sErrore"),
+                   f("tmProssimo"), f("sPresaDa"), f("tmPresa"), f("tmStampata")},
+                  {"IDTavolo"});
+        outbox.since = PrintersVersion;
+        outbox.compoundIndexes = {names({"iStato", "tmProssimo"})};
+        t << outbox;
+    }
 
     // Municipalities carry no key of their own: they are looked up by name only.
     t << sorted(
@@ -268,6 +292,18 @@ QList<TableDef> buildMainTables()
         counters.uniqueIndexes = {{QStringLiteral("idx_tblProgressivi_IDTipoDocumento_iAnno"),
                                    names({"IDTipoDocumento", "iAnno"}), QString(), 8}};
         t << counters;
+    }
+
+    // The printing departments (kitchen, bar, pizza oven): where their tickets go and how their
+    // printer is driven. 0 in the width and code page means the usual ones.
+    {
+        TableDef departments =
+            table("tblReparti", {f("IDReparto"), f("sDescrizione", LookupNameSize),
+                                 f("sDestinazione", DestinationSize), f("iLarghezza"),
+                                 f("iCodePage"), f("bSenzaTaglio"), f("bCicalino"),
+                                 f("bSenzaStato"), f("bPredefinito"), f("sNote", NotesSize)});
+        departments.since = PrintersVersion;
+        t << departments;
     }
 
     t << table("tblScadenze",

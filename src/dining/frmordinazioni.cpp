@@ -6,7 +6,6 @@
 #include "customerpicker.h"
 #include "data/fixedrows.h"
 #include "editors/mdlide.h"
-#include "kitchenticket.h"
 #include "mdlordinazioni.h"
 #include "mdltavoli.h"
 #include "printing/mdlprint.h"
@@ -387,43 +386,14 @@ bool frmOrdinazioni::fnValidate()
     return true;
 }
 
-bool frmOrdinazioni::sendKitchenTicket(const OrderList &orders)
-{
-    const KitchenTicket ticket(tavolo(), orders.kitchenChanges(), QDateTime::currentDateTime());
-    return ticket.fnPrint(KitchenTicket::fnDestination(), &m_lastTicket);
-}
-
 void frmOrdinazioni::onOk()
 {
     if (!fnValidate())
         return;
-    const qint64 customer = m_customer->customer();
-    const int covers = txtCopertiOccupati->text().toInt();
-    // The kitchen hears of what changed once the orders are safely written; the rows count as
-    // told in the same write, and are put back as untold when the ticket cannot be printed, so
-    // that the next "OK" repeats it.
-    const bool ticket =
-        !KitchenTicket::fnDestination().isEmpty() && !m_orders.kitchenChanges().isEmpty();
-    OrderList written = m_orders;
-    if (ticket)
-        written.markSent();
-    if (!writeOrders(written, customer, covers))
+    // The kitchen's tickets are written with the orders and printed by the spooler afterwards:
+    // the dialog never waits for a printer.
+    if (!writeOrders(m_orders, m_customer->customer(), txtCopertiOccupati->text().toInt()))
         return;
-    if (ticket && !sendKitchenTicket(m_orders)) {
-        const std::optional<mdlTavoli::TableState> now = mdlTavoli::fnReadState(tavolo());
-        const bool untold =
-            now && mdlOrdinazioni::fnWriteOrders(tavolo(), *now, m_orders, customer, covers);
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Non Riuscita")),
-                                   ScreenTexts(ScreenName).text(QStringLiteral("Comanda")));
-        if (!untold) {
-            // The rows are stored as told, yet the kitchen never heard of them: the dialog
-            // stays open with the orders as they were typed, so that the next "OK" writes
-            // them and prints the ticket again.
-            if (prForm())
-                prForm()->fnRefreshTavolo(tavolo());
-            return;
-        }
-    }
     refreshAndClose();
 }
 
@@ -436,8 +406,7 @@ bool frmOrdinazioni::writeOrders(const OrderList &orders, qint64 customer, int c
     mdlTavoli::MoveResult result;
     if (mdlOrdinazioni::fnWriteOrders(tavolo(), m_read, orders, customer, covers, nullptr,
                                       &result)) {
-        // What was written is what the next OK compares with (the dialog may stay open when the
-        // kitchen ticket fails).
+        // What was written is what the next OK compares with.
         if (const std::optional<mdlTavoli::TableState> now = mdlTavoli::fnReadState(tavolo()))
             m_read = *now;
         return true;

@@ -18,8 +18,8 @@ class QTreeView;
 
 // The orders of one table: what was ordered and how much of it has been served, with the covers
 // and the customer. Rows come from the row dialog or a set menu and are held in memory; "OK"
-// writes them all with the table's situation in one transaction, sends the kitchen a ticket of
-// what changed, and has the floor plan draw the table again.
+// writes them all with the table's situation and the kitchen's tickets of what changed in one
+// transaction, and has the floor plan draw the table again.
 class frmOrdinazioni : public TableDialog, public RowReceiver
 {
     Q_OBJECT
@@ -65,8 +65,6 @@ public:
 
     const OrderList &orders() const { return m_orders; }
     QTreeView *lvwMain() const { return m_list; }
-    // The PDF of the last kitchen ticket written by this dialog, if any.
-    QString lastTicketFile() const { return m_lastTicket; }
 
 protected:
     void onOk() override;
@@ -78,7 +76,6 @@ private:
     void showRows();
     void setCurrentRow(int row);
     void fnRefreshButtons();
-    bool sendKitchenTicket(const OrderList &orders);
     bool writeOrders(const OrderList &orders, qint64 customer, int covers);
     int selectedRow() const;
 
@@ -97,5 +94,4 @@ private:
     ImageButton *imgBtnMenu = nullptr;
     ImageButton *imgBtnStampa = nullptr;
     QString m_coversCaption;
-    QString m_lastTicket;
 };

@@ -9,6 +9,7 @@
 #include "frmprenota.h"
 #include "frmtavolo.h"
 #include "mdltavoli.h"
+#include "printing/mdlcomande.h"
 #include "roomview.h"
 #include "settings/appstate.h"
 #include "settings/imagebutton.h"
@@ -97,6 +98,19 @@ void frmSala::followChanges(const ChangeList &changes)
     // The buttons follow the selected table's situation.
     if (fnConcerns(changes, tables))
         fnRefreshButtons();
+    if (fnConcerns(changes, mdlComande::Table) || fnConcerns(changes, tables))
+        fnMarkUnprinted();
+}
+
+void frmSala::fnMarkUnprinted()
+{
+    const QSet<qint64> unprinted = mdlComande::fnTablesWithFailures();
+    const QString text =
+        ScreenTexts(QStringLiteral("frmSala")).text(QStringLiteral("Comanda Non Stampata"));
+    for (TableIcon *icon : m_icons) {
+        if (icon)
+            icon->setUnprinted(unprinted.contains(icon->tableId()) ? text : QString());
+    }
 }
 
 void frmSala::syncTable(qint64 idTavolo)
@@ -346,6 +360,7 @@ void frmSala::fnLoadTavoli()
     m_loading = false;
     for (int room = 0; room < mdlTavoli::RoomCount; ++room)
         fitRoom(room);
+    fnMarkUnprinted();
     showPanelTable(selectedTable());
     if (m_skipped > 0) {
         MessagePresenter::current().present(

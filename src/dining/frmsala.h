@@ -43,6 +43,10 @@ public:
 
     explicit frmSala(QWidget *parent = nullptr);
 
+    // Marks the tables whose kitchen ticket waits after a failed attempt ("comanda non
+    // stampata"), and unmarks the others.
+    void fnMarkUnprinted();
+
     // Language texts, pictures, every table and the buttons. The argument may carry the table
     // panel (a frmLeft as QObject *) that shows the selected table.
     void fnInit(const QVariant &argument) override;

@@ -2,20 +2,12 @@
 
 #include "data/mdldatabase.h"
 #include "mdltavoli.h"
-#include "settings/appstate.h"
-#include "settings/mdlapi.h"
+#include "printing/ticketsender.h"
 #include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QMap>
-#include <QPageSize>
-#include <QPrinter>
-#include <QScreen>
 #include <QSqlQuery>
-#include <QTextDocument>
 
 #include <limits>
 
@@ -23,29 +15,12 @@ namespace {
 
 const QString Section = QStringLiteral("frmOrdinazioni");
 
-// Receipt paper: 80 mm wide, as long as the ticket.
-constexpr double TicketWidthMm = 80;
-constexpr double TicketMarginMm = 4;
-
-QPageSize ticketPage(QTextDocument &document)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
-    const double mmPerPixel = 25.4 / dpi;
-    // The whole ticket is one page of the document, which the printer scales onto the paper.
-    const double width = (TicketWidthMm - 2 * TicketMarginMm) / mmPerPixel;
-    document.setTextWidth(width);
-    const double height = document.size().height() + 2;
-    document.setPageSize(QSizeF(width, height));
-    return QPageSize(QSizeF(TicketWidthMm, height * mmPerPixel + 2 * TicketMarginMm),
-                     QPageSize::Millimeter, QStringLiteral("Comanda"));
-}
-
 } // namespace
 
 KitchenTicket::KitchenTicket(qint64 idTavolo, const QList<KitchenChange> &changes,
                              const QDateTime &time)
-    : m_time(time)
+    : m_table(idTavolo)
+    , m_time(time)
 {
     readTable(idTavolo);
     groupByCourse(changes);
@@ -69,111 +44,101 @@ void KitchenTicket::groupByCourse(const QList<KitchenChange> &changes)
 {
     // Courses in the order of their classes; free text and items without a class come last.
     QSqlQuery course(mdlDatabase::fnMainDatabase());
-    course.prepare(QStringLiteral("SELECT c.IDClasse, c.sDescrizione FROM tblVociDiMenu v JOIN "
-                                  "tblClassi c ON c.IDClasse = v.IDClasse WHERE "
-                                  "v.IDVoceDiMenu = ?"));
+    course.prepare(QStringLiteral("SELECT c.IDClasse, c.sDescrizione, c.IDReparto FROM "
+                                  "tblVociDiMenu v JOIN tblClassi c ON c.IDClasse = v.IDClasse "
+                                  "WHERE v.IDVoceDiMenu = ?"));
     const qint64 other = std::numeric_limits<qint64>::max();
     QMap<qint64, Course> byClass;
     for (const KitchenChange &change : changes) {
         qint64 classId = other;
         QString name = ScreenTexts(Section).text(QStringLiteral("Varie"));
+        qint64 department = 0;
         if (change.item != 0) {
             course.addBindValue(change.item);
             if (course.exec() && course.next()) {
                 classId = course.value(0).toLongLong();
                 name = course.value(1).toString();
+                department = course.value(2).toLongLong();
             }
         }
         Course &group = byClass[classId];
         group.name = name;
+        group.department = department;
         group.lines << Line{change.quantity, change.description};
     }
     m_courses = byClass.values();
 }
 
-QString KitchenTicket::html() const
+PrintTicket KitchenTicket::ticketOf(const QString &department,
+                                    const QList<const Course *> &courses) const
 {
     const ScreenTexts texts(Section);
-    const auto escaped = [](const QString &text) { return text.toHtmlEscaped(); };
-    QString html = QStringLiteral("<html><body style=\"font-family: sans-serif;\">");
-    html += QStringLiteral("<p style=\"font-size: 14pt;\"><b>%1 %2</b> &nbsp; %3 %4</p>")
-                .arg(escaped(texts.text(QStringLiteral("Tavolo"))), QString::number(m_number),
-                     escaped(texts.text(QStringLiteral("Sala"))), escaped(m_room));
-    html +=
-        QStringLiteral("<p>%1: %2<br>%3: %4<br>%5</p>")
-            .arg(escaped(texts.text(QStringLiteral("Cameriere"))), escaped(m_waiter),
-                 escaped(texts.text(QStringLiteral("Coperti Occupati"))), QString::number(m_covers),
-                 escaped(mdlNumber::fnDateText(m_time.date()) + QLatin1Char(' ') +
-                         m_time.time().toString(QStringLiteral("HH:mm"))));
+    PrintTicket ticket;
+    ticket.name = texts.text(QStringLiteral("Tavolo")) + QString::number(m_number) +
+                  QLatin1Char(' ') + department;
+    if (!department.isEmpty())
+        ticket.add(department, PrintTicket::Bold | PrintTicket::Centred);
+    ticket.add(QStringLiteral("%1 %2  %3 %4")
+                   .arg(texts.text(QStringLiteral("Tavolo")))
+                   .arg(m_number)
+                   .arg(texts.text(QStringLiteral("Sala")), m_room),
+               PrintTicket::Bold | PrintTicket::DoubleSize);
+    ticket.add(texts.text(QStringLiteral("Cameriere")) + QStringLiteral(": ") + m_waiter);
+    ticket.add(texts.text(QStringLiteral("Coperti Occupati")) + QStringLiteral(": ") +
+               QString::number(m_covers));
+    ticket.add(mdlNumber::fnDateText(m_time.date()) + QLatin1Char(' ') +
+               m_time.time().toString(QStringLiteral("HH:mm")));
     const QString cancelled = texts.text(QStringLiteral("Annullato"));
-    for (const Course &course : m_courses) {
-        html += QStringLiteral("<p style=\"font-size: 12pt;\"><b><u>%1</u></b></p><table>")
-                    .arg(escaped(course.name));
-        for (const Line &line : course.lines) {
+    for (const Course *course : courses) {
+        ticket.addRule();
+        ticket.add(course->name, PrintTicket::Bold);
+        for (const Line &line : course->lines) {
             const bool cancel = line.quantity < Quantity();
-            html += QStringLiteral("<tr><td align=\"right\"><b>%1</b></td><td>&nbsp;%2%3</td></tr>")
-                        .arg((cancel ? -line.quantity : line.quantity).text(),
-                             cancel ? QStringLiteral("<b>") + escaped(cancelled) +
-                                          QStringLiteral("</b> ")
-                                    : QString(),
-                             escaped(line.description));
+            ticket.add(cancel ? QString(cancelled + QLatin1Char(' ') + line.description)
+                              : line.description,
+                       cancel ? PrintTicket::Bold : PrintTicket::Plain,
+                       (cancel ? -line.quantity : line.quantity).text());
         }
-        html += QStringLiteral("</table>");
     }
-    return html + QStringLiteral("</body></html>");
+    return ticket;
+}
+
+QString KitchenTicket::html() const
+{
+    QList<const Course *> all;
+    for (const Course &course : m_courses)
+        all << &course;
+    return ticketOf(QString(), all).html();
+}
+
+QList<KitchenTicket::Part> KitchenTicket::parts() const
+{
+    const QHash<qint64, mdlReparti::Department> departments = mdlReparti::fnAll();
+    // Departments in the order their first course comes.
+    QList<qint64> order;
+    QHash<qint64, QList<const Course *>> byDepartment;
+    for (const Course &course : m_courses) {
+        const qint64 id = mdlReparti::fnFind(departments, course.department).id;
+        if (!byDepartment.contains(id))
+            order << id;
+        byDepartment[id] << &course;
+    }
+    QList<Part> parts;
+    for (const qint64 id : order) {
+        const mdlReparti::Department department = mdlReparti::fnFind(departments, id);
+        if (department.destination.isEmpty())
+            continue;
+        parts << Part{department, ticketOf(department.name, byDepartment.value(id))};
+    }
+    return parts;
 }
 
 QString KitchenTicket::fnDestination()
 {
-    return mdlAPI::fnReadINI(SettingsSection, SettingsKey, PdfDestination,
-                             AppState::instance().settingsFile)
-        .trimmed();
+    return mdlReparti::fnSettingsDestination();
 }
 
 QString KitchenTicket::fnPdfFolder()
 {
-    // Beside the database, where the restaurant's data is looked after and backed up.
-    const AppState &state = AppState::instance();
-    for (const QString &folder : {state.databaseFolder, state.dataFolder, state.programFolder}) {
-        if (!folder.isEmpty())
-            return folder + QStringLiteral("Comande/");
-    }
-    return QStringLiteral("Comande/");
-}
-
-bool KitchenTicket::fnPrint(const QString &destination, QString *written) const
-{
-    QTextDocument document;
-    document.setHtml(html());
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(ScreenTexts(Section).text(QStringLiteral("Comanda")));
-    printer.setPageSize(ticketPage(document));
-    printer.setPageMargins(
-        QMarginsF(TicketMarginMm, TicketMarginMm, TicketMarginMm, TicketMarginMm),
-        QPageLayout::Millimeter);
-    QString file;
-    if (destination.compare(PdfDestination, Qt::CaseInsensitive) == 0) {
-        if (!QDir().mkpath(fnPdfFolder()))
-            return false;
-        // One file per ticket; the milliseconds keep two quick tickets apart.
-        file = fnPdfFolder() + QStringLiteral("Tavolo%1_%2.pdf")
-                                   .arg(m_number)
-                                   .arg(m_time.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-    } else {
-        printer.setPrinterName(destination);
-        if (!printer.isValid() || printer.printerName() != destination)
-            return false;
-    }
-    document.print(&printer);
-    if (printer.printerState() == QPrinter::Error)
-        return false;
-    if (!file.isEmpty()) {
-        if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
-            return false;
-        if (written)
-            *written = file;
-    }
-    return true;
+    return TicketSender::fnPdfFolder();
 }

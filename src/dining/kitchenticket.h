@@ -1,6 +1,8 @@
 #pragma once
 
 #include "orderlist.h"
+#include "printing/mdlreparti.h"
+#include "printing/printticket.h"
 
 #include <QDateTime>
 #include <QList>
@@ -8,12 +10,13 @@
 
 // The ticket that tells the kitchen what a table's "OK" changed: the dishes to prepare and the
 // quantities cancelled, grouped by course (the item's class), under the table, room, waiter,
-// covers and time. It goes to the printer named in the settings, or to a PDF file.
+// covers and time. Each printing department gets a ticket of its own courses only, on its
+// printer (the class names the department; free text and classes without one go to the default
+// department).
 class KitchenTicket
 {
 public:
-    // Settings section and key of the destination: a printer's name, "PDF" for a file in the
-    // "Comande" folder beside the database, or empty for no ticket at all.
+    // Settings section and key of the machine's kitchen printer (as mdlReparti reads them).
     static inline const QString SettingsSection = QStringLiteral("SALA");
     static inline const QString SettingsKey = QStringLiteral("Stampante Comande");
     static inline const QString PdfDestination = QStringLiteral("PDF");
@@ -27,25 +30,36 @@ public:
     {
         QString name;
         QList<Line> lines;
+        qint64 department = 0; // of the course's class; 0: the default department
+    };
+    // One department's part of the ticket, ready for the outbox.
+    struct Part
+    {
+        mdlReparti::Department department;
+        PrintTicket ticket;
     };
 
     // The ticket of a table's changes; the table's details are read from the database.
     KitchenTicket(qint64 idTavolo, const QList<KitchenChange> &changes, const QDateTime &time);
 
     const QList<Course> &courses() const { return m_courses; }
+    // The whole ticket, every course, as the Qt printer lays it out.
     QString html() const;
+    // One ticket per department that has lines, each with its own courses only; departments
+    // without a destination print nothing.
+    QList<Part> parts() const;
 
+    // The machine's kitchen printer from the settings file.
     static QString fnDestination();
     // The folder of the PDF tickets.
     static QString fnPdfFolder();
-    // Prints to the destination; the PDF file written, if any, goes to written. False when the
-    // printer or the file cannot be used.
-    bool fnPrint(const QString &destination, QString *written = nullptr) const;
 
 private:
     void readTable(qint64 idTavolo);
     void groupByCourse(const QList<KitchenChange> &changes);
+    PrintTicket ticketOf(const QString &department, const QList<const Course *> &courses) const;
 
+    qint64 m_table = 0;
     int m_number = 0;
     QString m_room;
     QString m_waiter;

@@ -3,6 +3,8 @@
 #include "data/changenotifier.h"
 #include "data/databaseerror.h"
 #include "data/mdldatabase.h"
+#include "kitchenticket.h"
+#include "printing/mdlcomande.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -211,6 +213,19 @@ bool writeRows(qint64 idTavolo, qint64 customer, const OrderList &orders)
     return true;
 }
 
+// The kitchen's tickets of the changes, one per department, into the outbox on the write's
+// transaction: they exist exactly when the orders they tell of do.
+bool queueTickets(qint64 idTavolo, const QList<KitchenTicket::Part> &parts)
+{
+    QSqlDatabase db = mdlDatabase::fnMainDatabase();
+    for (const KitchenTicket::Part &part : parts) {
+        const PrintJob job{part.department.destination, part.department.options, part.ticket};
+        if (!mdlComande::fnQueue(db, idTavolo, part.department.id, part.department.name, job))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<OrderList> fnReadOrders(qint64 idTavolo)
@@ -251,12 +266,24 @@ bool fnWriteOrders(qint64 idTavolo, const mdlTavoli::TableState &read, const Ord
                    mdlTavoli::MoveResult *result)
 {
     mdlTavoli::MoveResult move;
+    // The rows count as told when their tickets are queued with them.
+    OrderList told = orders;
     const bool written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
         // Rows added elsewhere would vanish and a bill issued meanwhile would fall back: what
         // another terminal wrote since the rows were read is not written over.
         move = mdlTavoli::fnConfirmOrders(idTavolo, read, orders.action(), !orders.isEmpty(),
                                           customer, covers);
-        return move.done() && writeRows(idTavolo, customer, orders);
+        if (!move.done())
+            return false;
+        // After the table's own write: the ticket shows the covers just confirmed.
+        const QList<KitchenChange> changes = orders.kitchenChanges();
+        const QList<KitchenTicket::Part> parts =
+            changes.isEmpty()
+                ? QList<KitchenTicket::Part>()
+                : KitchenTicket(idTavolo, changes, QDateTime::currentDateTime()).parts();
+        if (!parts.isEmpty())
+            told.markSent();
+        return writeRows(idTavolo, customer, told) && queueTickets(idTavolo, parts);
     });
     if (!written && move.done())
         move.outcome = mdlTavoli::MoveOutcome::Failed;

@@ -15,7 +15,9 @@ std::optional<OrderList> fnReadOrders(qint64 idTavolo);
 // rows inserted with the lowest free keys, rows no longer listed deleted; an unchanged row keeps
 // its key and is not written. With them the table's customer, covers and the situation the
 // confirmed rows lead to, all in one transaction, provided the table is still as read (its
-// situation, occupancy and order rows) and takes orders. False, with nothing written, when the
+// situation, occupancy and order rows) and takes orders. What changed for the kitchen goes
+// into the outbox in the same transaction, one ticket per department with a printer, and the
+// rows are then stored as told. False, with nothing written, when the
 // table changed since (change then says how, and None otherwise), does not take orders or the
 // database refuses; result, when given, says which.
 bool fnWriteOrders(qint64 idTavolo, const mdlTavoli::TableState &read, const OrderList &orders,

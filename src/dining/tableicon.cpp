@@ -60,6 +60,29 @@ void TableIcon::moveTo(const QPoint &topLeft)
     centreLabel();
 }
 
+void TableIcon::setUnprinted(const QString &text)
+{
+    if (text.isEmpty()) {
+        delete m_unprinted;
+        m_unprinted = nullptr;
+        return;
+    }
+    if (!m_unprinted) {
+        m_unprinted = new QLabel(this);
+        m_unprinted->setObjectName(QStringLiteral("lblNonStampata"));
+        m_unprinted->setAlignment(Qt::AlignCenter);
+        m_unprinted->setWordWrap(true);
+        m_unprinted->setStyleSheet(QStringLiteral(
+            "QLabel { background: #c62828; color: white; font-size: 7pt; font-weight: bold; "
+            "border-radius: 3px; }"));
+    }
+    m_unprinted->setText(text);
+    m_unprinted->setFixedWidth(qMax(width(), 48));
+    m_unprinted->adjustSize();
+    m_unprinted->move(0, qMax(0, height() - m_unprinted->height()));
+    m_unprinted->show();
+}
+
 void TableIcon::centreLabel()
 {
     if (!m_label)

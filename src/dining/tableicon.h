@@ -37,6 +37,11 @@ public:
     // Brings icon and label in front of the other tables.
     void bringToFront();
 
+    // Marks the table whose kitchen ticket did not print, with the text on a red band across
+    // the foot of the icon; an empty text takes the mark away.
+    void setUnprinted(const QString &text);
+    bool isUnprinted() const { return m_unprinted != nullptr; }
+
 protected:
     bool event(QEvent *event) override;
 
@@ -45,4 +50,5 @@ private:
     int m_room;
     qint64 m_tableId = 0;
     QLabel *m_label = nullptr;
+    QLabel *m_unprinted = nullptr;
 };

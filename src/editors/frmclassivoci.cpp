@@ -18,6 +18,13 @@ EditorDefinition frmClassiVoci::fnDefinition()
          .tag = QStringLiteral("Standard"),
          .maxLength = 30,
          .check = EditorField::Check::Required},
+        // The department whose printer gets the class's orders; none: the default one.
+        {.field = QStringLiteral("IDReparto"),
+         .box = QStringLiteral("cmbReparto"),
+         .labelKey = QStringLiteral("Reparto"),
+         .kind = EditorField::Kind::Lookup,
+         .lookup = {.table = QStringLiteral("tblReparti")},
+         .lookupText = {QStringLiteral("sDescrizione")}},
         {.field = QStringLiteral("sNote"),
          .box = QStringLiteral("txtNote"),
          .labelKey = QStringLiteral("Note"),

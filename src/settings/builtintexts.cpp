@@ -44,6 +44,14 @@ const QList<BuiltinSection> &fnBuiltinSections()
                              "di 800x600!")},
              {QStringLiteral("Accesso Negato"),
               QStringLiteral("Nome utente o password sbagliati: controllare e riprovare.")},
+             {QStringLiteral("Stampante Assente"),
+              QStringLiteral(
+                  "Nessuna stampante impostata o indirizzo della stampante non valido!")},
+             {QStringLiteral("Stampante Non Raggiungibile"),
+              QStringLiteral("La stampante non risponde: controllare che sia accesa, collegata e "
+                             "con la carta!")},
+             {QStringLiteral("Stampante Sconosciuta"),
+              QStringLiteral("La stampante indicata non esiste o ha rifiutato la stampa!")},
          }},
         // Information messages.
         {QStringLiteral("MSG INFORMAZIONI"),
@@ -144,6 +152,9 @@ const QList<BuiltinSection> &fnBuiltinSections()
               QStringLiteral("Nessuna stampante installata: impossibile ottenere le "
                              "informazioni sulla stampante.")},
              {QStringLiteral("Chiusura Cassa"), QStringLiteral("C&hiusura di Cassa")},
+             {QStringLiteral("Reparti"), QStringLiteral("&Reparti")},
+             {QStringLiteral("Comande"), QStringLiteral("&Comande")},
+             {QStringLiteral("Comande Non Stampate"), QStringLiteral("Comande non stampate: %1")},
          }},
         // What a write refused on a closed day says.
         {QStringLiteral("mdlChiusure"),
@@ -633,6 +644,24 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
              {QStringLiteral("Codice"), QStringLiteral("Codice")},
              {QStringLiteral("Note"), QStringLiteral("Note")},
+             {QStringLiteral("Reparto"), QStringLiteral("Reparto")},
+         }},
+        {QStringLiteral("frmComande"),
+         {
+             {QStringLiteral("Titolo Finestra"), QStringLiteral("Comande")},
+             {QStringLiteral("Tavolo"), QStringLiteral("Tavolo")},
+             {QStringLiteral("Reparto"), QStringLiteral("Reparto")},
+             {QStringLiteral("Destinazione"), QStringLiteral("Stampante")},
+             {QStringLiteral("Creata"), QStringLiteral("Creata")},
+             {QStringLiteral("Stato"), QStringLiteral("Stato")},
+             {QStringLiteral("Tentativi"), QStringLiteral("Tentativi")},
+             {QStringLiteral("Errore"), QStringLiteral("Errore")},
+             {QStringLiteral("In Attesa"), QStringLiteral("In attesa")},
+             {QStringLiteral("Stampata"), QStringLiteral("Stampata")},
+             {QStringLiteral("Annullata"), QStringLiteral("Annullata")},
+             {QStringLiteral("Ristampa"), QStringLiteral("Ristampa")},
+             {QStringLiteral("Annulla Comanda"), QStringLiteral("Annulla comanda")},
+             {QStringLiteral("Chiudi"), QStringLiteral("Chiudi")},
          }},
         {QStringLiteral("frmDesigner"),
          {
@@ -893,6 +922,23 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Post Uno"), QStringLiteral("+30 min. su questa scadenza")},
              {QStringLiteral("Post Tutti"), QStringLiteral("+30 min. su tutte le scadenze")},
          }},
+        {QStringLiteral("frmReparti"),
+         {
+             {QStringLiteral("Titolo Finestra"), QStringLiteral("Reparti")},
+             {QStringLiteral("Codice"), QStringLiteral("Codice")},
+             {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
+             {QStringLiteral("Destinazione"), QStringLiteral("Stampante")},
+             {QStringLiteral("Larghezza"), QStringLiteral("Caratteri per riga")},
+             {QStringLiteral("Code Page"), QStringLiteral("Code page (19 = PC858, 16 = WPC1252)")},
+             {QStringLiteral("Predefinito"), QStringLiteral("Reparto predefinito")},
+             {QStringLiteral("Senza Taglio"), QStringLiteral("Senza taglio carta")},
+             {QStringLiteral("Cicalino"), QStringLiteral("Cicalino")},
+             {QStringLiteral("Senza Stato"), QStringLiteral("Senza risposta di stato")},
+             {QStringLiteral("Note"), QStringLiteral("Note")},
+             {QStringLiteral("Prova"), QStringLiteral("Prova")},
+             {QStringLiteral("Prova di Stampa"), QStringLiteral("PROVA DI STAMPA")},
+             {QStringLiteral("Reparto Predefinito"), QStringLiteral("Cucina")},
+         }},
         {QStringLiteral("frmRiga"),
          {
              {QStringLiteral("Titolo Finestra"),
@@ -942,6 +988,7 @@ const QList<BuiltinSection> &fnBuiltinSections()
                   "eliminano ordinazioni che non sono state fatturate. Liberare comunque "
                   "il tavolo?")},
              {QStringLiteral("Importo Non Fatturato"), QStringLiteral("Importo non fatturato:")},
+             {QStringLiteral("Comanda Non Stampata"), QStringLiteral("comanda non stampata")},
          }},
         {QStringLiteral("frmSelezioneMenu"),
          {

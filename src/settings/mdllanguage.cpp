@@ -33,9 +33,9 @@ struct MessageKind
 
 // In the order the texts are compared: the first equal text decides, so two messages
 // translated alike are both shown as the earlier one.
-const std::array<MessageKind, 18> &messageKinds()
+const std::array<MessageKind, 21> &messageKinds()
 {
-    static const std::array<MessageKind, 18> kinds = {{
+    static const std::array<MessageKind, 21> kinds = {{
         {SectionErrors, QStringLiteral("Campo Omesso"), Icon::Error, Buttons::Ok,
          TitleStyle::Bracketed, MessagePresenter::ResultNone},
         {SectionErrors, QStringLiteral("Confronto"), Icon::Error, Buttons::Ok,
@@ -61,6 +61,12 @@ const std::array<MessageKind, 18> &messageKinds()
         {SectionErrors, QStringLiteral("Risoluzione Video"), Icon::Error, Buttons::Ok,
          TitleStyle::Plain, MessagePresenter::ResultNone},
         {SectionErrors, QStringLiteral("Accesso Negato"), Icon::Error, Buttons::Ok,
+         TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Stampante Assente"), Icon::Exclamation, Buttons::Ok,
+         TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Stampante Non Raggiungibile"), Icon::Exclamation,
+         Buttons::Ok, TitleStyle::Plain, MessagePresenter::ResultNone},
+        {SectionErrors, QStringLiteral("Stampante Sconosciuta"), Icon::Exclamation, Buttons::Ok,
          TitleStyle::Plain, MessagePresenter::ResultNone},
         {SectionInformation, QStringLiteral("Riavviare"), Icon::Information, Buttons::Ok,
          TitleStyle::Plain, MessagePresenter::ResultOk},

@@ -5,6 +5,7 @@
 #include "editors/mdlide.h"
 #include "frmaboutbox.h"
 #include "printersetup.h"
+#include "printing/printspooler.h"
 #include "screencommands.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
@@ -61,6 +62,7 @@ const QList<MenuDef> &menuDefs()
          {{"mnuARAnagrafiche", "Anagrafiche", "gifAnagrafiche.gif"},
           {},
           {"mnuARClassiVoci", "Classi Voci", "gifClassi.gif"},
+          {"mnuARReparti", "Reparti", "gifClassi.gif"},
           {"mnuARMenu", "Menu", "gifMenu.gif"},
           {"mnuARVociDiMenu", "Voci di Menu", "gifVociDiMenu.gif"},
           {},
@@ -83,6 +85,7 @@ const QList<MenuDef> &menuDefs()
          "popStrumenti",
          "Strumenti",
          {{"mnuSTAgenda", "Agenda", "gifAgenda.gif"},
+          {"mnuSTComande", "Comande", "gifSala.gif"},
           {"mnuSTEMailer", "EMailer", "gifEMailer.gif"},
           {"mnuSTPromemoria", "Promemoria", "gifPromemoria.gif"},
           {"mnuSTRubrica", "Rubrica", "gifRubrica.gif"},
@@ -310,6 +313,29 @@ void mdiMain::fnInit()
     }
     // The reminders stay loaded, hidden, watching the agenda until the program ends.
     frmPromemoria::fnLoad(this);
+    // Tickets left waiting by an earlier run (a printer off, the program stopped) go out now.
+    m_spooler = new PrintSpooler(this);
+    connect(m_spooler, &PrintSpooler::failuresChanged, this, &mdiMain::showUnprinted);
+    m_spooler->start();
+}
+
+void mdiMain::showUnprinted(int count)
+{
+    if (count == 0) {
+        delete m_unprinted;
+        m_unprinted = nullptr;
+        return;
+    }
+    if (!m_unprinted) {
+        m_unprinted = new QLabel(statusBar());
+        m_unprinted->setObjectName(QStringLiteral("lblComandeNonStampate"));
+        m_unprinted->setStyleSheet(
+            QStringLiteral("QLabel { color: white; background: #c62828; padding: 0 6px; }"));
+        statusBar()->insertPermanentWidget(0, m_unprinted);
+    }
+    m_unprinted->setText(ScreenTexts(QStringLiteral("mdiMain"))
+                             .text(QStringLiteral("Comande Non Stampate"))
+                             .arg(count));
 }
 
 frmSala *mdiMain::sala() const

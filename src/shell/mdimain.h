@@ -7,11 +7,13 @@
 
 class QAction;
 class QDockWidget;
+class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
 class frmLeft;
 class frmSala;
+class PrintSpooler;
 
 // The program's one top-level window: the menu bar, the tool bar, the status bar, the table
 // panel docked at the left and the area that holds every child screen.
@@ -41,6 +43,8 @@ public:
     // The table panel in the left band, and the floor plan once fnInit has opened it.
     frmLeft *panel() const { return m_panel; }
     frmSala *sala() const;
+    // Sends the outbox's tickets in the background while the window is open.
+    PrintSpooler *spooler() const { return m_spooler; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -54,12 +58,15 @@ private:
     void addStandardCommands();
     void showAboutBox();
     void openHelp(const QString &page);
+    void showUnprinted(int count);
 
     QMdiArea *m_area = nullptr;
     QToolBar *m_toolBar = nullptr;
     QDockWidget *m_leftDock = nullptr;
     frmLeft *m_panel = nullptr;
-    QHash<QString, QAction *> m_tools;          // the menu entries by tool name
+    PrintSpooler *m_spooler = nullptr;
+    QLabel *m_unprinted = nullptr;     // in the status bar while tickets wait after a failure
+    QHash<QString, QAction *> m_tools; // the menu entries by tool name
     QHash<QString, QAction *> m_toolBarActions; // the tool bar's copies
     QHash<QString, QMenu *> m_menus;
     QHash<QString, std::function<void()>> m_commands;

@@ -7,6 +7,7 @@
 #include "catalogue/frmvocimenu.h"
 #include "data/fixedrows.h"
 #include "dining/dininghooks.h"
+#include "dining/frmcomande.h"
 #include "dining/frmleft.h"
 #include "dining/frmordinazioni.h"
 #include "dining/frmsala.h"
@@ -15,6 +16,7 @@
 #include "editors/frmanagrafichemodal.h"
 #include "editors/frmazienda.h"
 #include "editors/frmclassivoci.h"
+#include "editors/frmreparti.h"
 #include "editors/frmrubrica.h"
 #include "editors/frmtitolianagrafici.h"
 #include "editors/frmunitadimisura.h"
@@ -92,6 +94,8 @@ void fnRegisterScreenCommands(mdiMain &window)
     setOrdersHook();
     addChildCommand<frmClassiVoci>(window, QStringLiteral("mnuARClassiVoci"),
                                    QStringLiteral("frmClassiVoci"));
+    addChildCommand<frmReparti>(window, QStringLiteral("mnuARReparti"), frmReparti::ScreenName);
+    addDialogCommand<frmComande>(window, QStringLiteral("mnuSTComande"), frmComande::ScreenName);
     addChildCommand<frmVociMenu>(window, QStringLiteral("mnuARVociDiMenu"),
                                  frmVociMenu::ScreenName);
     addChildCommand<frmMenu>(window, QStringLiteral("mnuARMenu"), frmMenu::ScreenName);

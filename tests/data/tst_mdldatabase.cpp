@@ -59,6 +59,7 @@ private slots:
     void ordersOfAnIssuedBillCountAsBilledAfterTheUpgrade();
     void compoundIndexesAreAddedInPlace();
     void rowItemsAndMovementQuantitiesAreAddedInPlace();
+    void departmentsAndOutboxAreAddedInPlace();
     void lockedDatabaseIsReportedBusy();
     void writeFailuresSayWhy_data();
     void writeFailuresSayWhy();
@@ -596,8 +597,9 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
     // The layout as first shipped: no sort columns, no version recorded.
     QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(1);
     for (const TableDef &table : mdlSchema::fnMainTables()) {
-        // A table of a later layout went whole, with its triggers.
-        if (table.hasKey && table.since <= 1) {
+        if (table.since > 1)
+            continue; // dropped whole, with its triggers and indexes
+        if (table.hasKey) {
             for (const char *trigger : {"keyin", "keyout", "keymove"})
                 back << QStringLiteral("DROP TRIGGER trg_%1_%2")
                             .arg(table.name, QString::fromLatin1(trigger));
@@ -648,6 +650,38 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
     QVERIFY(presenter.boxes.isEmpty());
 }
 
+// A database of layout 8 gets the departments, the class's department and the outbox, whose
+// keys are counted like every other table's: the first tickets take keys 1 and 2.
+void tst_MdlDatabase::departmentsAndOutboxAreAddedInPlace()
+{
+    TestDatabase db;
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblClassi (IDClasse, sDescrizione) VALUES "
+                                   "(40, 'Pizze')")));
+    const QString path = AppState::instance().databasePath;
+    fnCloseMainDatabase();
+    QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(8);
+    for (const TableDef &table : mdlSchema::fnMainTables()) {
+        for (const FieldDef &field : table.fields) {
+            if (field.since > 8 && table.since <= 8)
+                back << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, field.name);
+        }
+    }
+    writeSqliteFile(path, back << QStringLiteral("PRAGMA user_version = 8"));
+
+    RecordingPresenter presenter;
+    QVERIFY(fnCheckDatabase());
+    QVERIFY(presenter.boxes.isEmpty());
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT IDReparto FROM tblClassi WHERE IDClasse = 40")).toInt(),
+        0);
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblReparti (IDReparto, sDescrizione) VALUES "
+                                   "(1, 'Forno')")));
+    QCOMPARE(fnGetFreeIDs(QStringLiteral("tblComande"), 2), (QList<qint64>{1, 2}));
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblComande (IDComanda) VALUES (1)")));
+    QCOMPARE(fnGetFreeIDs(QStringLiteral("tblComande"), 1), QList<qint64>{2});
+    QCOMPARE(fnGetFreeIDs(QStringLiteral("tblReparti"), 1), QList<qint64>{2});
+}
+
 void tst_MdlDatabase::compoundIndexesAreAddedInPlace()
 {
     // A database of layout 4, as the program wrote it before the compound indexes.
@@ -657,6 +691,8 @@ void tst_MdlDatabase::compoundIndexesAreAddedInPlace()
     QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(4);
     QStringList names;
     for (const TableDef &table : mdlSchema::fnMainTables()) {
+        if (table.since > 4)
+            continue; // dropped whole, with its indexes
         for (const QStringList &fields : table.compoundIndexes) {
             names << mdlSchema::fnCompoundIndexName(table, fields);
             back << QStringLiteral("DROP INDEX ") + names.last();
@@ -909,6 +945,8 @@ void tst_MdlDatabase::failedUpgradeShowsTheDatabaseErrorAndKeepsTheJournal()
     back << TestDatabase::dropTablesAndUniqueIndexesAfter(4);
     QString taken;
     for (const TableDef &table : mdlSchema::fnMainTables()) {
+        if (table.since > 4)
+            continue; // dropped whole, with its indexes
         for (const QStringList &fields : table.compoundIndexes) {
             const QString name = mdlSchema::fnCompoundIndexName(table, fields);
             back << QStringLiteral("DROP INDEX ") + name;

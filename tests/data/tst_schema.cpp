@@ -164,7 +164,10 @@ void tst_Schema::mainTables_data()
         "sTelefono sTelefax sCellulare sEMail sSitoWeb sCodiceFiscale sPartitaIVA sCCIAA "
         "sRegistroIVA sUsername sPassword sConferma bAutoLogin");
     row("tblCategorie", "IDCategoria sDescrizione");
-    row("tblClassi", "IDClasse sDescrizione bLocked sNote");
+    row("tblClassi", "IDClasse sDescrizione bLocked sNote IDReparto");
+    row("tblComande",
+        "IDComanda IDTavolo IDReparto sReparto sDestinazione sContenuto sOpzioni tmCreata iStato "
+        "iTentativi iErrore sErrore tmProssimo sPresaDa tmPresa tmStampata");
     row("tblComuni", "sComune sCap sProvincia sRegione sCodiceCatastale", false);
     row("tblDestinatari", "IDDestinatario IDEMail IDAnagrafica");
     row("tblDocumentiFiscali",
@@ -193,6 +196,9 @@ void tst_Schema::mainTables_data()
         "IDRiga IDDocumentoFiscale sCodiceInterno sDescrizione sCodiceABarre dPrezzo dQuantita "
         "dTotale IDUnitaDiMisura IDAliquotaIVA IDVoceDiMenu");
     row("tblProgressivi", "IDTipoDocumento iAnno lNumero", false);
+    row("tblReparti",
+        "IDReparto sDescrizione sDestinazione iLarghezza iCodePage bSenzaTaglio bCicalino "
+        "bSenzaStato bPredefinito sNote");
     row("tblScadenze",
         "IDScadenza IDUtente IDTipoScadenza dtData sOra sDescrizione sNote iPreavvisoGG "
         "dtDataAvviso bFatto");

@@ -2,7 +2,8 @@
 // short list of 3 rows and a long one of 40 fully served rows: the crash test kills it in the
 // middle. Each list is made from the rows as stored, as the dialog makes it: the first three rows
 // are changed in place, the others added or removed. Prints "writing" once the first list is
-// written.
+// written. With "--once" it writes the short list once, prints "written" and waits to be killed
+// before any spooler could print its kitchen ticket.
 
 #include "data/mdldatabase.h"
 #include "dining/mdlordinazioni.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QThread>
 
 namespace {
 
@@ -41,6 +43,17 @@ int main(int argc, char **argv)
         return 2;
     AppState::instance().databasePath = QString::fromLocal8Bit(argv[1]);
     QTextStream out(stdout);
+    if (argc > 2 && QByteArray(argv[2]) == "--once") {
+        const std::optional<mdlTavoli::TableState> read = mdlTavoli::fnReadState(1);
+        const std::optional<OrderList> stored = mdlOrdinazioni::fnReadOrders(1);
+        if (!read || !stored ||
+            !mdlOrdinazioni::fnWriteOrders(
+                1, *read, reshaped(*stored, 3, QStringLiteral("Breve "), false), 0, 2))
+            return 1;
+        out << "written" << Qt::endl;
+        for (;;)
+            QThread::sleep(1);
+    }
     for (qint64 n = 0;; ++n) {
         const bool isLong = n % 2 == 1;
         const std::optional<mdlTavoli::TableState> read = mdlTavoli::fnReadState(1);

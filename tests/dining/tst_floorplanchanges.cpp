@@ -6,6 +6,7 @@
 #include "dining/roomview.h"
 #include "dining/tableicon.h"
 #include "diningfixture.h"
+#include "printing/mdlcomande.h"
 #include "settings/appstate.h"
 
 #include <QImage>
@@ -52,6 +53,7 @@ private slots:
     void iconFollowsItsRecord_data();
     void iconFollowsItsRecord();
     void tablesAddedAndRemovedElsewhereKeepTheSelection();
+    void unprintedTicketIsShownOnItsTable();
     void panelFollowsOnlyTheTableItShows();
 
 private:
@@ -183,6 +185,27 @@ void tst_FloorPlanChanges::panelFollowsOnlyTheTableItShows()
     QVERIFY(situation->text() != freeSituation);
     QCOMPARE(m_panel->tavolo(), 3);
     QCOMPARE(m_sala->selectedTable(), 3);
+}
+
+// A ticket that failed and waits marks its table until it prints or is cancelled, whichever
+// terminal's spooler tried it.
+void tst_FloorPlanChanges::unprintedTicketIsShownOnItsTable()
+{
+    const auto marked = [this](qint64 table) {
+        const QLabel *mark =
+            iconOf(*m_sala, table)->findChild<QLabel *>(QStringLiteral("lblNonStampata"));
+        return mark && mark->text() == QStringLiteral("comanda non stampata");
+    };
+    QVERIFY(m_db->execElsewhere(
+        {QStringLiteral("INSERT INTO tblComande (IDComanda, IDTavolo, iStato, iTentativi) VALUES "
+                        "(1, 2, 0, 1), (2, 3, 0, 0), (3, 1, 1, 2)")}));
+    ChangeNotifier::instance().announce({{mdlComande::Table, {1, 2, 3}}});
+    // Only a waiting ticket that failed counts: one still on its first try or printed does not.
+    QTRY_VERIFY(marked(2));
+    QVERIFY(!marked(3));
+    QVERIFY(!marked(1));
+    QVERIFY(mdlComande::fnCancel(1));
+    QTRY_VERIFY(!marked(2));
 }
 
 QTEST_MAIN(tst_FloorPlanChanges)

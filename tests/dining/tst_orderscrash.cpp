@@ -1,7 +1,9 @@
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
 #include "diningfixture.h"
+#include "printing/printspooler.h"
 #include "settings/appstate.h"
+#include "support/fakeprinter.h"
 
 #include <QProcess>
 #include <QTest>
@@ -16,6 +18,7 @@ class tst_OrdersCrash : public QObject
 private slots:
     void ordersAreWholeAfterAKill_data();
     void ordersAreWholeAfterAKill();
+    void ticketCommittedBeforeAKillPrintsOnceAtTheNextStart();
 };
 
 void tst_OrdersCrash::ordersAreWholeAfterAKill_data()
@@ -86,6 +89,48 @@ void tst_OrdersCrash::ordersAreWholeAfterAKill()
                                       "'tblOrdinazioni'"))
                  .toInt(),
              db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni")).toInt());
+}
+
+// Killed after the orders and their ticket were committed, before anything printed: the next
+// start's spooler prints the ticket, once.
+void tst_OrdersCrash::ticketCommittedBeforeAKillPrintsOnceAtTheNextStart()
+{
+    TestDatabase db;
+    FakePrinter printer;
+    QVERIFY(printer.start());
+    diningFixture::insertTable(db, {.id = 1, .number = 4, .situation = 1});
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblReparti (IDReparto, sDescrizione, "
+                                   "sDestinazione, bPredefinito) VALUES (1, 'Cucina', ?, 1)"),
+                    {printer.destination()}));
+    const QString path = AppState::instance().databasePath;
+    mdlDatabase::fnCloseMainDatabase();
+
+    QProcess writer;
+    writer.start(QStringLiteral(ORDERWRITER), {path, QStringLiteral("--once")});
+    QVERIFY(writer.waitForStarted());
+    QVERIFY(writer.waitForReadyRead(20000));
+    QVERIFY(writer.readAllStandardOutput().startsWith("written"));
+    writer.kill();
+    QVERIFY(writer.waitForFinished());
+
+    QCOMPARE(diningFixture::orderCount(db, 1), 3);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE "
+                                      "dQuantitaInviata <> dQuantita"))
+                 .toInt(),
+             0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblComande WHERE iStato = 0")).toInt(),
+             1);
+    QVERIFY(printer.received().isEmpty());
+
+    PrintSpooler spooler;
+    spooler.setTiming({.pollMs = 50, .retrySeconds = 1});
+    spooler.start();
+    QTRY_COMPARE(db.scalar(QStringLiteral("SELECT iStato FROM tblComande")).toInt(), 1);
+    QTest::qWait(1200);
+    QCOMPARE(printer.received().size(), 1);
+    const QStringList lines = FakePrinter::fnPrintedLines(printer.received().first());
+    QVERIFY(lines.contains(QStringLiteral("   2 Breve 1")));
+    QVERIFY(lines.contains(QStringLiteral("   2 Breve 3")));
 }
 
 QTEST_MAIN(tst_OrdersCrash)

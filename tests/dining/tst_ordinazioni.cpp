@@ -8,7 +8,9 @@
 #include "dining/orderlist.h"
 #include "dining/tablescreen.h"
 #include "diningfixture.h"
+#include "printing/mdlcomande.h"
 #include "printing/mdlreport.h"
+#include "printing/printspooler.h"
 #include "settings/appstate.h"
 #include "settings/dialogrunner.h"
 #include "settings/mdlapi.h"
@@ -163,8 +165,9 @@ private slots:
     void okShowsTheTableAsItIsNow();
     void ticketHoldsOnlyTheChanges();
     void ticketGroupsByCourse();
-    void unprintedTicketIsRepeated();
-    void ticketThatCannotBePutBackKeepsTheDialogOpen();
+    void ticketPerDepartment();
+    void unprintedTicketWaitsInTheOutbox();
+    void ordersAndTicketsAreWrittenTogether();
     void printoutListsTheOrders();
 
 private:
@@ -191,6 +194,23 @@ private:
     static QStringList ticketFiles()
     {
         return QDir(KitchenTicket::fnPdfFolder()).entryList({QStringLiteral("*.pdf")});
+    }
+    // The lines of the outbox's tickets, oldest first, each as its printed lines joined by "|".
+    static QStringList queuedTickets()
+    {
+        QStringList tickets;
+        for (const mdlComande::Entry &entry : mdlComande::fnList()) {
+            QStringList lines;
+            for (const PrintTicket::Line &line : entry.job.ticket.lines) {
+                if (!line.figure.isEmpty())
+                    lines << line.figure + QLatin1Char(' ') + line.text;
+                else if (!(line.style & PrintTicket::Rule) && line.style & PrintTicket::Bold)
+                    lines << line.text;
+            }
+            tickets.prepend(entry.departmentName + QStringLiteral(" > ") + entry.job.destination +
+                            QStringLiteral(": ") + lines.join(QLatin1Char('|')));
+        }
+        return tickets;
     }
 };
 
@@ -772,6 +792,7 @@ void tst_Ordinazioni::okWritesOnlyWhatChanged()
     QFETCH(QString, rows);
     QFETCH(QString, writes);
     TestDatabase db;
+    setTicketDestination(QString()); // the rows were never told: no ticket marks them now
     insertTable(db, {.id = 3, .situation = 2, .covers = 2, .since = QStringLiteral("20.10")});
     // Keys 1 to 3 are free; the third row is served in full.
     QVERIFY(db.exec(QStringLiteral(
@@ -937,9 +958,8 @@ void tst_Ordinazioni::ticketHoldsOnlyTheChanges()
             QVERIFY(dialog->fnAddItem(entry(item, QStringLiteral("Voce %1").arg(item), 5, 1)));
         QVERIFY(dialog->fnAddItem(entry(0, QStringLiteral("Pane"), 1, 2)));
         QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
-        QVERIFY(QFileInfo(dialog->lastTicketFile()).isFile());
     }
-    QCOMPARE(ticketFiles().size(), 1);
+    QCOMPARE(queuedTickets().size(), 1);
     QCOMPARE(db.scalar(QStringLiteral("SELECT SUM(dQuantitaInviata) FROM tblOrdinazioni")).toInt(),
              6);
     {
@@ -947,10 +967,11 @@ void tst_Ordinazioni::ticketHoldsOnlyTheChanges()
         QVERIFY(dialog->orders().kitchenChanges().isEmpty());
         QVERIFY(dialog->fnAddItem(entry(2, QStringLiteral("Voce 2"), 5, 1)));
         QCOMPARE(changesText(dialog->orders().kitchenChanges()), QStringLiteral("1 Voce 2"));
-        QTest::qWait(5); // the file names carry the milliseconds
         QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     }
-    QCOMPARE(ticketFiles().size(), 2);
+    QCOMPARE(queuedTickets().size(), 2);
+    QCOMPARE(queuedTickets().last(),
+             QStringLiteral("Cucina > PDF: Cucina|Tavolo 7  Sala A|Varie|1 Voce 2"));
     {
         // Only served quantities change: the kitchen hears nothing.
         auto dialog = open(2, host);
@@ -959,7 +980,14 @@ void tst_Ordinazioni::ticketHoldsOnlyTheChanges()
         QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
     }
-    QCOMPARE(ticketFiles().size(), 2);
+    QCOMPARE(queuedTickets().size(), 2);
+    // The spooler prints them as PDF files, one each.
+    PrintSpooler spooler;
+    spooler.setTiming({.pollMs = 50});
+    spooler.start();
+    QTRY_COMPARE(ticketFiles().size(), 2);
+    QTRY_COMPARE(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblComande WHERE iStato = 1")).toInt(), 2);
 }
 
 void tst_Ordinazioni::ticketGroupsByCourse()
@@ -996,51 +1024,107 @@ void tst_Ordinazioni::ticketGroupsByCourse()
                  text);
 }
 
-void tst_Ordinazioni::unprintedTicketIsRepeated()
+// Pizzas at the oven, drinks at the bar, the rest in the kitchen: one ticket each, with only
+// its own lines, course by course.
+void tst_Ordinazioni::ticketPerDepartment()
 {
     TestDatabase db;
-    setTicketDestination(QStringLiteral("No such printer"));
-    insertTable(db, {.id = 2, .situation = 1});
+    setTicketDestination(QStringLiteral("Stampante cucina"));
+    insertTable(db, {.id = 2, .number = 7, .situation = 1});
+    QVERIFY(db.exec(QStringLiteral(
+        "INSERT INTO tblReparti (IDReparto, sDescrizione, sDestinazione) VALUES (1, 'Forno', "
+        "'tcp://10.0.0.5'), (2, 'Bar', 'tcp://10.0.0.6:9101'), (3, 'Spento', '')")));
+    QVERIFY(db.exec(QStringLiteral(
+        "INSERT INTO tblClassi (IDClasse, sDescrizione, IDReparto) VALUES (510, 'Pizze', 1), "
+        "(520, 'Bibite', 2), (530, 'Secondi', 0), (540, 'Caffetteria', 2), (550, 'Omaggi', 3)")));
+    QVERIFY(db.exec(QStringLiteral(
+        "INSERT INTO tblVociDiMenu (IDVoceDiMenu, sDescrizione, IDClasse) VALUES (1, "
+        "'Margherita', 510), (2, 'Birra', 520), (3, 'Tagliata', 530), (4, 'Caffè', 540), "
+        "(5, 'Limoncello', 550)")));
     FakeHost host;
     auto dialog = open(2, host);
-    QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Pizza"), 8, 2)));
-    RecordingPresenter presenter;
+    QVERIFY(dialog->fnAddItem(entry(2, QStringLiteral("Birra"), 5, 2)));
+    QVERIFY(dialog->fnAddItem(entry(1, QStringLiteral("Margherita"), 7, 3)));
+    QVERIFY(dialog->fnAddItem(entry(3, QStringLiteral("Tagliata"), 18, 1)));
+    QVERIFY(dialog->fnAddItem(entry(4, QStringLiteral("Caffè"), 1, 2)));
+    QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Limoncello"), 0, 2)));
+    QVERIFY(dialog->fnAddItem(entry(0, QStringLiteral("Pane"), 1, 1)));
     QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
-    // The orders are kept, the kitchen still has to hear of them.
-    QCOMPARE(presenter.boxes.size(), 1);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(orderCount(db, 2), 1);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT dQuantitaInviata FROM tblOrdinazioni")).toInt(), 0);
+    // A department without a printer prints nothing; its rows count as told like the others.
+    QCOMPARE(queuedTickets(),
+             (QStringList{QStringLiteral("Forno > tcp://10.0.0.5: Forno|Tavolo 7  Sala A|Pizze|"
+                                         "3 Margherita"),
+                          QStringLiteral("Bar > tcp://10.0.0.6:9101: Bar|Tavolo 7  Sala A|Bibite|"
+                                         "2 Birra|Caffetteria|2 Caffè"),
+                          QStringLiteral("Cucina > Stampante cucina: Cucina|Tavolo 7  Sala A|"
+                                         "Secondi|1 Tagliata|Varie|1 Pane")}));
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblComande WHERE IDTavolo = 2")).toInt(), 3);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT SUM(dQuantitaInviata) FROM tblOrdinazioni")).toInt(),
+             11);
+
+    // A department marked as the default one takes the classes without a department.
+    QVERIFY(db.exec(QStringLiteral("UPDATE tblReparti SET bPredefinito = 1 WHERE IDReparto = 2")));
     auto again = open(2, host);
-    QCOMPARE(changesText(again->orders().kitchenChanges()), QStringLiteral("2 Pizza"));
+    QVERIFY(again->fnAddItem(entry(3, QStringLiteral("Tagliata"), 18, 1)));
+    QTest::mouseClick(again->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QCOMPARE(queuedTickets().last(),
+             QStringLiteral("Bar > tcp://10.0.0.6:9101: Bar|Tavolo 7  Sala A|Secondi|1 Tagliata"));
 }
 
-// When neither the ticket nor the putting back of the rows as untold goes through, the rows are
-// stored as told although the kitchen never heard of them: the dialog stays open with the
-// orders, and the next OK writes them and prints the ticket.
-void tst_Ordinazioni::ticketThatCannotBePutBackKeepsTheDialogOpen()
+// A printer that cannot print holds nothing up: the orders are stored as told and the ticket
+// waits in the outbox, where the spooler keeps trying it and the floor plan shows it.
+void tst_Ordinazioni::unprintedTicketWaitsInTheOutbox()
 {
     TestDatabase db;
     setTicketDestination(QStringLiteral("No such printer"));
     insertTable(db, {.id = 2, .situation = 1});
-    QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER keepTold BEFORE DELETE ON tblOrdinazioni "
-                                   "WHEN OLD.dQuantitaInviata > 0 BEGIN SELECT RAISE(ABORT, "
-                                   "'refused'); END")));
+    FakeHost host;
+    auto dialog = open(2, host);
+    QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Pizza"), 8, 2)));
+    RecordingPresenter presenter;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    // Far below any printer's timeout: OK never waits for a printer (bench_orders times it).
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(presenter.boxes.size(), 0);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT dQuantitaInviata FROM tblOrdinazioni")).toInt(), 2);
+    QCOMPARE(queuedTickets().size(), 1);
+
+    PrintSpooler spooler;
+    spooler.setTiming({.pollMs = 50, .retrySeconds = 60});
+    spooler.start();
+    QTRY_COMPARE(mdlComande::fnTablesWithFailures(), QSet<qint64>{2});
+    QCOMPARE(mdlComande::fnList().first().failure, TicketSender::Failure::NoPrinter);
+}
+
+// The orders and their tickets are one write: when the outbox refuses the ticket, no order is
+// stored and the dialog keeps them for the next OK.
+void tst_Ordinazioni::ordersAndTicketsAreWrittenTogether()
+{
+    TestDatabase db;
+    setTicketDestination(KitchenTicket::PdfDestination);
+    insertTable(db, {.id = 2, .situation = 1});
+    QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER refuseTickets BEFORE INSERT ON tblComande "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     FakeHost host;
     auto dialog = open(2, host);
     QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Pizza"), 8, 2)));
     RecordingPresenter presenter;
     QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     QCOMPARE(presenter.boxes.size(), 1);
-    QCOMPARE(presenter.boxes.first().text, QStringLiteral("Operazione non riuscita!"));
     QVERIFY(dialog->result() != int(QDialog::Accepted));
+    QCOMPARE(orderCount(db, 2), 0);
+    QCOMPARE(field(db, 2, QStringLiteral("IDSituazione")).toInt(), 1);
     QCOMPARE(changesText(dialog->orders().kitchenChanges()), QStringLiteral("2 Pizza"));
 
-    QVERIFY(db.exec(QStringLiteral("DROP TRIGGER keepTold")));
-    setTicketDestination(KitchenTicket::PdfDestination);
+    QVERIFY(db.exec(QStringLiteral("DROP TRIGGER refuseTickets")));
     QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(ticketFiles().size(), 1);
+    QCOMPARE(queuedTickets().size(), 1);
     QCOMPARE(db.scalar(QStringLiteral("SELECT dQuantitaInviata FROM tblOrdinazioni")).toInt(), 2);
 }
 

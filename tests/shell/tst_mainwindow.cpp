@@ -75,7 +75,8 @@ const QStringList &builtCommands()
         QStringLiteral("mnuARVociDiMenu"),     QStringLiteral("mnuARMenu"),
         QStringLiteral("mnuMGMovimentazione"), QStringLiteral("mnuMGSituazioneScorte"),
         QStringLiteral("mnuCSMovimentiCassa"), QStringLiteral("mnuCSDocumentiFiscali"),
-        QStringLiteral("mnuPFProgressivi"),    QStringLiteral("mnuCSChiusuraCassa")};
+        QStringLiteral("mnuPFProgressivi"),    QStringLiteral("mnuCSChiusuraCassa"),
+        QStringLiteral("mnuARReparti"),        QStringLiteral("mnuSTComande")};
     return tools;
 }
 
@@ -96,6 +97,7 @@ const QList<CommandTarget> &commandTargets()
         {"mnuFLQuit", CommandTarget::Question, "Esci"},
         {"mnuARAnagrafiche", CommandTarget::Child, "frmAnagrafiche"},
         {"mnuARClassiVoci", CommandTarget::Child, "frmClassiVoci"},
+        {"mnuARReparti", CommandTarget::Child, "frmReparti"},
         {"mnuARAliquoteIVA", CommandTarget::Child, "frmAliquoteIVA"},
         {"mnuARTitoliAnagrafici", CommandTarget::Child, "frmTitoliAnagrafici"},
         {"mnuARUnitaDiMisura", CommandTarget::Child, "frmUnitaDiMisura"},
@@ -108,6 +110,7 @@ const QList<CommandTarget> &commandTargets()
         {"mnuCSChiusuraCassa", CommandTarget::Child, "frmChiusuraCassa"},
         {"mnuSTSala", CommandTarget::Child, "frmSala"},
         {"mnuSTAgenda", CommandTarget::Child, "frmAgenda"},
+        {"mnuSTComande", CommandTarget::Dialog, "frmComande"},
         {"mnuSTPromemoria", CommandTarget::Dialog, "frmPromemoria"},
         {"mnuSTRubrica", CommandTarget::Child, "frmRubrica"},
         {"mnuSTStatistiche", CommandTarget::Child, "frmStatistiche"},
@@ -532,7 +535,7 @@ void tst_MainWindow::commandsWithoutAScreenAreDisabled()
     mdiMain window;
     window.fnInit();
     const QList<QPair<QAction *, QString>> tools = allTools(window);
-    QCOMPARE(tools.size(), 27 + 14); // the menu entries and the tool bar buttons
+    QCOMPARE(tools.size(), 29 + 14); // the menu entries and the tool bar buttons
     QStringList enabled;
     for (const auto &[action, command] : tools) {
         QCOMPARE(action->isEnabled(), window.fnHasCommand(command));

@@ -149,6 +149,8 @@ void tst_Startup::upgradeKilledHalfwayLeavesOneLayout()
                        "SELECT i, 'Èrcoli ' || i, 'Ada' FROM n")};
     firstLayout << TestDatabase::dropTablesAndUniqueIndexesAfter(1);
     for (const TableDef &table : mdlSchema::fnMainTables()) {
+        if (table.since > 1)
+            continue; // dropped whole, with its triggers and indexes
         if (table.hasKey) {
             for (const char *trigger : {"keyin", "keyout", "keymove"})
                 firstLayout << QStringLiteral("DROP TRIGGER trg_%1_%2")
