@@ -857,6 +857,19 @@ bool insertProgressivi(QSqlDatabase &db, QString *error)
     return false;
 }
 
+// The sample restaurant charges its covers with the item "Coperto".
+bool chargeCovers(QSqlDatabase &db, const QHash<QString, ItemCopy> &items, QString *error)
+{
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("UPDATE tblAzienda SET IDVoceCoperto = ?, bAddebitaCoperto = 1"));
+    update.addBindValue(items.value(QStringLiteral("SE01")).id);
+    if (update.exec())
+        return true;
+    if (error)
+        *error = update.lastError().text();
+    return false;
+}
+
 } // namespace
 
 bool fnInsertDemoRestaurant(QSqlDatabase &db, QString *error)
@@ -866,7 +879,7 @@ bool fnInsertDemoRestaurant(QSqlDatabase &db, QString *error)
     return insertAnagrafiche(db, lookup, error) && insertVociDiMenu(db, lookup, &items, error) &&
            insertMenu(db, items, error) && insertTavoli(db, items, error) &&
            insertScadenze(db, lookup, error) && insertMovimentiCassa(db, error) &&
-           insertProgressivi(db, error);
+           insertProgressivi(db, error) && chargeCovers(db, items, error);
 }
 
 } // namespace mdlDemoData

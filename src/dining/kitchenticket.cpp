@@ -143,8 +143,39 @@ QString KitchenTicket::fnPdfFolder()
 
 bool KitchenTicket::fnPrint(const QString &destination, QString *written) const
 {
+    return printHtml(html(), destination,
+                     QStringLiteral("Tavolo%1_%2.pdf")
+                         .arg(m_number)
+                         .arg(m_time.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))),
+                     written);
+}
+
+bool KitchenTicket::fnPrintMove(const QString &fromTable, const QString &toTable,
+                                const QDateTime &time, QString *written)
+{
+    const QString destination = fnDestination();
+    if (destination.isEmpty())
+        return true;
+    const QString notice = ScreenTexts(Section)
+                               .text(QStringLiteral("Spostato"))
+                               .arg(fromTable.toHtmlEscaped(), toTable.toHtmlEscaped());
+    const QString html =
+        QStringLiteral("<html><body style=\"font-family: sans-serif;\"><p style=\"font-size: "
+                       "14pt;\"><b>%1</b></p><p>%2</p></body></html>")
+            .arg(notice, mdlNumber::fnDateText(time.date()) + QLatin1Char(' ') +
+                             time.time().toString(QStringLiteral("HH:mm")));
+    return printHtml(
+        html, destination,
+        QStringLiteral("Spostamento%1_%2_%3.pdf")
+            .arg(fromTable, toTable, time.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))),
+        written);
+}
+
+bool KitchenTicket::printHtml(const QString &html, const QString &destination,
+                              const QString &fileName, QString *written)
+{
     QTextDocument document;
-    document.setHtml(html());
+    document.setHtml(html);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(ScreenTexts(Section).text(QStringLiteral("Comanda")));
     printer.setPageSize(ticketPage(document));
@@ -156,9 +187,7 @@ bool KitchenTicket::fnPrint(const QString &destination, QString *written) const
         if (!QDir().mkpath(fnPdfFolder()))
             return false;
         // One file per ticket; the milliseconds keep two quick tickets apart.
-        file = fnPdfFolder() + QStringLiteral("Tavolo%1_%2.pdf")
-                                   .arg(m_number)
-                                   .arg(m_time.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+        file = fnPdfFolder() + fileName;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
     } else {

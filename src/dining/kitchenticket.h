@@ -42,7 +42,15 @@ public:
     // printer or the file cannot be used.
     bool fnPrint(const QString &destination, QString *written = nullptr) const;
 
+    // The short ticket telling the kitchen that a party moved with its orders: "spostato dal
+    // tavolo X al tavolo Y", to the destination of the settings (nothing when it names none).
+    // False when the printer or the file cannot be used.
+    static bool fnPrintMove(const QString &fromTable, const QString &toTable, const QDateTime &time,
+                            QString *written = nullptr);
+
 private:
+    static bool printHtml(const QString &html, const QString &destination, const QString &fileName,
+                          QString *written);
     void readTable(qint64 idTavolo);
     void groupByCourse(const QList<KitchenChange> &changes);
 
