@@ -135,6 +135,8 @@ void frmDividiConto::fnInit(const QVariant &)
     m_frame.fnLoadGraphics();
     loadLines();
     fnSetParts(spnParti->value());
+    // Sized to what it holds before the opener centres it.
+    adjustSize();
 }
 
 void frmDividiConto::loadLines()
@@ -156,10 +158,10 @@ void frmDividiConto::loadLines()
         // Whole pieces step by one; a weighed quantity is taken all at once.
         auto *quantity = new QDoubleSpinBox(grdRighe);
         quantity->setObjectName(QStringLiteral("spnQuantita") + QString::number(row));
-        quantity->setDecimals(3);
+        const bool pieces = line.quantity.thousandths() % 1000 == 0;
+        quantity->setDecimals(pieces ? 0 : 3);
         quantity->setRange(0, line.quantity.toStored());
-        quantity->setSingleStep(line.quantity.thousandths() % 1000 == 0 ? 1
-                                                                        : line.quantity.toStored());
+        quantity->setSingleStep(pieces ? 1 : line.quantity.toStored());
         connect(quantity, &QDoubleSpinBox::valueChanged, this, &frmDividiConto::showTotals);
         grdRighe->setCellWidget(row, ColQuantity, quantity);
         auto *whole = new QToolButton(grdRighe);
