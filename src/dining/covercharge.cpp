@@ -2,27 +2,15 @@
 
 #include "data/changenotifier.h"
 #include "data/mdldatabase.h"
+#include "mdltavoli.h"
 #include "settings/money.h"
 #include "settings/quantity.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace mdlTavoli {
 
 namespace {
-
-bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)
-{
-    query.setForwardOnly(true);
-    bool ok = query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    ok = ok && query.exec();
-    if (!ok)
-        mdlDatabase::fnNoteFailure(query.lastError(), sql);
-    return ok;
-}
 
 // The number of covers of the table and whether every order row of it is served; nullopt when
 // the database refuses or the table does not exist.
@@ -38,18 +26,16 @@ struct TableCovers
 std::optional<TableCovers> tableCovers(qint64 idTavolo, qint64 item)
 {
     QSqlQuery table(mdlDatabase::fnMainDatabase());
-    if (!run(
-            table,
+    if (!fnExec(
             QStringLiteral("SELECT iCopertiOccupato, IDOccupato FROM tblTavoli WHERE IDTavolo = ?"),
-            {idTavolo}) ||
+            {idTavolo}, &table) ||
         !table.next())
         return std::nullopt;
     TableCovers covers{.covers = table.value(0).toInt(), .customer = table.value(1).toLongLong()};
     QSqlQuery rows(mdlDatabase::fnMainDatabase());
-    if (!run(rows,
-             QStringLiteral("SELECT IDVoceDiMenu, dQuantita, dQuantitaEvasa, iPosizione FROM "
-                            "tblOrdinazioni WHERE IDTavolo = ?"),
-             {idTavolo}))
+    if (!fnExec(QStringLiteral("SELECT IDVoceDiMenu, dQuantita, dQuantitaEvasa, iPosizione FROM "
+                               "tblOrdinazioni WHERE IDTavolo = ?"),
+                {idTavolo}, &rows))
         return std::nullopt;
     while (rows.next()) {
         const Quantity quantity = Quantity::fromStored(rows.value(1));
@@ -66,10 +52,9 @@ std::optional<TableCovers> tableCovers(qint64 idTavolo, qint64 item)
 std::optional<CoverCharge> fnCoverCharge()
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    if (!run(query,
-             QStringLiteral("SELECT IDVoceCoperto, bAddebitaCoperto FROM tblAzienda ORDER BY "
-                            "IDAzienda"),
-             {}))
+    if (!fnExec(QStringLiteral("SELECT IDVoceCoperto, bAddebitaCoperto FROM tblAzienda ORDER BY "
+                               "IDAzienda"),
+                {}, &query))
         return std::nullopt;
     if (!query.next())
         return CoverCharge{};
@@ -80,9 +65,8 @@ bool fnSetCoverCharge(const CoverCharge &charge)
 {
     return mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
         QSqlQuery update(mdlDatabase::fnMainDatabase());
-        if (!run(update,
-                 QStringLiteral("UPDATE tblAzienda SET IDVoceCoperto = ?, bAddebitaCoperto = ?"),
-                 {charge.item, charge.charged ? 1 : 0}))
+        if (!fnExec(QStringLiteral("UPDATE tblAzienda SET IDVoceCoperto = ?, bAddebitaCoperto = ?"),
+                    {charge.item, charge.charged ? 1 : 0}, &update))
             return false;
         ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), QStringLiteral("tblAzienda"));
         return true;
@@ -95,10 +79,9 @@ qint64 fnItemByCode(const QString &code)
         QStringLiteral("tblVociDiMenu"), QStringLiteral("sCodiceInterno"), code.trimmed());
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     if (code.trimmed().isEmpty() ||
-        !run(query,
-             QStringLiteral("SELECT IDVoceDiMenu FROM tblVociDiMenu WHERE ") + condition.sql +
-                 QStringLiteral(" ORDER BY IDVoceDiMenu"),
-             condition.values) ||
+        !fnExec(QStringLiteral("SELECT IDVoceDiMenu FROM tblVociDiMenu WHERE ") + condition.sql +
+                    QStringLiteral(" ORDER BY IDVoceDiMenu"),
+                condition.values, &query) ||
         !query.next())
         return 0;
     return query.value(0).toLongLong();
@@ -108,9 +91,8 @@ QString fnItemCode(qint64 item)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     if (item == 0 ||
-        !run(query,
-             QStringLiteral("SELECT sCodiceInterno FROM tblVociDiMenu WHERE IDVoceDiMenu = ?"),
-             {item}) ||
+        !fnExec(QStringLiteral("SELECT sCodiceInterno FROM tblVociDiMenu WHERE IDVoceDiMenu = ?"),
+                {item}, &query) ||
         !query.next())
         return QString();
     return query.value(0).toString();
@@ -129,11 +111,10 @@ bool fnAddCovers(qint64 idTavolo)
     if (table->hasItem || table->covers <= 0)
         return true;
     QSqlQuery item(mdlDatabase::fnMainDatabase());
-    if (!run(item,
-             QStringLiteral("SELECT sCodiceInterno, sDescrizione, sCodiceABarre, dPrezzo, "
-                            "IDUnitaDiMisura, IDAliquotaIVA FROM tblVociDiMenu WHERE "
-                            "IDVoceDiMenu = ?"),
-             {charge->item}))
+    if (!fnExec(QStringLiteral("SELECT sCodiceInterno, sDescrizione, sCodiceABarre, dPrezzo, "
+                               "IDUnitaDiMisura, IDAliquotaIVA FROM tblVociDiMenu WHERE "
+                               "IDVoceDiMenu = ?"),
+                {charge->item}, &item))
         return false;
     if (!item.next())
         return true; // the cover item was deleted: nothing to charge
@@ -144,17 +125,18 @@ bool fnAddCovers(qint64 idTavolo)
     const Quantity covers = Quantity::fromUnits(table->covers);
     QSqlQuery insert(mdlDatabase::fnMainDatabase());
     // Served and told to the kitchen already: a cover is neither cooked nor waited for.
-    if (!run(insert,
-             QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, IDMenu, "
-                            "IDOccupato, IDVoceDiMenu, sCodiceInterno, sDescrizione, "
-                            "sCodiceABarre, dPrezzo, dQuantita, dQuantitaEvasa, bEvaso, dTotale, "
-                            "IDUnitaDiMisura, IDAliquotaIVA, sNote, dQuantitaInviata, "
-                            "dQuantitaFatturata, iPosizione) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, "
-                            "?, ?, ?, ?, ?, ?, '', ?, 0, ?)"),
-             {key, idTavolo, table->customer, charge->item, item.value(0), item.value(1),
-              item.value(2), price.toStored(), covers.toStored(), covers.toStored(),
-              table->allServed ? 1 : 0, price.times(covers).toStored(), item.value(4),
-              item.value(5), covers.toStored(), table->lastPosition + 1}))
+    if (!fnExec(
+            QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, IDMenu, "
+                           "IDOccupato, IDVoceDiMenu, sCodiceInterno, sDescrizione, "
+                           "sCodiceABarre, dPrezzo, dQuantita, dQuantitaEvasa, bEvaso, dTotale, "
+                           "IDUnitaDiMisura, IDAliquotaIVA, sNote, dQuantitaInviata, "
+                           "dQuantitaFatturata, iPosizione) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, '', ?, 0, ?)"),
+            {key, idTavolo, table->customer, charge->item, item.value(0), item.value(1),
+             item.value(2), price.toStored(), covers.toStored(), covers.toStored(),
+             table->allServed ? 1 : 0, price.times(covers).toStored(), item.value(4), item.value(5),
+             covers.toStored(), table->lastPosition + 1},
+            &insert))
         return false;
     ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), QStringLiteral("tblOrdinazioni"), key);
     return true;

@@ -929,13 +929,8 @@ bool frmSala::fnTransfer(Transfer kind, qint64 from, qint64 to)
     if (!written) {
         // The side that refused names the table it is about.
         const bool fromRefused = !result.from.done();
-        const QString refusal = mdlTavoli::fnMoveMessage(fromRefused ? result.from : result.to,
-                                                         fromRefused ? from : to);
-        if (refusal.isEmpty())
-            mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure(), title);
-        else
-            MessagePresenter::current().present(MessagePresenter::Icon::Exclamation,
-                                                MessagePresenter::Buttons::Ok, title, refusal);
+        mdlTavoli::fnShowMoveRefusal(fromRefused ? result.from : result.to, fromRefused ? from : to,
+                                     title);
         return false;
     }
     fnRefreshTavolo(from);

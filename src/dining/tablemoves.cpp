@@ -7,7 +7,6 @@
 #include "orderlist.h"
 #include "settings/screentexts.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <initializer_list>
@@ -105,20 +104,6 @@ Situation resolve(Target target, Situation from, const MoveFacts &facts)
     return from;
 }
 
-bool exec(const QString &sql, const QVariantList &values, QSqlQuery *query = nullptr)
-{
-    QSqlQuery own(mdlDatabase::fnMainDatabase());
-    QSqlQuery &q = query ? *query : own;
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    for (const QVariant &value : values)
-        q.addBindValue(value);
-    ok = ok && q.exec();
-    if (!ok)
-        mdlDatabase::fnNoteFailure(q.lastError(), sql);
-    return ok;
-}
-
 void noteChange(const QString &table, qint64 key = 0)
 {
     ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), table, key);
@@ -159,24 +144,24 @@ MoveResult check(qint64 idTavolo, const TableState &seen, TableAction action,
 std::optional<bool> reservationPending(qint64 idTavolo)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    if (!exec(QStringLiteral("SELECT iCopertiPrenotato FROM tblTavoli WHERE IDTavolo = ?"),
-              {idTavolo}, &query))
+    if (!fnExec(QStringLiteral("SELECT iCopertiPrenotato FROM tblTavoli WHERE IDTavolo = ?"),
+                {idTavolo}, &query))
         return std::nullopt;
     return query.next() && query.value(0).toInt() != 0;
 }
 
 bool writeSituation(qint64 idTavolo, Situation situation)
 {
-    return exec(QStringLiteral("UPDATE tblTavoli SET IDSituazione = ? WHERE IDTavolo = ?"),
-                {int(situation), idTavolo});
+    return fnExec(QStringLiteral("UPDATE tblTavoli SET IDSituazione = ? WHERE IDTavolo = ?"),
+                  {int(situation), idTavolo});
 }
 
 // The occupancy cleared, waiter and reservation kept.
 bool clearOccupancy(qint64 idTavolo, Situation situation)
 {
-    return exec(QStringLiteral("UPDATE tblTavoli SET IDOccupato = 0, iCopertiOccupato = 0, "
-                               "tmOccupato = '', IDSituazione = ? WHERE IDTavolo = ?"),
-                {int(situation), idTavolo});
+    return fnExec(QStringLiteral("UPDATE tblTavoli SET IDOccupato = 0, iCopertiOccupato = 0, "
+                                 "tmOccupato = '', IDSituazione = ? WHERE IDTavolo = ?"),
+                  {int(situation), idTavolo});
 }
 
 // The move of a table its party leaves, checked with whether a reservation is pending there.
@@ -196,7 +181,7 @@ MoveResult leave(qint64 idTavolo, const TableState &seen, TableAction action)
         return result;
     const bool written =
         clearOccupancy(idTavolo, result.situation) &&
-        exec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = ?"), {idTavolo});
+        fnExec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = ?"), {idTavolo});
     noteChange(QStringLiteral("tblOrdinazioni"));
     return written ? result : failed();
 }
@@ -233,11 +218,11 @@ struct JoinedRow
 std::optional<QList<JoinedRow>> joinedRows(qint64 idTavolo)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    if (!exec(QStringLiteral("SELECT IDOrdinazione, IDVoceDiMenu, dPrezzo, dQuantita, "
-                             "dQuantitaEvasa, dQuantitaInviata, dQuantitaFatturata, iPosizione "
-                             "FROM tblOrdinazioni WHERE IDTavolo = ? ORDER BY iPosizione, "
-                             "IDOrdinazione"),
-              {idTavolo}, &query))
+    if (!fnExec(QStringLiteral("SELECT IDOrdinazione, IDVoceDiMenu, dPrezzo, dQuantita, "
+                               "dQuantitaEvasa, dQuantitaInviata, dQuantitaFatturata, iPosizione "
+                               "FROM tblOrdinazioni WHERE IDTavolo = ? ORDER BY iPosizione, "
+                               "IDOrdinazione"),
+                {idTavolo}, &query))
         return std::nullopt;
     QList<JoinedRow> rows;
     while (query.next())
@@ -270,12 +255,12 @@ bool addInto(JoinedRow &into, const JoinedRow &row)
     into.billed += row.billed;
     const std::optional<Money> total = into.price.checkedTimes(into.quantity);
     return total &&
-           exec(QStringLiteral("UPDATE tblOrdinazioni SET dQuantita = ?, dQuantitaEvasa = ?, "
-                               "dQuantitaInviata = ?, dQuantitaFatturata = ?, dTotale = ? "
-                               "WHERE IDOrdinazione = ?"),
-                {into.quantity.toStored(), into.served.toStored(), into.sent.toStored(),
-                 into.billed.toStored(), total->toStored(), into.key}) &&
-           exec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDOrdinazione = ?"), {row.key});
+           fnExec(QStringLiteral("UPDATE tblOrdinazioni SET dQuantita = ?, dQuantitaEvasa = ?, "
+                                 "dQuantitaInviata = ?, dQuantitaFatturata = ?, dTotale = ? "
+                                 "WHERE IDOrdinazione = ?"),
+                  {into.quantity.toStored(), into.served.toStored(), into.sent.toStored(),
+                   into.billed.toStored(), total->toStored(), into.key}) &&
+           fnExec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDOrdinazione = ?"), {row.key});
 }
 
 // The rows of `from` joined to those of `into`; nullopt when the database refuses, otherwise the
@@ -294,9 +279,9 @@ std::optional<MoveFacts> joinRows(qint64 into, qint64 from, qint64 customer)
             continue;
         }
         row.position = ++last;
-        if (!exec(QStringLiteral("UPDATE tblOrdinazioni SET IDTavolo = ?, IDOccupato = ?, "
-                                 "iPosizione = ? WHERE IDOrdinazione = ?"),
-                  {into, customer, row.position, row.key}))
+        if (!fnExec(QStringLiteral("UPDATE tblOrdinazioni SET IDTavolo = ?, IDOccupato = ?, "
+                                   "iPosizione = ? WHERE IDOrdinazione = ?"),
+                    {into, customer, row.position, row.key}))
             return std::nullopt;
         *rows << row;
     }
@@ -307,8 +292,8 @@ std::optional<MoveFacts> joinRows(qint64 into, qint64 from, qint64 customer)
         list.append({.quantity = row.quantity, .served = row.served});
     const QList<bool> served = list.servedSoFar();
     for (qsizetype i = 0; i < rows->size(); ++i) {
-        if (!exec(QStringLiteral("UPDATE tblOrdinazioni SET bEvaso = ? WHERE IDOrdinazione = ?"),
-                  {served.at(i) ? 1 : 0, rows->at(i).key}))
+        if (!fnExec(QStringLiteral("UPDATE tblOrdinazioni SET bEvaso = ? WHERE IDOrdinazione = ?"),
+                    {served.at(i) ? 1 : 0, rows->at(i).key}))
             return std::nullopt;
     }
     return MoveFacts{.hasOrders = !rows->isEmpty(),
@@ -371,21 +356,21 @@ MoveResult fnSeat(qint64 idTavolo, const TableState &seen, const Occupancy &occu
     MoveResult result = check(idTavolo, seen, TableAction::Seat, {});
     if (!result.done())
         return result;
-    if (!exec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDOccupato = ?, "
-                             "iCopertiOccupato = ?, tmOccupato = ?, IDSituazione = ? "
-                             "WHERE IDTavolo = ?"),
-              {occupancy.waiter, occupancy.customer, occupancy.covers, occupancy.since,
-               int(result.situation), idTavolo}))
+    if (!fnExec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDOccupato = ?, "
+                               "iCopertiOccupato = ?, tmOccupato = ?, IDSituazione = ? "
+                               "WHERE IDTavolo = ?"),
+                {occupancy.waiter, occupancy.customer, occupancy.covers, occupancy.since,
+                 int(result.situation), idTavolo}))
         return failed();
     // The customer of the reservation has arrived: the reservation is used up. A reservation
     // for another day stays.
     const bool used =
-        exec(QStringLiteral("UPDATE tblTavoli SET IDPrenotato = 0, iCopertiPrenotato = 0, "
-                            "dtPrenotato = ?, tmPrenotatoDalle = '', tmPrenotatoAlle = '' "
-                            "WHERE IDTavolo = ? AND IDPrenotato = ? AND "
-                            "(dtPrenotato IS NULL OR dtPrenotato = '' OR dtPrenotato <= ?)"),
-             {mdlDatabase::fnDateValue(today), idTavolo, occupancy.customer,
-              mdlDatabase::fnDateValue(today)});
+        fnExec(QStringLiteral("UPDATE tblTavoli SET IDPrenotato = 0, iCopertiPrenotato = 0, "
+                              "dtPrenotato = ?, tmPrenotatoDalle = '', tmPrenotatoAlle = '' "
+                              "WHERE IDTavolo = ? AND IDPrenotato = ? AND "
+                              "(dtPrenotato IS NULL OR dtPrenotato = '' OR dtPrenotato <= ?)"),
+               {mdlDatabase::fnDateValue(today), idTavolo, occupancy.customer,
+                mdlDatabase::fnDateValue(today)});
     return used ? result : failed();
 }
 
@@ -400,12 +385,12 @@ MoveResult fnReserve(qint64 idTavolo, const TableState &seen, const Reservation 
     if (!result.done())
         return result;
     const bool written =
-        exec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = ?, "
-                            "iCopertiPrenotato = ?, dtPrenotato = ?, tmPrenotatoDalle = ?, "
-                            "tmPrenotatoAlle = ?, IDSituazione = ? WHERE IDTavolo = ?"),
-             {reservation.waiter, reservation.customer, reservation.covers,
-              mdlDatabase::fnDateValue(reservation.date), reservation.from, reservation.to,
-              int(result.situation), idTavolo});
+        fnExec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = ?, "
+                              "iCopertiPrenotato = ?, dtPrenotato = ?, tmPrenotatoDalle = ?, "
+                              "tmPrenotatoAlle = ?, IDSituazione = ? WHERE IDTavolo = ?"),
+               {reservation.waiter, reservation.customer, reservation.covers,
+                mdlDatabase::fnDateValue(reservation.date), reservation.from, reservation.to,
+                int(result.situation), idTavolo});
     return written ? result : failed();
 }
 
@@ -415,10 +400,10 @@ MoveResult fnUnreserve(qint64 idTavolo, const TableState &seen, qint64 waiter, c
     if (!result.done())
         return result;
     const bool written =
-        exec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = 0, "
-                            "iCopertiPrenotato = 0, dtPrenotato = ?, tmPrenotatoDalle = '', "
-                            "tmPrenotatoAlle = '', IDSituazione = ? WHERE IDTavolo = ?"),
-             {waiter, mdlDatabase::fnDateValue(today), int(result.situation), idTavolo});
+        fnExec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = 0, "
+                              "iCopertiPrenotato = 0, dtPrenotato = ?, tmPrenotatoDalle = '', "
+                              "tmPrenotatoAlle = '', IDSituazione = ? WHERE IDTavolo = ?"),
+               {waiter, mdlDatabase::fnDateValue(today), int(result.situation), idTavolo});
     return written ? result : failed();
 }
 
@@ -447,14 +432,14 @@ MoveResult fnIssueBill(qint64 idTavolo, const TableState &seen, const QList<Bill
     for (const BilledOrder &order : billed) {
         if (order.quantity <= Quantity())
             continue;
-        if (!exec(add, {order.quantity.toStored(), order.order, idTavolo}, &bill))
+        if (!fnExec(add, {order.quantity.toStored(), order.order, idTavolo}, &bill))
             return failed();
         noteChange(QStringLiteral("tblOrdinazioni"), order.order);
     }
     QSqlQuery left(mdlDatabase::fnMainDatabase());
-    if (!exec(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
-                             "COALESCE(dQuantitaFatturata, 0) < dQuantita"),
-              {idTavolo}, &left) ||
+    if (!fnExec(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
+                               "COALESCE(dQuantitaFatturata, 0) < dQuantita"),
+                {idTavolo}, &left) ||
         !left.next())
         return failed();
     result.situation = *fnSituationAfter(Situation::BillRequested, TableAction::IssueBill,
@@ -469,9 +454,9 @@ MoveResult fnConfirmOrders(qint64 idTavolo, const TableState &seen, TableAction 
     if (!result.done())
         return result;
     QSqlQuery table(mdlDatabase::fnMainDatabase());
-    if (!exec(QStringLiteral("UPDATE tblTavoli SET IDOccupato = ?, iCopertiOccupato = ?, "
-                             "IDSituazione = ? WHERE IDTavolo = ?"),
-              {customer, covers, int(result.situation), idTavolo}, &table))
+    if (!fnExec(QStringLiteral("UPDATE tblTavoli SET IDOccupato = ?, iCopertiOccupato = ?, "
+                               "IDSituazione = ? WHERE IDTavolo = ?"),
+                {customer, covers, int(result.situation), idTavolo}, &table))
         return failed();
     // A table gone between the check and the write would leave orders that belong to nobody.
     if (table.numRowsAffected() != 1) {
@@ -489,20 +474,20 @@ TransferResult fnMoveTable(qint64 from, const TableState &seenFrom, qint64 to,
     if (!result.done())
         return result;
     QSqlQuery told(mdlDatabase::fnMainDatabase());
-    if (!exec(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
-                             "COALESCE(dQuantitaInviata, 0) <> 0"),
-              {from}, &told) ||
+    if (!fnExec(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
+                               "COALESCE(dQuantitaInviata, 0) <> 0"),
+                {from}, &told) ||
         !told.next())
         return failedTransfer(result);
     result.kitchenTold = told.value(0).toInt() != 0;
     const bool written =
-        exec(QStringLiteral("UPDATE tblTavoli SET (IDCameriere, IDOccupato, iCopertiOccupato, "
-                            "tmOccupato) = (SELECT IDCameriere, IDOccupato, iCopertiOccupato, "
-                            "tmOccupato FROM tblTavoli WHERE IDTavolo = ?), IDSituazione = ? "
-                            "WHERE IDTavolo = ?"),
-             {from, int(result.to.situation), to}) &&
-        exec(QStringLiteral("UPDATE tblOrdinazioni SET IDTavolo = ? WHERE IDTavolo = ?"),
-             {to, from}) &&
+        fnExec(QStringLiteral("UPDATE tblTavoli SET (IDCameriere, IDOccupato, iCopertiOccupato, "
+                              "tmOccupato) = (SELECT IDCameriere, IDOccupato, iCopertiOccupato, "
+                              "tmOccupato FROM tblTavoli WHERE IDTavolo = ?), IDSituazione = ? "
+                              "WHERE IDTavolo = ?"),
+               {from, int(result.to.situation), to}) &&
+        fnExec(QStringLiteral("UPDATE tblOrdinazioni SET IDTavolo = ? WHERE IDTavolo = ?"),
+               {to, from}) &&
         clearOccupancy(from, result.from.situation);
     noteChange(QStringLiteral("tblOrdinazioni"));
     return written ? result : failedTransfer(result);
@@ -521,9 +506,9 @@ TransferResult fnJoinTables(qint64 into, const TableState &seenInto, qint64 from
     result.to.situation =
         *fnSituationAfter(fnSituationOf(seenInto.situation), TableAction::JoinIn, *joined);
     const bool written =
-        exec(QStringLiteral("UPDATE tblTavoli SET iCopertiOccupato = COALESCE(iCopertiOccupato, "
-                            "0) + ?, IDSituazione = ? WHERE IDTavolo = ?"),
-             {seenFrom.covers, int(result.to.situation), into}) &&
+        fnExec(QStringLiteral("UPDATE tblTavoli SET iCopertiOccupato = COALESCE(iCopertiOccupato, "
+                              "0) + ?, IDSituazione = ? WHERE IDTavolo = ?"),
+               {seenFrom.covers, int(result.to.situation), into}) &&
         clearOccupancy(from, result.from.situation);
     return written ? result : failedTransfer(result);
 }

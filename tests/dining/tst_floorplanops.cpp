@@ -2,6 +2,7 @@
 #include "dining/frmsala.h"
 #include "dining/tableicon.h"
 #include "diningfixture.h"
+#include "floorplandriver.h"
 #include "settings/imagebutton.h"
 #include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 using namespace diningFixture;
+using namespace floorPlanDriver;
 
 // What the floor plan does with a party: a table in use dragged onto another, or the panel's
 // "Sposta" and "Unisci" and a click on the target, move or join it after a Yes; tables dropped
@@ -32,29 +34,6 @@ private slots:
 };
 
 namespace {
-
-void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButton button,
-               Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-// Presses the left button at press inside the icon and lets it go at drop (room pixels).
-void drag(TableIcon *icon, const QPoint &press, const QPoint &drop)
-{
-    QWidget *room = icon->parentWidget();
-    sendMouse(icon, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(icon, QEvent::MouseMove, icon->mapFrom(room, drop), Qt::NoButton, Qt::LeftButton);
-    sendMouse(icon, QEvent::MouseButtonRelease, icon->mapFrom(room, drop), Qt::LeftButton,
-              Qt::NoButton);
-}
-
-TableIcon *iconOf(const frmSala &sala, qint64 table)
-{
-    return sala.tableIcon(sala.fnGetTableIndex(table));
-}
 
 // Table 1 (number 3) at (100, 80) with its party and one row sent to the kitchen; table 2
 // (number 7) at (300, 80) in the given situation.
