@@ -11,6 +11,8 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace mdlDocumenti {
 
 namespace {
@@ -154,7 +156,9 @@ Refusal checkValues(const FiscalDocument &document, const QList<Line> &lines)
         return refuse(Check::Missing, DocumentField::Type);
     if (fnNeedsHolder(document.type) && document.holder == 0)
         return refuse(Check::Missing, DocumentField::Holder);
-    if (document.payment == 0)
+    if (document.payment == 0 ||
+        std::any_of(document.parts.cbegin(), document.parts.cend(),
+                    [](const CashPart &part) { return part.payment == 0; }))
         return refuse(Check::Missing, DocumentField::Payment);
     if (document.number <= 0)
         return refuse(Check::Missing, DocumentField::Number);
@@ -165,6 +169,13 @@ Refusal checkValues(const FiscalDocument &document, const QList<Line> &lines)
         return refuse(Check::Format, DocumentField::Date);
     if (!priced)
         return refuse(Check::Format, DocumentField::Total);
+    if (!document.parts.isEmpty()) {
+        Money paid;
+        for (const CashPart &part : document.parts)
+            paid += part.amount;
+        if (paid != grossOf(*priced) - document.discount)
+            return refuse(Check::Format, DocumentField::Total);
+    }
     return {};
 }
 
@@ -268,7 +279,8 @@ SaveResult fnSave(const FiscalDocument &document, const QList<Line> &lines)
                     .date = *document.date,
                     .holder = document.holder,
                     .payment = document.payment,
-                    .due = result.totals.due()};
+                    .due = result.totals.due(),
+                    .parts = document.parts};
     qint64 table = 0;
     const bool written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
         table = 0;

@@ -31,6 +31,9 @@ struct FiscalDocument
     std::optional<QDate> date = {}; // nothing: none given; an invalid date: not a date
     qint64 holder = 0;
     qint64 payment = 0;
+    // Paid in parts: each part's amount and payment type, their sum the amount due to the cent
+    // (one cash movement each); empty: one payment of the whole amount by `payment`.
+    QList<CashPart> parts = {};
     Money discount = {};
     bool definitive = false;
     QString notes = {};
@@ -86,9 +89,9 @@ QByteArray fnStoredDigest(qint64 key);
 
 // The checks of a save, in the order the user hears of them, without writing anything: the
 // discount (at most the rows' total; none is always allowed), type, holder (not for a receipt),
-// payment, number, date, totals that the program holds, the number free in the type's year,
-// a day not closed yet (the new date and the stored one), and a stored document that is not
-// definitive yet.
+// payment (of every part), number, date, totals that the program holds, parts that add up to
+// the amount due, the number free in the type's year, a day not closed yet (the new date and the
+// stored one), and a stored document that is not definitive yet.
 Refusal fnCheck(const FiscalDocument &document, const QList<Line> &lines);
 
 // The number of a document, taken inside the save's transaction: the number given when no

@@ -32,8 +32,10 @@ std::optional<bool> moveStock(QSqlQuery &update, qint64 item, Quantity signedQua
     return update.numRowsAffected() == 1;
 }
 
-// The cash movement of a definitive document; its key, 0 when it could not be written.
-qint64 writeCashMovement(const Document &document, Effect effect, qint64 waiter)
+// One cash movement of a definitive document: of the amount, paid by payment; its key, 0 when it
+// could not be written.
+qint64 writeCashMovement(const Document &document, Effect effect, qint64 waiter, Money due,
+                         qint64 payment, const QString &description)
 {
     const qint64 key = mdlDatabase::fnGetFreeID(CashTable);
     if (key <= 0)
@@ -41,9 +43,9 @@ qint64 writeCashMovement(const Document &document, Effect effect, qint64 waiter)
     // A sale brings money in (Avere), a purchase takes it out (Dare). An amount below 0 (a
     // refund, a credit) moves the money the other way: it goes to the other side as a positive
     // amount, so that both sides only ever add up and the balance moves the way the money did.
-    const bool negative = document.due < Money();
+    const bool negative = due < Money();
     const bool avere = (effect == Effect::Sale) != negative;
-    const Money amount = negative ? -document.due : document.due;
+    const Money amount = negative ? -due : due;
     QSqlQuery insert(mdlDatabase::fnMainDatabase());
     insert.prepare(QStringLiteral("INSERT INTO tblMovimentiCassa (IDMovimentoCassa, dtData, "
                                   "IDAnagrafica, IDCameriere, IDDocumentoFiscale, "
@@ -55,13 +57,33 @@ qint64 writeCashMovement(const Document &document, Effect effect, qint64 waiter)
     insert.addBindValue(document.holder);
     insert.addBindValue(waiter);
     insert.addBindValue(document.key);
-    insert.addBindValue(document.payment);
-    insert.addBindValue(fnCashText(document.typeDescription, document.number, document.date));
+    insert.addBindValue(payment);
+    insert.addBindValue(description);
     insert.addBindValue(amount.toStored());
     if (!insert.exec())
         return 0;
     ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), CashTable, key);
     return key;
+}
+
+// The cash movements of a definitive document, one per part when it is paid in parts; the key
+// of the first, 0 when one could not be written.
+qint64 writeCashMovements(const Document &document, Effect effect, qint64 waiter)
+{
+    const QString text = fnCashText(document.typeDescription, document.number, document.date);
+    if (document.parts.isEmpty())
+        return writeCashMovement(document, effect, waiter, document.due, document.payment, text);
+    qint64 first = 0;
+    for (qsizetype i = 0; i < document.parts.size(); ++i) {
+        const CashPart &part = document.parts.at(i);
+        const qint64 key = writeCashMovement(
+            document, effect, waiter, part.amount, part.payment,
+            text + QStringLiteral(" (%1/%2)").arg(i + 1).arg(document.parts.size()));
+        if (key == 0)
+            return 0;
+        first = first == 0 ? key : first;
+    }
+    return first;
 }
 
 } // namespace
@@ -201,7 +223,7 @@ bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines
     }
     if (!mdlMagazzino::fnWriteMovements(movements))
         return false;
-    const qint64 cash = writeCashMovement(document, effect, waiter);
+    const qint64 cash = writeCashMovements(document, effect, waiter);
     if (cashMovement)
         *cashMovement = cash;
     return cash != 0;

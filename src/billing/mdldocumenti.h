@@ -58,6 +58,14 @@ Totals fnTotals(const QList<Line> &lines, Money discount);
 // Every VAT key with its percentage.
 QHash<qint64, double> fnRates();
 
+// One payment of a document paid in parts ("alla romana"): its amount and payment type.
+struct CashPart
+{
+    Money amount = {};
+    qint64 payment = 0;
+    bool operator==(const CashPart &) const = default;
+};
+
 // The stored document, as its definitive save needs it.
 struct Document
 {
@@ -69,6 +77,9 @@ struct Document
     qint64 holder = 0;
     qint64 payment = 0;
     Money due = {};
+    // Paid in parts: one cash movement for each, "(1/3)" after its description; empty: one
+    // cash movement of the amount due, paid by `payment`.
+    QList<CashPart> parts = {};
 };
 
 // Replaces the stored rows of a document by these, in this order, keys asked all at once; each
@@ -80,8 +91,8 @@ bool fnWriteRows(qint64 document, const QList<Line> &lines);
 // the whole quantity) with one movement per such row dated today and described with the words
 // for a load and an unload, and one cash movement of the amount due paid by waiter (0: none),
 // on the side of the money's way; an amount due below 0 goes to the other side as a positive
-// amount. Nothing for the other types.
-// cashMovement (if given) receives the key of the cash movement written, 0 for none.
+// amount (a document paid in parts: one such movement per part). Nothing for the other types.
+// cashMovement (if given) receives the key of the (first) cash movement written, 0 for none.
 bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines, qint64 waiter,
                               const QString &loadWord, const QString &unloadWord,
                               qint64 *cashMovement = nullptr);

@@ -1105,6 +1105,19 @@ bool insertProgressivi(QSqlDatabase &db, QString *error)
     return false;
 }
 
+// The sample restaurant charges its covers with the item "Coperto".
+bool chargeCovers(QSqlDatabase &db, const QHash<QString, ItemCopy> &items, QString *error)
+{
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("UPDATE tblAzienda SET IDVoceCoperto = ?, bAddebitaCoperto = 1"));
+    update.addBindValue(items.value(QStringLiteral("SE01")).id);
+    if (update.exec())
+        return true;
+    if (error)
+        *error = update.lastError().text();
+    return false;
+}
+
 } // namespace
 
 QDate fnDocumentsFrom()
@@ -1119,7 +1132,8 @@ bool fnInsertDemoRestaurant(QSqlDatabase &db, QString *error)
     return insertAnagrafiche(db, lookup, error) && insertVociDiMenu(db, lookup, &items, error) &&
            insertMenu(db, items, error) && insertTavoli(db, items, error) &&
            insertScadenze(db, lookup, error) && insertMovimentiCassa(db, error) &&
-           DocumentHistory(db, items, error).write() && insertProgressivi(db, error);
+           DocumentHistory(db, items, error).write() && insertProgressivi(db, error) &&
+           chargeCovers(db, items, error);
 }
 
 } // namespace mdlDemoData

@@ -152,6 +152,13 @@ QList<TableDef> buildMainTables()
                << f("sRegistroIVA", 10) << f("sUsername", CredentialSize)
                << f("sPassword", CredentialSize) << f("sConferma", CredentialSize)
                << f("bAutoLogin");
+        // The cover charge every terminal bills alike: the menu item of a cover and whether
+        // the bill of a table charges it.
+        FieldDef coverItem = f("IDVoceCoperto");
+        coverItem.since = 11;
+        FieldDef coverCharged = f("bAddebitaCoperto");
+        coverCharged.since = 11;
+        fields << coverItem << coverCharged;
         t << table("tblAzienda", fields);
     }
 

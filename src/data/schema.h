@@ -79,9 +79,11 @@ namespace mdlSchema {
 // the unused quantity of the stock movements. 8: the counters of the document types in
 // CounterTable (until then in the settings file), a document's number unique per type and
 // year (NumberIndex), and the quantity of each order row already billed and its place in the
-// table's list. 10: the printing departments (tblReparti), the department of each item class and
-// the outbox of the tickets (tblComande).
-constexpr int CurrentVersion = 10;
+// table's list. 9: the day's closes (tblChiusure, tblChiusureVoci), the covers of a document and
+// the indexes the close's sums read (TableDef::laterIndexes). 10: the printing departments
+// (tblReparti), the department of each item class and the outbox of the tickets (tblComande).
+// 11: the cover charge of the company (its menu item and whether bills charge it).
+constexpr int CurrentVersion = 11;
 
 // The counters of the document types: per type and year, the last number issued. The counter of
 // a year is the row of the latest year up to it, so that a counter runs on into a new year until

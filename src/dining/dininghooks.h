@@ -27,5 +27,15 @@ struct DiningHooks
                                               const std::function<void(qint64)> &select)>;
     CustomerOpener nuovoCliente;
 
+    // Prints the pre-bill of a table: its orders left to bill, priced, with the totals per VAT
+    // rate, marked as no fiscal document; with Shift, Ctrl or Alt held the report's designer
+    // instead. The floor plan's "Preconto" stays disabled until it is set.
+    using PreBillPrinter =
+        std::function<bool(QWidget *caller, qint64 idTavolo, Qt::KeyboardModifiers modifiers)>;
+    PreBillPrinter preconto;
+
+    // Builds the dialog "frmDividiConto" that bills a table in parts (modal, a TableScreen).
+    mdlIDE::ScreenFactory dividiConto;
+
     static DiningHooks &instance();
 };

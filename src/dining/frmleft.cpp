@@ -4,6 +4,7 @@
 #include "editors/mdlide.h"
 #include "frmsala.h"
 #include "mdltavoli.h"
+#include "settings/imagebutton.h"
 #include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
@@ -13,6 +14,7 @@
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -181,6 +183,8 @@ void frmLeft::buildLayout()
            {{"lblPFldCoperti", "Coperti"}, {"lblPFldDisponibili", "Disponibili"}},
            {{"lblPFldData", "Data"}, {"lblPFldDalle", "Dalle"}, {"lblPFldAlle", "Alle"}}});
 
+    buildTableButtons(outer);
+
     // The legend takes what room is left at the bottom; where there is too little for all of
     // it, it is left out rather than clipped.
     m_legend = new QWidget(this);
@@ -214,6 +218,46 @@ void frmLeft::buildLayout()
     outer->addWidget(m_legend, 1);
 }
 
+void frmLeft::buildTableButtons(QVBoxLayout *outer)
+{
+    // The operations on the selected table's party; their faces are borrowed from the theme's
+    // pictures of like meaning, the caption names them.
+    struct ButtonDef
+    {
+        const char *name;
+        const char *picture;
+        void (frmSala::*action)();
+    };
+    static const ButtonDef defs[] = {
+        {"Sposta", "Successivo", &frmSala::fnSposta},
+        {"Unisci", "Inserisci", &frmSala::fnUnisci},
+        {"Preconto", "Stampa", nullptr},
+        {"Dividi", "Rimuovi", &frmSala::fnDividi},
+    };
+    auto *grid = new QGridLayout;
+    grid->setSpacing(4);
+    int at = 0;
+    for (const ButtonDef &def : defs) {
+        const QString name = QString::fromLatin1(def.name);
+        auto *button = new ImageButton(name, this, QString::fromLatin1(def.picture));
+        button->setCaption(mdlLanguage::fnButton(ImageButton::fnCaptionKey(name)));
+        button->setButtonEnabled(false);
+        m_buttons.insert(name, button);
+        grid->addWidget(button, at / 2, at % 2, Qt::AlignCenter);
+        ++at;
+        const auto action = def.action;
+        connect(button, &ImageButton::clicked, this, [this, action] {
+            if (!m_sala)
+                return;
+            if (action)
+                (m_sala->*action)();
+            else
+                m_sala->fnPreconto(QGuiApplication::keyboardModifiers());
+        });
+    }
+    outer->addLayout(grid);
+}
+
 void frmLeft::fnInit(const QVariant &)
 {
     applyLanguage();
@@ -237,6 +281,8 @@ void frmLeft::applyLanguage()
     for (int room = 0; room < mdlTavoli::RoomCount; ++room) {
         m_roomButtons[room]->setToolTip(texts.text(QStringLiteral("Sala ") + QChar(u'A' + room)));
     }
+    for (ImageButton *button : std::as_const(m_buttons))
+        button->setToolTip(mdlLanguage::fnButton(button->name()));
     static const QHash<QString, QString> keys = {
         {QStringLiteral("lblOCliente"), QStringLiteral("Occupato")},
         {QStringLiteral("lblOCoperti"), QStringLiteral("Coperti")},

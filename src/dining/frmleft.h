@@ -10,8 +10,10 @@
 
 #include <array>
 
+class ImageButton;
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 class frmSala;
 
 // The narrow panel at the left of the main window: the four room buttons of the floor plan and
@@ -44,6 +46,9 @@ public:
 
     // A value label by name ("lblOFldCliente" ...).
     QLabel *field(const QString &name) const { return m_fields.value(name); }
+    // A button of the table's operations by name ("Sposta", "Unisci", "Preconto", "Dividi");
+    // the floor plan enables them for the selected table.
+    ImageButton *button(const QString &name) const { return m_buttons.value(name); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,6 +56,7 @@ protected:
 
 private:
     void buildLayout();
+    void buildTableButtons(QVBoxLayout *outer);
     QLabel *addTitleBar(const QString &name);
     QLabel *addCaption(const QString &name);
     QLabel *addField(const QString &name);
@@ -71,6 +77,7 @@ private:
     std::array<QToolButton *, 4> m_roomButtons{};
     QHash<QString, QLabel *> m_captions;
     QHash<QString, QLabel *> m_fields;
+    QHash<QString, ImageButton *> m_buttons;
     // The colour of each situation on the floor plan, with its name.
     QWidget *m_legend = nullptr;
     std::array<QLabel *, 7> m_legendIcons{};

@@ -82,9 +82,15 @@ void frmOrdinazioni::buildLayout()
     imgBtnElimina = new ImageButton(QStringLiteral("Elimina"), this);
     imgBtnMenu = new ImageButton(QStringLiteral("Menu"), this);
     imgBtnStampa = new ImageButton(QStringLiteral("Stampa"), this);
-    for (ImageButton *button :
-         {imgBtnNuovo, imgBtnModifica, imgBtnElimina, imgBtnMenu, imgBtnStampa})
+    // Serving at a glance; the faces are borrowed from pictures of like meaning.
+    imgBtnServito = new ImageButton(QStringLiteral("Servito"), this, QStringLiteral("Salva"));
+    imgBtnTuttoServito =
+        new ImageButton(QStringLiteral("TuttoServito"), this, QStringLiteral("Inventario"));
+    for (ImageButton *button : {imgBtnNuovo, imgBtnModifica, imgBtnElimina, imgBtnMenu,
+                                imgBtnStampa, imgBtnServito, imgBtnTuttoServito})
         strip->addWidget(button);
+    for (ImageButton *button : {imgBtnServito, imgBtnTuttoServito})
+        button->setCaption(mdlLanguage::fnButton(ImageButton::fnCaptionKey(button->name())));
     strip->addStretch(1);
     lblFldTavolo = new QLabel(this);
     lblFldTavolo->setObjectName(QStringLiteral("lblFldTavolo"));
@@ -133,7 +139,8 @@ void frmOrdinazioni::buildLayout()
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAlternatingRowColors(true);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows are marked served at once.
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setMinimumSize(600, 280);
     m_list->header()->setStretchLastSection(false);
     fields()->addWidget(m_list, 2, 0, 1, 4);
@@ -144,17 +151,18 @@ void frmOrdinazioni::buildLayout()
     connect(imgBtnMenu, &ImageButton::clicked, this, &frmOrdinazioni::fnMenu);
     connect(imgBtnStampa, &ImageButton::clicked, this,
             [this] { fnStampa(QApplication::keyboardModifiers()); });
+    connect(imgBtnServito, &ImageButton::clicked, this, &frmOrdinazioni::fnServito);
+    connect(imgBtnTuttoServito, &ImageButton::clicked, this, &frmOrdinazioni::fnTuttoServito);
     connect(m_list, &QTreeView::doubleClicked, this, &frmOrdinazioni::fnModifica);
     // Ctrl+Shift and the button's letter, only while the button is enabled.
     const struct
     {
         Qt::Key key;
         ImageButton *button;
-    } shortcuts[] = {{Qt::Key_N, imgBtnNuovo},
-                     {Qt::Key_M, imgBtnModifica},
-                     {Qt::Key_E, imgBtnElimina},
-                     {Qt::Key_U, imgBtnMenu},
-                     {Qt::Key_P, imgBtnStampa}};
+    } shortcuts[] = {{Qt::Key_N, imgBtnNuovo},       {Qt::Key_M, imgBtnModifica},
+                     {Qt::Key_E, imgBtnElimina},     {Qt::Key_U, imgBtnMenu},
+                     {Qt::Key_P, imgBtnStampa},      {Qt::Key_S, imgBtnServito},
+                     {Qt::Key_T, imgBtnTuttoServito}};
     for (const auto &shortcut : shortcuts) {
         auto *keys = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | shortcut.key), this);
         ImageButton *button = shortcut.button;
@@ -184,8 +192,8 @@ void frmOrdinazioni::applyLanguage()
         m_list->setColumnWidth(c, ListColumns[c].width);
     }
     m_list->header()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
-    for (ImageButton *button :
-         {imgBtnNuovo, imgBtnModifica, imgBtnElimina, imgBtnMenu, imgBtnStampa})
+    for (ImageButton *button : {imgBtnNuovo, imgBtnModifica, imgBtnElimina, imgBtnMenu,
+                                imgBtnStampa, imgBtnServito, imgBtnTuttoServito})
         button->setToolTip(mdlLanguage::fnButton(button->name()));
     m_customer->fnInit(texts.text(QStringLiteral("Cliente")));
 }
@@ -250,8 +258,36 @@ void frmOrdinazioni::setCurrentRow(int row)
 void frmOrdinazioni::fnRefreshButtons()
 {
     const bool hasRows = !m_orders.isEmpty();
-    for (ImageButton *button : {imgBtnModifica, imgBtnElimina, imgBtnStampa})
+    for (ImageButton *button :
+         {imgBtnModifica, imgBtnElimina, imgBtnStampa, imgBtnServito, imgBtnTuttoServito})
         button->setButtonEnabled(hasRows);
+}
+
+QList<int> frmOrdinazioni::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_list->selectionModel()->selectedRows())
+        rows << index.row();
+    return rows;
+}
+
+void frmOrdinazioni::fnServito()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    m_orders.serve(rows);
+    const int current = m_list->currentIndex().row();
+    showRows();
+    setCurrentRow(current);
+}
+
+void frmOrdinazioni::fnTuttoServito()
+{
+    m_orders.serveAll();
+    const int current = m_list->currentIndex().row();
+    showRows();
+    setCurrentRow(current);
 }
 
 int frmOrdinazioni::selectedRow() const

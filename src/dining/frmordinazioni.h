@@ -61,6 +61,9 @@ public:
     void fnElimina();
     void fnMenu();
     void fnStampa(Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // "Servito": the selected rows served in full; "Tutto Servito": every row.
+    void fnServito();
+    void fnTuttoServito();
     bool fnValidate();
 
     const OrderList &orders() const { return m_orders; }
@@ -78,6 +81,7 @@ private:
     void fnRefreshButtons();
     bool writeOrders(const OrderList &orders, qint64 customer, int covers);
     int selectedRow() const;
+    QList<int> selectedRows() const;
 
     OrderList m_orders;
     // The table as it was when its orders were read.
@@ -93,5 +97,7 @@ private:
     ImageButton *imgBtnElimina = nullptr;
     ImageButton *imgBtnMenu = nullptr;
     ImageButton *imgBtnStampa = nullptr;
+    ImageButton *imgBtnServito = nullptr;
+    ImageButton *imgBtnTuttoServito = nullptr;
     QString m_coversCaption;
 };

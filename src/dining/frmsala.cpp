@@ -8,6 +8,7 @@
 #include "frmoccupa.h"
 #include "frmprenota.h"
 #include "frmtavolo.h"
+#include "kitchenticket.h"
 #include "mdltavoli.h"
 #include "printing/mdlcomande.h"
 #include "roomview.h"
@@ -191,7 +192,8 @@ void frmSala::buildLayout()
         view->setVisible(room == 0);
         connect(view, &RoomView::iconPressed, this, [this](TableIcon *icon) {
             setFocus(Qt::MouseFocusReason);
-            selectIcon(icon);
+            if (!fnChooseTarget(icon->tableId()))
+                selectIcon(icon);
         });
         connect(view, &RoomView::iconDoubleClicked, this, [this](TableIcon *icon) {
             if (icon == m_selected &&
@@ -202,6 +204,7 @@ void frmSala::buildLayout()
             storePosition(icon, at);
             fitRoom(icon->room());
         });
+        connect(view, &RoomView::iconDroppedOnTable, this, &frmSala::dropOnTable);
     }
 }
 
@@ -614,6 +617,27 @@ void frmSala::fnRefreshButtons()
     set("DocumentiFiscali", hooks.documentiFiscali && allows(TableAction::IssueBill));
     set("Libera", allows(TableAction::Free));
     set("Aiuto", true);
+    refreshPanelButtons(s, selected);
+}
+
+void frmSala::refreshPanelButtons(mdlTavoli::Situation situation, bool selected)
+{
+    if (!m_panel)
+        return;
+    using mdlTavoli::TableAction;
+    const DiningHooks &hooks = DiningHooks::instance();
+    const auto allows = [selected, situation](TableAction action) {
+        return selected && mdlTavoli::fnAllows(situation, action);
+    };
+    const auto set = [this](const char *name, bool enabled) {
+        if (ImageButton *button = m_panel->button(QString::fromLatin1(name)))
+            button->setButtonEnabled(enabled);
+    };
+    set("Sposta", allows(TableAction::MoveAway));
+    set("Unisci", allows(TableAction::JoinAway));
+    set("Preconto", bool(hooks.preconto) &&
+                        (allows(TableAction::RequestBill) || allows(TableAction::IssueBill)));
+    set("Dividi", bool(hooks.dividiConto) && allows(TableAction::IssueBill));
 }
 
 void frmSala::runButton(const QString &name)
@@ -659,6 +683,11 @@ bool frmSala::fnPressKey(int key, Qt::KeyboardModifiers modifiers)
 
 void frmSala::keyPressEvent(QKeyEvent *event)
 {
+    if (m_picking && event->key() == Qt::Key_Escape) {
+        fnCancelTransfer();
+        event->accept();
+        return;
+    }
     if (fnPressKey(event->key(), event->modifiers())) {
         event->accept();
         return;
@@ -706,7 +735,7 @@ void frmSala::fnProprieta()
 void frmSala::fnElimina()
 {
     const qint64 id = selectedTable();
-    if (id == 0 || !confirm(QStringLiteral("Elimina")))
+    if (id == 0 || !confirmFreeing(id, QStringLiteral("Elimina")))
         return;
     const bool deleted = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [id] {
         QSqlQuery remove(mdlDatabase::fnMainDatabase());
@@ -783,21 +812,21 @@ void frmSala::fnDocumentiFiscali()
     bill->fnConto();
 }
 
-// Orders never billed are lost when the table is freed: the question says how much, and only a
-// Yes pressed on purpose frees the table.
-bool frmSala::confirmFreeing(qint64 idTavolo) const
+// Orders never billed are lost when the table is freed or deleted, whatever its situation: the
+// question says how much, and only a Yes pressed on purpose goes on (Enter and Escape keep the
+// table).
+bool frmSala::confirmFreeing(qint64 idTavolo, const QString &buttonKey) const
 {
     const Money unbilled = mdlTavoli::fnUnbilledTotal(idTavolo);
     if (unbilled.isZero())
-        return confirm(QStringLiteral("Libera"));
+        return confirm(buttonKey);
     const ScreenTexts texts(QStringLiteral("frmSala"));
     const QString question =
-        texts.text(QStringLiteral("Libera Non Fatturato")) + QStringLiteral("\n\n") +
+        texts.text(buttonKey + QStringLiteral(" Non Fatturato")) + QStringLiteral("\n\n") +
         texts.text(QStringLiteral("Importo Non Fatturato")) + QLatin1Char(' ') + unbilled.text();
-    return MessagePresenter::current().present(MessagePresenter::Icon::Exclamation,
-                                               MessagePresenter::Buttons::YesNoDefaultNo,
-                                               mdlLanguage::fnButton(QStringLiteral("Libera")),
-                                               question) == MessagePresenter::ResultYes;
+    return MessagePresenter::current().present(
+               MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::YesNoDefaultNo,
+               mdlLanguage::fnButton(buttonKey), question) == MessagePresenter::ResultYes;
 }
 
 void frmSala::fnLibera()
@@ -806,7 +835,7 @@ void frmSala::fnLibera()
     if (id == 0)
         return;
     const mdlTavoli::TableState seen = m_seen;
-    if (!confirmFreeing(id))
+    if (!confirmFreeing(id, QStringLiteral("Libera")))
         return;
     mdlTavoli::fnMakeMove(id, mdlLanguage::fnButton(QStringLiteral("Libera")),
                           [&] { return mdlTavoli::fnFree(id, seen); });
@@ -817,4 +846,149 @@ void frmSala::fnAiuto()
 {
     mdlAPI::fnShellOpen(
         this, AppState::instance().languageFolder + QStringLiteral("HELP/sala.html"), QString());
+}
+
+// ---- Moving and joining tables, the pre-bill and the split bill ---------------------------
+
+void frmSala::waitForTarget(Transfer kind)
+{
+    const qint64 id = selectedTable();
+    if (id == 0)
+        return;
+    m_picking = kind;
+    m_pickFrom = id;
+    m_roomTitle->setText(
+        ScreenTexts(QStringLiteral("frmSala")).text(QStringLiteral("Scegli Tavolo")));
+    setFocus(Qt::OtherFocusReason);
+}
+
+void frmSala::fnSposta()
+{
+    waitForTarget(Transfer::Move);
+}
+
+void frmSala::fnUnisci()
+{
+    waitForTarget(Transfer::Join);
+}
+
+void frmSala::fnCancelTransfer()
+{
+    m_picking.reset();
+    m_pickFrom = 0;
+    fnShowSala(m_sala); // the room's title again
+}
+
+bool frmSala::fnChooseTarget(qint64 idTavolo)
+{
+    if (!m_picking)
+        return false;
+    const Transfer kind = *m_picking;
+    const qint64 from = m_pickFrom;
+    fnCancelTransfer();
+    if (idTavolo != from)
+        fnTransfer(kind, from, idTavolo);
+    return true;
+}
+
+void frmSala::dropOnTable(TableIcon *icon, TableIcon *target, const QPoint &topLeft,
+                          const QPoint &from)
+{
+    const std::optional<mdlTavoli::TableState> dragged = mdlTavoli::fnReadState(icon->tableId());
+    const std::optional<mdlTavoli::TableState> onto = mdlTavoli::fnReadState(target->tableId());
+    const bool party =
+        dragged && mdlTavoli::fnIsOccupied(mdlTavoli::fnSituationOf(dragged->situation));
+    if (!party || !onto) {
+        storePosition(icon, topLeft);
+        fitRoom(icon->room());
+        return;
+    }
+    // The table stays where it stood; its party goes over, or nowhere when the user says No.
+    icon->moveTo(from);
+    m_rooms[icon->room()]->update();
+    const bool free = mdlTavoli::fnSituationOf(onto->situation) == mdlTavoli::Situation::Free;
+    fnTransfer(free ? Transfer::Move : Transfer::Join, icon->tableId(), target->tableId());
+}
+
+bool frmSala::fnTransfer(Transfer kind, qint64 from, qint64 to)
+{
+    const bool move = kind == Transfer::Move;
+    const QString title =
+        mdlLanguage::fnButton(move ? QStringLiteral("Sposta") : QStringLiteral("Unisci"));
+    TableIcon *fromIcon = tableIcon(fnGetTableIndex(from));
+    TableIcon *toIcon = tableIcon(fnGetTableIndex(to));
+    if (!fromIcon || !toIcon)
+        return false;
+    // What the user is asked about is what the transfer expects to find.
+    const std::optional<mdlTavoli::TableState> seenFrom = mdlTavoli::fnReadState(from);
+    const std::optional<mdlTavoli::TableState> seenTo = mdlTavoli::fnReadState(to);
+    if (!seenFrom || !seenTo) {
+        mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure(), title);
+        return false;
+    }
+    const QString question =
+        ScreenTexts(QStringLiteral("frmSala"))
+            .text(move ? QStringLiteral("Conferma Spostamento") : QStringLiteral("Conferma Unione"))
+            .arg(fromIcon->number())
+            .arg(toIcon->number());
+    if (MessagePresenter::current().present(MessagePresenter::Icon::Exclamation,
+                                            MessagePresenter::Buttons::YesNo, title,
+                                            question) != MessagePresenter::ResultYes)
+        return false;
+    mdlTavoli::TransferResult result;
+    const bool written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
+        result = move ? mdlTavoli::fnMoveTable(from, *seenFrom, to, *seenTo)
+                      : mdlTavoli::fnJoinTables(to, *seenTo, from, *seenFrom);
+        // The kitchen's notice goes with the move, or not at all.
+        return result.done() &&
+               (!result.kitchenTold ||
+                KitchenTicket::fnQueueMove(mdlDatabase::fnMainDatabase(), to,
+                                           QString::number(fromIcon->number()),
+                                           QString::number(toIcon->number()),
+                                           QDateTime::currentDateTime()));
+    });
+    if (!written && result.done()) {
+        // The moves were right but the kitchen's notice could not be queued: nothing moved.
+        mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure(), title);
+        return false;
+    }
+    if (!written) {
+        // The side that refused names the table it is about.
+        const bool fromRefused = !result.from.done();
+        mdlTavoli::fnShowMoveRefusal(fromRefused ? result.from : result.to, fromRefused ? from : to,
+                                     title);
+        return false;
+    }
+    fnRefreshTavolo(from);
+    fnRefreshTavolo(to);
+    selectIcon(toIcon);
+    return true;
+}
+
+void frmSala::fnPreconto(Qt::KeyboardModifiers modifiers)
+{
+    const qint64 id = selectedTable();
+    const DiningHooks::PreBillPrinter print = DiningHooks::instance().preconto;
+    if (id == 0 || !print)
+        return;
+    const mdlTavoli::TableState seen = m_seen;
+    // The pre-bill is the bill asked for: the table waits for it, the covers charged with it.
+    if (mdlTavoli::fnAllows(mdlTavoli::fnSituationOf(seen.situation),
+                            mdlTavoli::TableAction::RequestBill) &&
+        !mdlTavoli::fnMakeMove(id, mdlLanguage::fnButton(QStringLiteral("Preconto")),
+                               [&] { return mdlTavoli::fnRequestBill(id, seen); })) {
+        fnRefreshTavolo(id);
+        return;
+    }
+    fnRefreshTavolo(id);
+    print(this, id, modifiers);
+}
+
+void frmSala::fnDividi()
+{
+    const mdlIDE::ScreenFactory factory = DiningHooks::instance().dividiConto;
+    if (!factory)
+        return;
+    openTableDialog(QStringLiteral("frmDividiConto"), [this, factory] { return factory(this); });
+    fnRefreshButtons();
 }

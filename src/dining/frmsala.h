@@ -4,6 +4,7 @@
 #include "data/recordsource.h"
 #include "mdltavoli.h"
 #include "settings/screen.h"
+#include "tablemoves.h"
 #include "tablescreen.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class ImageButton;
 class QLabel;
@@ -94,6 +96,24 @@ public:
     void fnDocumentiFiscali();
     void fnLibera();
     void fnAiuto();
+    // The table panel's buttons: "Sposta" and "Unisci" wait for the user to click the table
+    // the selected one goes to (Escape gives up); "Preconto" asks for the bill and prints the
+    // pre-bill; "Dividi" opens the dialog that bills the table in parts.
+    void fnSposta();
+    void fnUnisci();
+    void fnPreconto(Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void fnDividi();
+
+    enum class Transfer { Move, Join };
+    // After the user's Yes, moves the party of table `from` to the free table `to`, or joins it
+    // to the table `to`; the kitchen hears of a move of orders it was told of. True when
+    // written; a refusal is told to the user.
+    bool fnTransfer(Transfer kind, qint64 from, qint64 to);
+    // The move or the join that waits for its target table, if any.
+    std::optional<Transfer> pendingTransfer() const { return m_picking; }
+    // Gives the waiting move or join its target; false when none waits.
+    bool fnChooseTarget(qint64 idTavolo);
+    void fnCancelTransfer();
 
     // Presses the button of a Ctrl+Shift+letter key, when it is enabled; true when one ran.
     bool fnPressKey(int key, Qt::KeyboardModifiers modifiers);
@@ -132,7 +152,9 @@ private:
     void storePosition(TableIcon *icon, const QPoint &topLeft);
     void showPanelTable(qint64 idTavolo);
     bool confirm(const QString &buttonKey) const;
-    bool confirmFreeing(qint64 idTavolo) const;
+    // The question before the table's orders go: a harder one, naming the amount, when some
+    // were never billed.
+    bool confirmFreeing(qint64 idTavolo, const QString &buttonKey) const;
     // Runs a modal dialog on the selected table through the opener.
     void openTableDialog(const QString &screenName, const std::function<QWidget *()> &create);
     // A committed change to the tables, made here or elsewhere: the icons follow it and the
@@ -141,6 +163,11 @@ private:
     // Puts one table's icon as its record is now: moved, repainted, added or removed.
     void syncTable(qint64 idTavolo);
     void reloadKeepingSelection();
+    // A table dragged onto another: a party in use goes there (moved to a free table, joined
+    // to one in use); any other table is only placed there.
+    void dropOnTable(TableIcon *icon, TableIcon *target, const QPoint &topLeft, const QPoint &from);
+    void waitForTarget(Transfer kind);
+    void refreshPanelButtons(mdlTavoli::Situation situation, bool selected);
 
     RecordSource dcMain;
     QPointer<frmLeft> m_panel;
@@ -157,4 +184,6 @@ private:
     int m_roomsTop = 80;
     bool m_loading = false;
     int m_skipped = 0;
+    std::optional<Transfer> m_picking; // a move or a join waiting for its target table
+    qint64 m_pickFrom = 0;
 };

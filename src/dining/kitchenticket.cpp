@@ -2,6 +2,7 @@
 
 #include "data/mdldatabase.h"
 #include "mdltavoli.h"
+#include "printing/mdlcomande.h"
 #include "printing/ticketsender.h"
 #include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
@@ -141,4 +142,28 @@ QString KitchenTicket::fnDestination()
 QString KitchenTicket::fnPdfFolder()
 {
     return TicketSender::fnPdfFolder();
+}
+
+PrintTicket KitchenTicket::fnMoveTicket(const QString &fromTable, const QString &toTable,
+                                        const QDateTime &time)
+{
+    const ScreenTexts texts(Section);
+    PrintTicket ticket;
+    ticket.name = texts.text(QStringLiteral("Tavolo")) + toTable;
+    ticket.add(texts.text(QStringLiteral("Spostato")).arg(fromTable, toTable),
+               PrintTicket::Bold | PrintTicket::DoubleSize);
+    ticket.add(mdlNumber::fnDateText(time.date()) + QLatin1Char(' ') +
+               time.time().toString(QStringLiteral("HH:mm")));
+    return ticket;
+}
+
+bool KitchenTicket::fnQueueMove(QSqlDatabase db, qint64 table, const QString &fromTable,
+                                const QString &toTable, const QDateTime &time)
+{
+    const mdlReparti::Department kitchen = mdlReparti::fnDefault();
+    if (kitchen.destination.isEmpty())
+        return true;
+    const PrintJob job{kitchen.destination, kitchen.options,
+                       fnMoveTicket(fromTable, toTable, time)};
+    return mdlComande::fnQueue(db, table, kitchen.id, kitchen.name, job);
 }

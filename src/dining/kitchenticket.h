@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
 // The ticket that tells the kitchen what a table's "OK" changed: the dishes to prepare and the
@@ -53,6 +54,14 @@ public:
     static QString fnDestination();
     // The folder of the PDF tickets.
     static QString fnPdfFolder();
+
+    // The short ticket that tells the kitchen a party moved from one table to another.
+    static PrintTicket fnMoveTicket(const QString &fromTable, const QString &toTable,
+                                    const QDateTime &time);
+    // Queues that ticket for the default department's printer on the caller's transaction, so
+    // that it exists exactly when the move does; nothing when that department prints nowhere.
+    static bool fnQueueMove(QSqlDatabase db, qint64 table, const QString &fromTable,
+                            const QString &toTable, const QDateTime &time);
 
 private:
     void readTable(qint64 idTavolo);

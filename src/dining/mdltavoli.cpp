@@ -11,6 +11,7 @@
 #include "settings/screentexts.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -187,6 +188,20 @@ QString fnChangeMessage(TableChange change, qint64 idTavolo)
         return what;
     return what + QStringLiteral("\n\n") + texts.text(QStringLiteral("Situazione Attuale")) +
            QLatin1Char(' ') + fnSituationName(situation.toInt());
+}
+
+bool fnExec(const QString &sql, const QVariantList &values, QSqlQuery *query)
+{
+    QSqlQuery own(mdlDatabase::fnMainDatabase());
+    QSqlQuery &q = query ? *query : own;
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    ok = ok && q.exec();
+    if (!ok)
+        mdlDatabase::fnNoteFailure(q.lastError(), sql);
+    return ok;
 }
 
 Money fnUnbilledTotal(qint64 idTavolo)

@@ -94,6 +94,20 @@ void OrderList::remove(int index)
     m_rows.removeAt(index);
 }
 
+void OrderList::serve(const QList<int> &indexes)
+{
+    for (const int index : indexes) {
+        if (index >= 0 && index < m_rows.size())
+            m_rows[index].served = m_rows.at(index).quantity;
+    }
+}
+
+void OrderList::serveAll()
+{
+    for (OrderRow &row : m_rows)
+        row.served = row.quantity;
+}
+
 mdlTavoli::TableAction OrderList::action() const
 {
     return !m_rows.isEmpty() && servedSoFar().constLast() ? mdlTavoli::TableAction::Serve

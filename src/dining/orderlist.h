@@ -40,6 +40,10 @@ public:
     bool add(const OrderRow &entry, const QString &editedKey, int *index = nullptr);
     // Removes a row; what the kitchen was told of it is remembered as cancelled.
     void remove(int index);
+    // Marks the rows served in full ("Servito"); indexes outside the list are ignored. A part
+    // served goes through the row dialog.
+    void serve(const QList<int> &indexes);
+    void serveAll();
 
     // The move the rows make when confirmed: served when every row is fully served (none with
     // nothing served), otherwise ordered; the dining model says where it leads.

@@ -117,8 +117,11 @@ bool RoomView::eventFilter(QObject *watched, QEvent *event)
             updateAround(icon);
             const QPoint inRoom = icon->mapTo(this, mouse->position().toPoint());
             if (dropArea().contains(inRoom)) {
-                icon->moveTo(inRoom - m_pressPoint);
-                emit iconDropped(icon, icon->pos());
+                icon->moveTo(placedInside(icon, inRoom - m_pressPoint));
+                if (TableIcon *target = tableAt(inRoom, icon))
+                    emit iconDroppedOnTable(icon, target, icon->pos(), m_startPos);
+                else
+                    emit iconDropped(icon, icon->pos());
             } else {
                 // Dropped outside the room: the table goes back where it was.
                 icon->moveTo(m_startPos);
@@ -146,6 +149,26 @@ QRect RoomView::dropArea() const
     if (!viewport || !isVisible())
         return rect();
     return rect() & QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size());
+}
+
+QPoint RoomView::placedInside(const TableIcon *icon, const QPoint &topLeft) const
+{
+    const QRect area = dropArea();
+    // An icon larger than the area keeps its top-left corner inside it.
+    const int right = qMax(area.left(), area.right() + 1 - icon->width());
+    const int bottom = qMax(area.top(), area.bottom() + 1 - icon->height());
+    return {qBound(area.left(), topLeft.x(), right), qBound(area.top(), topLeft.y(), bottom)};
+}
+
+TableIcon *RoomView::tableAt(const QPoint &inRoom, const TableIcon *except) const
+{
+    const QList<TableIcon *> icons = findChildren<TableIcon *>(Qt::FindDirectChildrenOnly);
+    // The one drawn in front first.
+    for (auto it = icons.crbegin(); it != icons.crend(); ++it) {
+        if (*it != except && (*it)->isVisible() && (*it)->geometry().contains(inRoom))
+            return *it;
+    }
+    return nullptr;
 }
 
 void RoomView::endDrag()

@@ -41,8 +41,13 @@ signals:
     // The left button went down on an icon.
     void iconPressed(TableIcon *icon);
     void iconDoubleClicked(TableIcon *icon);
-    // An icon was dragged and dropped inside the room; topLeft is its new place in pixels.
+    // An icon was dragged and dropped inside the room; topLeft is its new place in pixels,
+    // wholly inside the room even when the icon was dropped partly outside it.
     void iconDropped(TableIcon *icon, const QPoint &topLeft);
+    // An icon was dropped onto another table's icon: the listener either keeps it at topLeft
+    // (as iconDropped) or puts it back at `from`, where the drag began.
+    void iconDroppedOnTable(TableIcon *icon, TableIcon *target, const QPoint &topLeft,
+                            const QPoint &from);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,6 +56,10 @@ protected:
 private:
     // Where a dragged table may be dropped: the room as far as it can be seen.
     QRect dropArea() const;
+    // The icon's place moved inside the drop area, as far as it fits.
+    QPoint placedInside(const TableIcon *icon, const QPoint &topLeft) const;
+    // Another table's icon under the point, if any.
+    TableIcon *tableAt(const QPoint &inRoom, const TableIcon *except) const;
     void endDrag();
 
     int m_room;

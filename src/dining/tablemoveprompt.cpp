@@ -20,13 +20,18 @@ bool fnMakeMove(qint64 idTavolo, const QString &title, const std::function<MoveR
         *result = made;
     if (written)
         return true;
-    const QString refusal = fnMoveMessage(made, idTavolo);
+    fnShowMoveRefusal(made, idTavolo, title);
+    return false;
+}
+
+void fnShowMoveRefusal(const MoveResult &result, qint64 idTavolo, const QString &title)
+{
+    const QString refusal = fnMoveMessage(result, idTavolo);
     if (refusal.isEmpty())
         mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure(), title);
     else
         MessagePresenter::current().present(MessagePresenter::Icon::Exclamation,
                                             MessagePresenter::Buttons::Ok, title, refusal);
-    return false;
 }
 
 } // namespace mdlTavoli

@@ -14,4 +14,8 @@ namespace mdlTavoli {
 bool fnMakeMove(qint64 idTavolo, const QString &title, const std::function<MoveResult()> &move,
                 MoveResult *result = nullptr);
 
+// Tells the user why a move of the table was not made, under the title: the refusal's message,
+// or the database's failure when it was not refused.
+void fnShowMoveRefusal(const MoveResult &result, qint64 idTavolo, const QString &title);
+
 } // namespace mdlTavoli

@@ -27,15 +27,21 @@ enum class TableAction {
     RequestBill, // "Conto"
     IssueBill,   // a bill made from the table's orders saved
     Free,        // "Libera"
+    MoveAway,    // the party goes on to another table, orders and all
+    MoveIn,      // a free table takes the party of another one
+    JoinAway,    // the party joins another table, its orders with it
+    JoinIn,      // the table takes the party and the orders of another one
 };
-inline constexpr int TableActionCount = 9;
+inline constexpr int TableActionCount = 13;
 
 // What, besides the situation, decides where a move leads.
 struct MoveFacts
 {
-    bool reservationPending = false; // a table left by its guests goes back to reserved
-    bool hasOrders = true;           // orders confirmed without rows leave the table occupied
-    bool allBilled = true;           // a bill leaving rows unbilled keeps the bill requested
+    bool reservationPending = false;       // a table left by its guests goes back to reserved
+    bool hasOrders = true;                 // orders confirmed without rows leave the table occupied
+    bool allBilled = true;                 // a bill leaving rows unbilled keeps the bill requested
+    bool allServed = false;                // tables joined: every row of the joined orders served
+    Situation party = Situation::Occupied; // a party moved in: where it was at its old table
 };
 
 // Where the action leads from that situation; nullopt when the action is not allowed there.
@@ -103,6 +109,7 @@ MoveResult fnSeat(qint64 idTavolo, const TableState &seen, const Occupancy &occu
 MoveResult fnUnseat(qint64 idTavolo, const TableState &seen);
 MoveResult fnReserve(qint64 idTavolo, const TableState &seen, const Reservation &reservation);
 MoveResult fnUnreserve(qint64 idTavolo, const TableState &seen, qint64 waiter, const QDate &today);
+// The bill asked for; the covers charged join the orders (see fnAddCovers).
 MoveResult fnRequestBill(qint64 idTavolo, const TableState &seen);
 // The guests gone after the bill: occupancy and orders removed, waiter and reservation kept.
 MoveResult fnFree(qint64 idTavolo, const TableState &seen);
@@ -113,5 +120,26 @@ MoveResult fnIssueBill(qint64 idTavolo, const TableState &seen, const QList<Bill
 // themselves are the caller's.
 MoveResult fnConfirmOrders(qint64 idTavolo, const TableState &seen, TableAction action,
                            bool hasOrders, qint64 customer, int covers);
+
+// A party and its orders taken from one table to another.
+struct TransferResult
+{
+    MoveResult from; // the table left: freed (reserved when a reservation is pending)
+    MoveResult to;   // the table that takes the party
+    bool done() const { return from.done() && to.done(); }
+    // The kitchen had been told of orders that now belong to the other table.
+    bool kitchenTold = false;
+};
+
+// Moves the occupancy (customer, covers, time), the waiter, the situation and every order row of
+// one table to a free one; the first table is freed. Both tables must still be as seen.
+TransferResult fnMoveTable(qint64 from, const TableState &seenFrom, qint64 to,
+                           const TableState &seenTo);
+// The orders of table `from` join those of table `into`: a row of the same menu item at the same
+// price takes the other's quantities (ordered, served, sent to the kitchen and billed), any other
+// row goes over as it is, after the rows already there; the covers add up; `from` is freed.
+// Refused when either table has its bill issued, and when both are the same table.
+TransferResult fnJoinTables(qint64 into, const TableState &seenInto, qint64 from,
+                            const TableState &seenFrom);
 
 } // namespace mdlTavoli

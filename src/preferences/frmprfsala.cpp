@@ -1,5 +1,6 @@
 #include "frmprfsala.h"
 
+#include "dining/covercharge.h"
 #include "dining/kitchenticket.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
@@ -11,6 +12,10 @@
 namespace {
 
 constexpr int Rooms = 4;
+// The rows after the rooms: the kitchen tickets, then the cover charge (item and Si/No).
+constexpr int KitchenRow = Rooms;
+constexpr int CoverItemRow = Rooms + 1;
+constexpr int CoverChargedRow = Rooms + 2;
 
 } // namespace
 
@@ -42,7 +47,44 @@ QList<PreferenceDialog::Row> frmPrfSala::fnRows()
                 .box = QStringLiteral("txtStampanteComande"),
                 .value = KitchenTicket::fnDestination(),
                 .tag = QStringLiteral("Standard")};
+    // The cover charge lives in the database, shared by every terminal.
+    const mdlTavoli::CoverCharge covers =
+        mdlTavoli::fnCoverCharge().value_or(mdlTavoli::CoverCharge());
+    rows << Row{.label = text(QStringLiteral("Voce Coperto")),
+                .box = QStringLiteral("txtVoceCoperto"),
+                .value = mdlTavoli::fnItemCode(covers.item),
+                .tag = QStringLiteral("Standard")};
+    rows << Row{.label = text(QStringLiteral("Addebita Coperto")),
+                .box = QStringLiteral("txtAddebitaCoperto"),
+                .value = text(covers.charged ? QStringLiteral("Si") : QStringLiteral("No")),
+                .tag = QStringLiteral("Standard"),
+                .maxLength = 2};
     return rows;
+}
+
+std::optional<bool> frmPrfSala::chargeTyped() const
+{
+    const QString typed = box(CoverChargedRow)->text().trimmed();
+    if (typed.compare(text(QStringLiteral("Si")), Qt::CaseInsensitive) == 0)
+        return true;
+    if (typed.isEmpty() || typed.compare(text(QStringLiteral("No")), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+bool frmPrfSala::fnValidate()
+{
+    const QString code = box(CoverItemRow)->text().trimmed();
+    if (!code.isEmpty() && mdlTavoli::fnItemByCode(code) == 0) {
+        refuse(CoverItemRow, text(QStringLiteral("Voce Inesistente")));
+        return false;
+    }
+    const std::optional<bool> charged = chargeTyped();
+    if (!charged || (*charged && code.isEmpty())) {
+        refuse(CoverChargedRow, text(QStringLiteral("Si O No")));
+        return false;
+    }
+    return true;
 }
 
 bool frmPrfSala::fnWrite()
@@ -53,6 +95,8 @@ bool frmPrfSala::fnWrite()
                         mdlPreferences::fnRoomPictureKey(floorPlanWord(), room),
                         box(room)->text()});
     entries.append(
-        {KitchenTicket::SettingsSection, KitchenTicket::SettingsKey, box(Rooms)->text()});
-    return mdlAPI::fnWriteINIKeys(entries, AppState::instance().settingsFile);
+        {KitchenTicket::SettingsSection, KitchenTicket::SettingsKey, box(KitchenRow)->text()});
+    return mdlAPI::fnWriteINIKeys(entries, AppState::instance().settingsFile) &&
+           mdlTavoli::fnSetCoverCharge({.item = mdlTavoli::fnItemByCode(box(CoverItemRow)->text()),
+                                        .charged = chargeTyped().value_or(false)});
 }

@@ -2,8 +2,11 @@
 
 #include "preferencedialog.h"
 
-// The background picture of each of the four rooms, under the keys the floor plan reads. The
-// floor plan shows a new picture at once.
+#include <optional>
+
+// The background picture of each of the four rooms, under the keys the floor plan reads (the
+// floor plan shows a new picture at once), where the kitchen tickets go, and the cover charge
+// of the company: the internal code of the cover item and whether bills charge it ("Si"/"No").
 class frmPrfSala : public PreferenceDialog
 {
     Q_OBJECT
@@ -13,9 +16,12 @@ public:
 
 protected:
     QList<Row> fnRows() override;
+    bool fnValidate() override;
     bool fnWrite() override;
     bool fnNeedsRestart() const override { return false; }
 
 private:
     QString floorPlanWord() const;
+    // The "Si"/"No" typed for the cover charge; nothing for anything else.
+    std::optional<bool> chargeTyped() const;
 };

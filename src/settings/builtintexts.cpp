@@ -110,6 +110,12 @@ const QList<BuiltinSection> &fnBuiltinSections()
              // The answers of the message boxes' questions.
              {QStringLiteral("Si"), QStringLiteral("Sì")},
              {QStringLiteral("No"), QStringLiteral("No")},
+             {QStringLiteral("Sposta"), QStringLiteral("Sposta")},
+             {QStringLiteral("Unisci"), QStringLiteral("Unisci")},
+             {QStringLiteral("Preconto"), QStringLiteral("Preconto")},
+             {QStringLiteral("Dividi"), QStringLiteral("Dividi")},
+             {QStringLiteral("Servito"), QStringLiteral("Servito")},
+             {QStringLiteral("Tutto Servito"), QStringLiteral("Tutto Servito")},
          }},
         // Main window: caption and command bar ("&" marks the access key).
         {QStringLiteral("mdiMain"),
@@ -388,6 +394,12 @@ const QList<BuiltinSection> &fnBuiltinSections()
               QStringLiteral("Voci sotto la scorta minima")},
              {QStringLiteral("VociSottoScorta"), QStringLiteral("Voci sotto scorta")},
              {QStringLiteral("ChiusuraCassa"), QStringLiteral("Chiusura di cassa")},
+             {QStringLiteral("Preconto"), QStringLiteral("Preconto")},
+             {QStringLiteral("NonFiscale"), QStringLiteral("NON È UN DOCUMENTO FISCALE")},
+             {QStringLiteral("RigaIVA"),
+              QStringLiteral("IVA %1: imponibile %2, imposta %3, totale %4")},
+             {QStringLiteral("Quota"), QStringLiteral("Quota %1 di %2")},
+             {QStringLiteral("Quote"), QStringLiteral("Quote del conto")},
          }},
         // The three "Nota" texts, joined by blanks, make the notice of the about box.
         {QStringLiteral("frmAboutBox"),
@@ -668,6 +680,25 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Modello"), QStringLiteral("Modello del report (HTML)")},
              {QStringLiteral("Anteprima"), QStringLiteral("Anteprima con i dati da stampare")},
          }},
+        {QStringLiteral("frmDividiConto"),
+         {
+             {QStringLiteral("Titolo Finestra"), QStringLiteral("Dividi il Conto")},
+             {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
+             {QStringLiteral("Prezzo"), QStringLiteral("Prezzo")},
+             {QStringLiteral("Da Pagare"), QStringLiteral("Da pagare")},
+             {QStringLiteral("Quantita"), QStringLiteral("Q.tà scelta")},
+             {QStringLiteral("Tutta"), QStringLiteral("Tutta la riga")},
+             {QStringLiteral("Selezionato"), QStringLiteral("Conto separato:")},
+             {QStringLiteral("Rimanente"), QStringLiteral("Ancora da pagare:")},
+             {QStringLiteral("Conto Separato"), QStringLiteral("Conto Separato")},
+             {QStringLiteral("Alla Romana"), QStringLiteral("Alla Romana")},
+             {QStringLiteral("Parti"), QStringLiteral("Parti uguali")},
+             {QStringLiteral("Nulla Scelto"),
+              QStringLiteral("Scegliere le righe e le quantità del conto separato.")},
+             {QStringLiteral("Quantita Non Valida"),
+              QStringLiteral("Quantità non valida: una riga si divide in pezzi interi, oppure si "
+                             "prende tutta.")},
+         }},
         {QStringLiteral("frmDocumentiFiscali"),
          {
              {QStringLiteral("Titolo Finestra"), QStringLiteral("Documenti Fiscali")},
@@ -862,6 +893,7 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Cameriere"), QStringLiteral("Cameriere")},
              {QStringLiteral("Annullato"), QStringLiteral("ANNULLATO")},
              {QStringLiteral("Varie"), QStringLiteral("Varie")},
+             {QStringLiteral("Spostato"), QStringLiteral("spostato dal tavolo %1 al tavolo %2")},
          }},
         {QStringLiteral("frmPrenota"),
          {
@@ -913,6 +945,14 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Percorso Lungo"),
               QStringLiteral("Il percorso è troppo lungo per il file delle impostazioni (al "
                              "massimo 254 caratteri):")},
+             {QStringLiteral("Voce Coperto"), QStringLiteral("Coperto (codice della voce)")},
+             {QStringLiteral("Addebita Coperto"), QStringLiteral("Addebitare il coperto (Si/No)")},
+             {QStringLiteral("Si"), QStringLiteral("Si")},
+             {QStringLiteral("No"), QStringLiteral("No")},
+             {QStringLiteral("Voce Inesistente"),
+              QStringLiteral("Nessuna voce del menù ha questo codice.")},
+             {QStringLiteral("Si O No"),
+              QStringLiteral("Scrivere Si o No; per addebitare il coperto serve la sua voce.")},
          }},
         {QStringLiteral("frmPromemoria"),
          {
@@ -983,12 +1023,21 @@ const QList<BuiltinSection> &fnBuiltinSections()
               QStringLiteral("Nelle sale ci sono già 500 tavoli: non è possibile "
                              "aggiungerne altri. Eliminate un tavolo che non serve più.")},
              {QStringLiteral("Libera Non Fatturato"),
-              QStringLiteral(
-                  "Il conto di questo tavolo non è mai stato emesso: liberandolo si "
-                  "eliminano ordinazioni che non sono state fatturate. Liberare comunque "
-                  "il tavolo?")},
+              QStringLiteral("Su questo tavolo ci sono ordinazioni mai fatturate: liberandolo si "
+                             "eliminano. Liberare comunque il tavolo?")},
              {QStringLiteral("Importo Non Fatturato"), QStringLiteral("Importo non fatturato:")},
              {QStringLiteral("Comanda Non Stampata"), QStringLiteral("comanda non stampata")},
+             {QStringLiteral("Scegli Tavolo"),
+              QStringLiteral("Fare clic sul tavolo di destinazione (Esc annulla)")},
+             {QStringLiteral("Conferma Spostamento"),
+              QStringLiteral("Spostare il tavolo %1, con clienti, coperti e ordinazioni, al tavolo "
+                             "libero %2?")},
+             {QStringLiteral("Conferma Unione"),
+              QStringLiteral("Unire il tavolo %1 al tavolo %2? Ordinazioni e coperti del tavolo %1 "
+                             "passano al tavolo %2, e il tavolo %1 viene liberato.")},
+             {QStringLiteral("Elimina Non Fatturato"),
+              QStringLiteral("Su questo tavolo ci sono ordinazioni mai fatturate: eliminandolo si "
+                             "eliminano anche loro. Eliminare comunque il tavolo?")},
          }},
         {QStringLiteral("frmSelezioneMenu"),
          {

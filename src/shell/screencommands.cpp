@@ -1,8 +1,10 @@
 #include "screencommands.h"
 
 #include "billing/frmchiusuracassa.h"
+#include "billing/frmdividiconto.h"
 #include "billing/frmdocumentifiscali.h"
 #include "billing/frmmovimenticassa.h"
+#include "billing/prebill.h"
 #include "catalogue/frmmenu.h"
 #include "catalogue/frmvocimenu.h"
 #include "data/fixedrows.h"
@@ -112,6 +114,11 @@ void fnRegisterScreenCommands(mdiMain &window)
     // The floor plan's "Documenti Fiscali" opens the same screen to bill the selected table.
     DiningHooks::instance().documentiFiscali = [](QWidget *parent) {
         return new frmDocumentiFiscali(parent);
+    };
+    // The table panel's pre-bill and split bill.
+    DiningHooks::instance().preconto = &mdlPreconto::fnPrintPreBill;
+    DiningHooks::instance().dividiConto = [](QWidget *parent) {
+        return new frmDividiConto(parent);
     };
     addChildCommand<frmAliquoteIVA>(window, QStringLiteral("mnuARAliquoteIVA"),
                                     QStringLiteral("frmAliquoteIVA"));

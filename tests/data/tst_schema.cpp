@@ -162,7 +162,8 @@ void tst_Schema::mainTables_data()
     row("tblAzienda",
         "IDAzienda sCognomeRS sNome sIndirizzo sCitta sCap sProvincia sRegione sNazione "
         "sTelefono sTelefax sCellulare sEMail sSitoWeb sCodiceFiscale sPartitaIVA sCCIAA "
-        "sRegistroIVA sUsername sPassword sConferma bAutoLogin");
+        "sRegistroIVA sUsername sPassword sConferma bAutoLogin IDVoceCoperto "
+        "bAddebitaCoperto");
     row("tblCategorie", "IDCategoria sDescrizione");
     row("tblClassi", "IDClasse sDescrizione bLocked sNote IDReparto");
     row("tblComande",

@@ -7,6 +7,7 @@
 #include "dining/tablescreen.h"
 #include "diningfixture.h"
 #include "editors/mdlide.h"
+#include "floorplandriver.h"
 #include "settings/appstate.h"
 #include "settings/imagebutton.h"
 #include "settings/mdlapi.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 using namespace diningFixture;
+using namespace floorPlanDriver;
 
 namespace {
 
@@ -61,31 +63,6 @@ bool showsPicture(const QLabel *icon, const QString &fileName)
     const QImage expected = QPixmap(AppState::instance().tablesPath + fileName).toImage();
     return !expected.isNull() && icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32) ==
                                      expected.convertToFormat(QImage::Format_ARGB32);
-}
-
-void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButton button,
-               Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-// Presses the left button at press inside the icon and lets it go at drop (room pixels).
-void drag(TableIcon *icon, const QPoint &press, const QPoint &drop)
-{
-    QWidget *room = icon->parentWidget();
-    sendMouse(icon, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
-    const QPoint halfway = (room->mapFromGlobal(icon->mapToGlobal(press)) + drop) / 2;
-    sendMouse(icon, QEvent::MouseMove, icon->mapFrom(room, halfway), Qt::NoButton, Qt::LeftButton);
-    sendMouse(icon, QEvent::MouseMove, icon->mapFrom(room, drop), Qt::NoButton, Qt::LeftButton);
-    sendMouse(icon, QEvent::MouseButtonRelease, icon->mapFrom(room, drop), Qt::LeftButton,
-              Qt::NoButton);
-}
-
-TableIcon *iconOf(const frmSala &sala, qint64 table)
-{
-    return sala.tableIcon(sala.fnGetTableIndex(table));
 }
 
 void pressCtrlShift(frmSala &sala, Qt::Key key)

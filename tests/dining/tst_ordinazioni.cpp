@@ -169,6 +169,8 @@ private slots:
     void unprintedTicketWaitsInTheOutbox();
     void ordersAndTicketsAreWrittenTogether();
     void printoutListsTheOrders();
+    void servedAtAGlance_data();
+    void servedAtAGlance();
 
 private:
     std::unique_ptr<frmOrdinazioni> open(qint64 table, FakeHost &host)
@@ -1148,6 +1150,53 @@ void tst_Ordinazioni::printoutListsTheOrders()
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     for (const char *expected : {"Tavolo 12", "Rossi Anna", "R9", "Tagliatelle", "Pane", "36,00"})
         QVERIFY2(printed.contains(QString::fromUtf8(expected)), expected);
+}
+
+// "Servito" marks the selected rows served in full, "Tutto Servito" every row; the table then
+// goes to served at "OK" once nothing is left to serve.
+void tst_Ordinazioni::servedAtAGlance_data()
+{
+    QTest::addColumn<QList<int>>("selected"); // empty: "Tutto Servito"
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("situation");
+    const auto ordered = int(mdlFixedRows::TableSituation::Ordered);
+    const auto served = int(mdlFixedRows::TableSituation::Served);
+    QTest::newRow("one row") << QList<int>{1}
+                             << "Pizza 2x8,00=16,00 1; Pane 3x1,50=4,50 3; Vino 1x9,00=9,00 0"
+                             << ordered;
+    QTest::newRow("two rows") << QList<int>{0, 2}
+                              << "Pizza 2x8,00=16,00 2; Pane 3x1,50=4,50 0; Vino 1x9,00=9,00 1"
+                              << ordered;
+    QTest::newRow("all") << QList<int>{}
+                         << "Pizza 2x8,00=16,00 2; Pane 3x1,50=4,50 3; Vino 1x9,00=9,00 1"
+                         << served;
+}
+
+void tst_Ordinazioni::servedAtAGlance()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, rows);
+    QFETCH(int, situation);
+    TestDatabase db;
+    setTicketDestination(QString());
+    insertTable(db, {.id = 3, .number = 12, .situation = 1});
+    FakeHost host;
+    auto dialog = open(3, host);
+    QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Pizza"), 8, 2, 1)));
+    QVERIFY(dialog->fnAddItem(entry(6, QStringLiteral("Pane"), 1.5, 3, 0)));
+    QVERIFY(dialog->fnAddItem(entry(7, QStringLiteral("Vino"), 9, 1, 0)));
+    QTreeView *list = dialog->lvwMain();
+    list->clearSelection();
+    for (const int row : selected)
+        list->selectionModel()->select(list->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (selected.isEmpty())
+        dialog->fnTuttoServito();
+    else
+        dialog->fnServito();
+    QCOMPARE(rowsText(dialog->orders()), rows);
+    QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QCOMPARE(field(db, 3, QStringLiteral("IDSituazione")).toInt(), situation);
 }
 
 QTEST_MAIN(tst_Ordinazioni)

@@ -59,6 +59,14 @@ const char *actionName(TableAction action)
         return "issue bill";
     case TableAction::Free:
         return "free";
+    case TableAction::MoveAway:
+        return "move away";
+    case TableAction::MoveIn:
+        return "move in";
+    case TableAction::JoinAway:
+        return "join away";
+    case TableAction::JoinIn:
+        return "join in";
     }
     return "?";
 }
@@ -116,6 +124,11 @@ MoveResult makeMove(TableAction action, const TableState &seen)
                                        {.order = 2, .quantity = Quantity::fromUnits(1)}});
     case TableAction::Free:
         return mdlTavoli::fnFree(3, seen);
+    case TableAction::MoveAway:
+    case TableAction::MoveIn:
+    case TableAction::JoinAway:
+    case TableAction::JoinIn:
+        break; // moves of two tables at once: see tst_tabletransfer
     }
     return {};
 }
@@ -162,6 +175,10 @@ void tst_TableMoves::everySituationAndAction_data()
         {TableAction::RequestBill, {-1, -1, -1, 4, -1, 4, -1}},
         {TableAction::IssueBill, {-1, -1, -1, -1, 5, -1, -1}},
         {TableAction::Free, {-1, -1, -1, -1, 0, 0, -1}},
+        {TableAction::MoveAway, {-1, 0, 0, 0, 0, 0, -1}},
+        {TableAction::MoveIn, {1, -1, -1, -1, -1, -1, -1}},
+        {TableAction::JoinAway, {-1, 0, 0, 0, 0, -1, -1}},
+        {TableAction::JoinIn, {-1, 2, 2, 2, 2, -1, -1}},
     };
     QCOMPARE(int(expected.size()), mdlTavoli::TableActionCount);
     for (const auto &[action, afters] : expected) {
