@@ -1,5 +1,7 @@
 #include "billing/mdlprogressivi.h"
 #include "data/databaseerror.h"
+#include "data/mdldatabase.h"
+#include "dining/covercharge.h"
 #include "preferences/frmprfemail.h"
 #include "preferences/frmprfpercorsi.h"
 #include "preferences/frmprfprogressivi.h"
@@ -37,6 +39,8 @@ private slots:
     void roomPictureKeys_data();
     void roomPictureKeys();
     void roomDialogWritesTheFloorPlanKeys();
+    void roomDialogSetsTheCoverCharge_data();
+    void roomDialogSetsTheCoverCharge();
     void mailChecksAndKeepsNoPassword_data();
     void mailChecksAndKeepsNoPassword();
     void countersShowAndWriteWhatWasChanged();
@@ -257,6 +261,62 @@ void tst_PreferenceDialogs::roomDialogWritesTheFloorPlanKeys()
     QCOMPARE(mdlPreferences::fnRoomPicture(QStringLiteral("Sala"), 1), picture);
     // The floor plan shows it at once: no restart message, only the confirmation.
     QCOMPARE(presenter.boxes.size(), 1);
+}
+
+// The cover charge is the company's, in the database: the item by its code and Si or No.
+void tst_PreferenceDialogs::roomDialogSetsTheCoverCharge_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("charge");
+    QTest::addColumn<QString>("stored"); // item|charged; empty: refused, nothing written
+    QTest::newRow("charged") << " se01 "
+                             << "si"
+                             << "40|1";
+    QTest::newRow("not charged") << "SE01"
+                                 << "No"
+                                 << "40|0";
+    QTest::newRow("no cover at all") << ""
+                                     << ""
+                                     << "0|0";
+    QTest::newRow("an item that does not exist") << "XX99"
+                                                 << "Si"
+                                                 << "";
+    QTest::newRow("neither Si nor No") << "SE01"
+                                       << "forse"
+                                       << "";
+    QTest::newRow("charged without an item") << ""
+                                             << "Si"
+                                             << "";
+}
+
+void tst_PreferenceDialogs::roomDialogSetsTheCoverCharge()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, charge);
+    QFETCH(QString, stored);
+    TestDatabase db;
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblVociDiMenu (IDVoceDiMenu, sDescrizione, "
+                                   "sCodiceInterno) VALUES (40, 'Coperto', 'SE01')")));
+    QVERIFY(mdlDatabase::fnFillSortColumns(db.db(), QStringLiteral("tblVociDiMenu")));
+    RecordingPresenter presenter;
+    frmPrfSala dialog;
+    dialog.fnInit();
+    QCOMPARE(dialog.box(5)->text(), QString());
+    QCOMPARE(dialog.box(6)->text(), QStringLiteral("No"));
+    dialog.box(5)->setText(code);
+    dialog.box(6)->setText(charge);
+    dialog.onOk();
+    const QString now =
+        db.scalar(QStringLiteral("SELECT IDVoceCoperto || '|' || bAddebitaCoperto FROM tblAzienda"))
+            .toString();
+    QCOMPARE(now, stored.isEmpty() ? QStringLiteral("0|0") : stored);
+    if (stored.isEmpty())
+        QVERIFY(dialog.isVisible() || dialog.result() != QDialog::Accepted);
+    // Shown again as stored.
+    frmPrfSala again;
+    again.fnInit();
+    QCOMPARE(again.box(5)->text(),
+             stored.startsWith(QLatin1String("40")) ? QStringLiteral("SE01") : QString());
 }
 
 void tst_PreferenceDialogs::mailChecksAndKeepsNoPassword_data()
