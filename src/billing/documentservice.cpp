@@ -60,11 +60,15 @@ QString typeDescription(qint64 type)
     return query.exec() && query.next() ? query.value(0).toString() : QString();
 }
 
-// The covers seated at a table, read before its bill frees it.
+// The covers seated at a table, read before its bill frees it. A bill in parts counts them on
+// its first part only (no row billed yet), so that the day's covers are not counted twice.
 qint64 tableCovers(qint64 table)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.prepare(QStringLiteral("SELECT iCopertiOccupato FROM tblTavoli WHERE IDTavolo = ?"));
+    query.prepare(QStringLiteral(
+        "SELECT iCopertiOccupato FROM tblTavoli WHERE IDTavolo = ? AND NOT EXISTS (SELECT 1 FROM "
+        "tblOrdinazioni WHERE IDTavolo = ? AND dQuantitaFatturata > 0)"));
+    query.addBindValue(table);
     query.addBindValue(table);
     return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
 }

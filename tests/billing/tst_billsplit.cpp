@@ -188,6 +188,17 @@ void tst_BillSplit::tableBilledInPartsUntilNothingIsLeft()
     QCOMPARE(
         Money::fromStored(db.scalar(QStringLiteral("SELECT SUM(dAvere) FROM tblMovimentiCassa"))),
         Money::fromCents(3900));
+    // The two covers seated are counted once, on the first part, for the day's close.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT iCoperti FROM tblDocumentiFiscali WHERE "
+                                      "IDDocumentoFiscale = ?"),
+                       {separate})
+                 .toInt(),
+             2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT iCoperti FROM tblDocumentiFiscali WHERE "
+                                      "IDDocumentoFiscale = ?"),
+                       {parted})
+                 .toInt(),
+             0);
     // Nothing is left to bill: the table's bill cannot be issued again.
     QCOMPARE(bill(first, {1}), qint64(0));
 }

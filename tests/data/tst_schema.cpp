@@ -257,13 +257,13 @@ void tst_Schema::mainTables()
 
 void tst_Schema::lookupByName()
 {
-    QCOMPARE(mdlSchema::fnMainTables().size(), 27);
-    // The 27 tables of the data, and beside them the counts of their used keys.
+    QCOMPARE(mdlSchema::fnMainTables().size(), 29);
+    // The 29 tables of the data, and beside them the counts of their used keys.
     QCOMPARE(scalar(m_main, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
                                            "'table' AND name <> '") +
                                 mdlSchema::KeyBlockTable + QLatin1Char('\''))
                  .toInt(),
-             27);
+             29);
     QCOMPARE(scalar(m_main, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
                                            "'table' AND name = '") +
                                 mdlSchema::KeyBlockTable + QLatin1Char('\''))
