@@ -940,12 +940,11 @@ bool frmSala::fnTransfer(Transfer kind, qint64 from, qint64 to)
         result = move ? mdlTavoli::fnMoveTable(from, *seenFrom, to, *seenTo)
                       : mdlTavoli::fnJoinTables(to, *seenTo, from, *seenFrom);
         // The kitchen's notice goes with the move, or not at all.
-        return result.done() &&
-               (!result.kitchenTold ||
-                KitchenTicket::fnQueueMove(mdlDatabase::fnMainDatabase(), to,
-                                           QString::number(fromIcon->number()),
-                                           QString::number(toIcon->number()),
-                                           QDateTime::currentDateTime()));
+        return result.done() && (!result.kitchenTold ||
+                                 KitchenTicket::fnQueueMove(mdlDatabase::fnMainDatabase(), to,
+                                                            QString::number(fromIcon->number()),
+                                                            QString::number(toIcon->number()),
+                                                            QDateTime::currentDateTime()));
     });
     if (!written && result.done()) {
         // The moves were right but the kitchen's notice could not be queued: nothing moved.

@@ -1,8 +1,8 @@
 #include "data/mdldatabase.h"
 #include "dining/kitchenticket.h"
 #include "dining/tablemoves.h"
-#include "printing/mdlcomande.h"
 #include "diningfixture.h"
+#include "printing/mdlcomande.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 
