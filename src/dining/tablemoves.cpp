@@ -3,6 +3,7 @@
 #include "data/changenotifier.h"
 #include "data/databaseerror.h"
 #include "data/mdldatabase.h"
+#include "data/sqldialect.h"
 #include "settings/screentexts.h"
 
 #include <QSqlError>
@@ -86,20 +87,6 @@ Situation resolve(Target target, Situation from, const MoveFacts &facts)
     return from;
 }
 
-bool exec(const QString &sql, const QVariantList &values, QSqlQuery *query = nullptr)
-{
-    QSqlQuery own(mdlDatabase::fnMainDatabase());
-    QSqlQuery &q = query ? *query : own;
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    for (const QVariant &value : values)
-        q.addBindValue(value);
-    ok = ok && q.exec();
-    if (!ok)
-        mdlDatabase::fnNoteFailure(q.lastError(), sql);
-    return ok;
-}
-
 void noteChange(const QString &table, qint64 key = 0)
 {
     ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), table, key);
@@ -140,16 +127,18 @@ MoveResult check(qint64 idTavolo, const TableState &seen, TableAction action,
 std::optional<bool> reservationPending(qint64 idTavolo)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    if (!exec(QStringLiteral("SELECT iCopertiPrenotato FROM tblTavoli WHERE IDTavolo = ?"),
-              {idTavolo}, &query))
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("SELECT iCopertiPrenotato FROM tblTavoli WHERE IDTavolo = ?"),
+            {idTavolo}, &query))
         return std::nullopt;
     return query.next() && query.value(0).toInt() != 0;
 }
 
 bool writeSituation(qint64 idTavolo, Situation situation)
 {
-    return exec(QStringLiteral("UPDATE tblTavoli SET IDSituazione = ? WHERE IDTavolo = ?"),
-                {int(situation), idTavolo});
+    return mdlDatabase::fnExec(
+        QStringLiteral("UPDATE tblTavoli SET IDSituazione = ? WHERE IDTavolo = ?"),
+        {int(situation), idTavolo});
 }
 
 // Occupancy and orders gone, waiter and reservation kept.
@@ -162,10 +151,12 @@ MoveResult leave(qint64 idTavolo, const TableState &seen, TableAction action)
     if (!result.done())
         return result;
     const bool written =
-        exec(QStringLiteral("UPDATE tblTavoli SET IDOccupato = 0, iCopertiOccupato = 0, "
-                            "tmOccupato = '', IDSituazione = ? WHERE IDTavolo = ?"),
-             {int(result.situation), idTavolo}) &&
-        exec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = ?"), {idTavolo});
+        mdlDatabase::fnExec(
+            QStringLiteral("UPDATE tblTavoli SET IDOccupato = 0, iCopertiOccupato = 0, "
+                           "tmOccupato = '', IDSituazione = ? WHERE IDTavolo = ?"),
+            {int(result.situation), idTavolo}) &&
+        mdlDatabase::fnExec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = ?"),
+                            {idTavolo});
     noteChange(QStringLiteral("tblOrdinazioni"));
     return written ? result : failed();
 }
@@ -220,21 +211,22 @@ MoveResult fnSeat(qint64 idTavolo, const TableState &seen, const Occupancy &occu
     MoveResult result = check(idTavolo, seen, TableAction::Seat, {});
     if (!result.done())
         return result;
-    if (!exec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDOccupato = ?, "
-                             "iCopertiOccupato = ?, tmOccupato = ?, IDSituazione = ? "
-                             "WHERE IDTavolo = ?"),
-              {occupancy.waiter, occupancy.customer, occupancy.covers, occupancy.since,
-               int(result.situation), idTavolo}))
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDOccupato = ?, "
+                           "iCopertiOccupato = ?, tmOccupato = ?, IDSituazione = ? "
+                           "WHERE IDTavolo = ?"),
+            {occupancy.waiter, occupancy.customer, occupancy.covers, occupancy.since,
+             int(result.situation), idTavolo}))
         return failed();
     // The customer of the reservation has arrived: the reservation is used up. A reservation
     // for another day stays.
-    const bool used =
-        exec(QStringLiteral("UPDATE tblTavoli SET IDPrenotato = 0, iCopertiPrenotato = 0, "
-                            "dtPrenotato = ?, tmPrenotatoDalle = '', tmPrenotatoAlle = '' "
-                            "WHERE IDTavolo = ? AND IDPrenotato = ? AND "
-                            "(dtPrenotato IS NULL OR dtPrenotato = '' OR dtPrenotato <= ?)"),
-             {mdlDatabase::fnDateValue(today), idTavolo, occupancy.customer,
-              mdlDatabase::fnDateValue(today)});
+    const bool used = mdlDatabase::fnExec(
+        QStringLiteral("UPDATE tblTavoli SET IDPrenotato = 0, iCopertiPrenotato = 0, "
+                       "dtPrenotato = ?, tmPrenotatoDalle = '', tmPrenotatoAlle = '' "
+                       "WHERE IDTavolo = ? AND IDPrenotato = ? AND "
+                       "(dtPrenotato IS NULL OR dtPrenotato = '' OR dtPrenotato <= ?)"),
+        {mdlDatabase::fnDateValue(today), idTavolo, occupancy.customer,
+         mdlDatabase::fnDateValue(today)});
     return used ? result : failed();
 }
 
@@ -248,13 +240,13 @@ MoveResult fnReserve(qint64 idTavolo, const TableState &seen, const Reservation 
     MoveResult result = check(idTavolo, seen, TableAction::Reserve, {});
     if (!result.done())
         return result;
-    const bool written =
-        exec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = ?, "
-                            "iCopertiPrenotato = ?, dtPrenotato = ?, tmPrenotatoDalle = ?, "
-                            "tmPrenotatoAlle = ?, IDSituazione = ? WHERE IDTavolo = ?"),
-             {reservation.waiter, reservation.customer, reservation.covers,
-              mdlDatabase::fnDateValue(reservation.date), reservation.from, reservation.to,
-              int(result.situation), idTavolo});
+    const bool written = mdlDatabase::fnExec(
+        QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = ?, "
+                       "iCopertiPrenotato = ?, dtPrenotato = ?, tmPrenotatoDalle = ?, "
+                       "tmPrenotatoAlle = ?, IDSituazione = ? WHERE IDTavolo = ?"),
+        {reservation.waiter, reservation.customer, reservation.covers,
+         mdlDatabase::fnDateValue(reservation.date), reservation.from, reservation.to,
+         int(result.situation), idTavolo});
     return written ? result : failed();
 }
 
@@ -263,11 +255,11 @@ MoveResult fnUnreserve(qint64 idTavolo, const TableState &seen, qint64 waiter, c
     MoveResult result = check(idTavolo, seen, TableAction::Unreserve, {});
     if (!result.done())
         return result;
-    const bool written =
-        exec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = 0, "
-                            "iCopertiPrenotato = 0, dtPrenotato = ?, tmPrenotatoDalle = '', "
-                            "tmPrenotatoAlle = '', IDSituazione = ? WHERE IDTavolo = ?"),
-             {waiter, mdlDatabase::fnDateValue(today), int(result.situation), idTavolo});
+    const bool written = mdlDatabase::fnExec(
+        QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = 0, "
+                       "iCopertiPrenotato = 0, dtPrenotato = ?, tmPrenotatoDalle = '', "
+                       "tmPrenotatoAlle = '', IDSituazione = ? WHERE IDTavolo = ?"),
+        {waiter, mdlDatabase::fnDateValue(today), int(result.situation), idTavolo});
     return written ? result : failed();
 }
 
@@ -290,20 +282,25 @@ MoveResult fnIssueBill(qint64 idTavolo, const TableState &seen, const QList<Bill
     if (!result.done())
         return result;
     QSqlQuery bill(mdlDatabase::fnMainDatabase());
-    const QString add = QStringLiteral(
-        "UPDATE tblOrdinazioni SET dQuantitaFatturata = MIN(dQuantita, "
-        "ROUND(COALESCE(dQuantitaFatturata, 0) + ?, 3)) WHERE IDOrdinazione = ? AND IDTavolo = ?");
+    const SqlDialect &dialect = mdlDatabase::fnDialect(mdlDatabase::fnMainDatabase());
+    const QString add =
+        QStringLiteral("UPDATE tblOrdinazioni SET dQuantitaFatturata = %1 WHERE IDOrdinazione = ? "
+                       "AND IDTavolo = ?")
+            .arg(dialect.smallerOf(
+                QStringLiteral("dQuantita"),
+                dialect.rounded(QStringLiteral("COALESCE(dQuantitaFatturata, 0) + ?"), 3)));
     for (const BilledOrder &order : billed) {
         if (order.quantity <= Quantity())
             continue;
-        if (!exec(add, {order.quantity.toStored(), order.order, idTavolo}, &bill))
+        if (!mdlDatabase::fnExec(add, {order.quantity.toStored(), order.order, idTavolo}, &bill))
             return failed();
         noteChange(QStringLiteral("tblOrdinazioni"), order.order);
     }
     QSqlQuery left(mdlDatabase::fnMainDatabase());
-    if (!exec(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
-                             "COALESCE(dQuantitaFatturata, 0) < dQuantita"),
-              {idTavolo}, &left) ||
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
+                           "COALESCE(dQuantitaFatturata, 0) < dQuantita"),
+            {idTavolo}, &left) ||
         !left.next())
         return failed();
     result.situation = *fnSituationAfter(Situation::BillRequested, TableAction::IssueBill,
@@ -318,9 +315,10 @@ MoveResult fnConfirmOrders(qint64 idTavolo, const TableState &seen, TableAction 
     if (!result.done())
         return result;
     QSqlQuery table(mdlDatabase::fnMainDatabase());
-    if (!exec(QStringLiteral("UPDATE tblTavoli SET IDOccupato = ?, iCopertiOccupato = ?, "
-                             "IDSituazione = ? WHERE IDTavolo = ?"),
-              {customer, covers, int(result.situation), idTavolo}, &table))
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("UPDATE tblTavoli SET IDOccupato = ?, iCopertiOccupato = ?, "
+                           "IDSituazione = ? WHERE IDTavolo = ?"),
+            {customer, covers, int(result.situation), idTavolo}, &table))
         return failed();
     // A table gone between the check and the write would leave orders that belong to nobody.
     if (table.numRowsAffected() != 1) {

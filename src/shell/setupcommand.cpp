@@ -1,24 +1,60 @@
 #include "setupcommand.h"
 
 #include "data/databasebuilder.h"
+#include "data/databasecopy.h"
+#include "data/serveraddress.h"
 #include "settings/appstate.h"
 #include "settings/mdlpreferences.h"
 
+#include <QDir>
 #include <QTextStream>
 
 namespace mdlSetup {
 
-int fnRunSetupCommand(bool demo)
+namespace {
+
+int failed(const QString &error)
+{
+    QTextStream(stderr) << "Ormella3: " << error << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+int fnRunSetupCommand(bool demo, const QString &server)
 {
     mdlPreferences::fnLoadPreferences();
     const AppState &state = AppState::instance();
     QString error;
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, demo,
-                                               &error)) {
-        QTextStream(stderr) << "Ormella3: " << error << Qt::endl;
-        return 1;
+    if (server.isEmpty()) {
+        return mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, demo,
+                                                     &error)
+                   ? 0
+                   : failed(error);
     }
-    return 0;
+    const bool created =
+        QDir().mkpath(state.dataFolder) &&
+        mdlDatabaseBuilder::fnCreateServerDatabase(ServerAddress::fnParse(server), demo, &error) &&
+        mdlDatabaseBuilder::fnCreatePrintDatabase(state.printDatabasePath, &error);
+    return created ? 0 : failed(error);
+}
+
+int fnRunCopyCommand(const QString &server)
+{
+    mdlPreferences::fnLoadPreferences();
+    const AppState &state = AppState::instance();
+    QList<mdlDatabaseCopy::TableTally> tallies;
+    QString error;
+    if (!mdlDatabaseCopy::fnCopyToServer(state.databasePath, ServerAddress::fnParse(server),
+                                         &tallies, &error))
+        return failed(error);
+    QTextStream out(stdout);
+    bool agree = true;
+    for (const mdlDatabaseCopy::TableTally &tally : std::as_const(tallies)) {
+        out << tally.text() << (tally.matches() ? "" : "  <- DIFFERENT") << Qt::endl;
+        agree = agree && tally.matches();
+    }
+    return agree ? 0 : failed(QStringLiteral("the copy differs from the file"));
 }
 
 } // namespace mdlSetup

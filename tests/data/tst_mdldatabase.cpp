@@ -19,6 +19,7 @@
 #include <QPoint>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <memory>
@@ -28,6 +29,22 @@
 #include <unistd.h>
 
 using namespace mdlDatabase;
+
+namespace {
+
+// The first row of a query, its values joined by spaces.
+QString rowText(const TestDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db.db());
+    if (!query.exec(sql) || !query.next())
+        return QString();
+    QStringList values;
+    for (int i = 0; i < query.record().count(); ++i)
+        values << query.value(i).toString();
+    return values.join(QLatin1Char(' '));
+}
+
+} // namespace
 
 class tst_MdlDatabase : public QObject
 {
@@ -147,11 +164,15 @@ void tst_MdlDatabase::getFreeIDsAcrossBlocks()
     TestDatabase db;
     QVERIFY(db.exec(QStringLiteral("DELETE FROM tblTitoli")));
     for (const QPoint &range : used) {
-        QVERIFY(db.exec(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT ? UNION ALL SELECT k + 1 "
-                                       "FROM n WHERE k < ?) INSERT INTO tblTitoli (IDTitolo) "
-                                       "SELECT k FROM n"),
-                        {range.x(), range.y()}));
+        QVERIFY(
+            db.exec(QStringLiteral(
+                        "WITH RECURSIVE n(k) AS (SELECT CAST(? AS BIGINT) UNION ALL SELECT k + 1 "
+                        "FROM n WHERE k < ?) INSERT INTO tblTitoli (IDTitolo) "
+                        "SELECT k FROM n"),
+                    {range.x(), range.y()}));
     }
+    if (TestDatabase::onServer() && change.startsWith(QLatin1String("INSERT OR REPLACE")))
+        QSKIP("SQLite's own way of replacing a row");
     if (!change.isEmpty())
         QVERIFY(db.exec(change));
     QCOMPARE(fnGetFreeIDs(QStringLiteral("tblTitoli"), count), free);
@@ -331,6 +352,8 @@ void tst_MdlDatabase::transactionIsAllOrNothing()
 
 void tst_MdlDatabase::mainConnectionSyncsEveryCommit()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     TestDatabase db;
     // Reopened from scratch, as at start-up: the setting belongs to each new connection.
     fnCloseMainDatabase();
@@ -351,12 +374,12 @@ void tst_MdlDatabase::checkDatabaseRemovesBlankRows()
     RecordingPresenter presenter;
     QVERIFY(fnCheckDatabase());
     QVERIFY(presenter.boxes.isEmpty());
-    QCOMPARE(db.scalar(QStringLiteral("SELECT GROUP_CONCAT(IDAnagrafica) FROM tblAnagrafiche"))
-                 .toString(),
-             QStringLiteral("2,3"));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT GROUP_CONCAT(IDVoceDiMenu) FROM tblVociDiMenu"))
-                 .toString(),
-             QStringLiteral("2"));
+    const QString keys = QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2");
+    QCOMPARE(
+        rowText(db, keys.arg(QStringLiteral("IDAnagrafica"), QStringLiteral("tblAnagrafiche"))),
+        QStringLiteral("2 2 3"));
+    QCOMPARE(rowText(db, keys.arg(QStringLiteral("IDVoceDiMenu"), QStringLiteral("tblVociDiMenu"))),
+             QStringLiteral("1 2 2"));
 }
 
 void tst_MdlDatabase::checkDatabaseMissing_data()
@@ -368,6 +391,8 @@ void tst_MdlDatabase::checkDatabaseMissing_data()
 
 void tst_MdlDatabase::checkDatabaseMissing()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     QFETCH(bool, withSettingsFile);
     TestProgramFolder folder(false);
     if (withSettingsFile) {
@@ -504,6 +529,8 @@ void tst_MdlDatabase::foreignFilesAreRefusedUntouched_data()
 
 void tst_MdlDatabase::foreignFilesAreRefusedUntouched()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     QFETCH(QString, kind);
     QFETCH(QString, expectedText);
     TestProgramFolder folder;
@@ -555,6 +582,8 @@ void tst_MdlDatabase::foreignFilesAreRefusedUntouched()
 // all its orders: the upgrade records them as billed, and only them.
 void tst_MdlDatabase::ordersOfAnIssuedBillCountAsBilledAfterTheUpgrade()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     TestDatabase db;
     QVERIFY(db.exec(QStringLiteral("INSERT INTO tblTavoli (IDTavolo, iNumero, IDSituazione) VALUES "
                                    "(1, 1, 5), (2, 2, 4)")));
@@ -585,6 +614,8 @@ void tst_MdlDatabase::ordersOfAnIssuedBillCountAsBilledAfterTheUpgrade()
 
 void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     TestDatabase db;
     addPerson(db, 7, QStringLiteral("Èrcoli"), QStringLiteral("Anna"), 1);
     // A table's open order, which must come through with nothing sent to the kitchen yet.
@@ -649,6 +680,8 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
 
 void tst_MdlDatabase::compoundIndexesAreAddedInPlace()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     // A database of layout 4, as the program wrote it before the compound indexes.
     TestDatabase db;
     const QString path = AppState::instance().databasePath;
@@ -683,6 +716,8 @@ void tst_MdlDatabase::compoundIndexesAreAddedInPlace()
 
 void tst_MdlDatabase::rowItemsAndMovementQuantitiesAreAddedInPlace()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     // A database of layout 6: document rows without their menu item, stock movements with NULL
     // in the quantity they do not use.
     TestDatabase db;
@@ -729,6 +764,8 @@ void tst_MdlDatabase::rowItemsAndMovementQuantitiesAreAddedInPlace()
 
 void tst_MdlDatabase::lockedDatabaseIsReportedBusy()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     TestDatabase db;
     const QString path = AppState::instance().databasePath;
     fnCloseMainDatabase();
@@ -776,6 +813,8 @@ void tst_MdlDatabase::writeFailuresSayWhy_data()
 
 void tst_MdlDatabase::writeFailuresSayWhy()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     QFETCH(QString, condition);
     QFETCH(int, kind);
     QFETCH(QString, messageKey);
@@ -863,6 +902,8 @@ void tst_MdlDatabase::unwritableDatabaseIsNamedAtStartUp_data()
 
 void tst_MdlDatabase::unwritableDatabaseIsNamedAtStartUp()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     QFETCH(int, folderMode);
     QFETCH(int, fileMode);
     TestDatabase db;
@@ -899,6 +940,8 @@ void tst_MdlDatabase::unwritableDatabaseIsNamedAtStartUp()
 
 void tst_MdlDatabase::failedUpgradeShowsTheDatabaseErrorAndKeepsTheJournal()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     // A database of layout 4 in the classic rollback journal, where another tool made a table
     // with the name of an index the upgrade adds: the upgrade fails on it.
     TestDatabase db;
