@@ -806,6 +806,10 @@ const QList<BuiltinSection> &fnBuiltinSections()
          {
              {QStringLiteral("Titolo Finestra"), QStringLiteral("Preferenze Percorsi")},
              {QStringLiteral("Archivio"), QStringLiteral("Archivio")},
+             {QStringLiteral("Server"), QStringLiteral("Server (più postazioni)")},
+             {QStringLiteral("Server Non Valido"),
+              QStringLiteral("Il server va scritto come postgresql://utente@host:porta/database, "
+                             "oppure lasciato vuoto per l'archivio di questo computer.")},
              {QStringLiteral("Percorso Lungo"),
               QStringLiteral("Il percorso è troppo lungo per il file delle impostazioni (al "
                              "massimo 254 caratteri):")},

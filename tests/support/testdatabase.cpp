@@ -50,10 +50,15 @@ QSqlDatabase TestDatabase::db() const
 bool TestDatabase::exec(const QString &sql, const QVariantList &values) const
 {
     QSqlQuery query(db());
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
+    // Without values the statement runs as it is: a server prepares no change of its tables.
+    bool done = values.isEmpty() && query.exec(sql);
+    if (!values.isEmpty()) {
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        done = query.exec();
+    }
+    if (!done) {
         qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
         return false;
     }
