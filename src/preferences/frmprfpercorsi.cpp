@@ -91,9 +91,9 @@ bool frmPrfPercorsi::fnWrite()
     QString folder = QFileInfo(box(0)->text()).path();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    QList<IniFile::Entry> entries{{Percorsi, QStringLiteral("Database"), folder},
-                                  {Percorsi, QStringLiteral("Server"),
-                                   box(ServerRow)->text().trimmed()}};
+    QList<IniFile::Entry> entries{
+        {Percorsi, QStringLiteral("Database"), folder},
+        {Percorsi, QStringLiteral("Server"), box(ServerRow)->text().trimmed()}};
     for (int type = 0; type < DocumentTypes; ++type) {
         if (!m_documentTypes.at(type).isEmpty())
             entries.append({Percorsi, m_documentTypes.at(type), box(type + 1)->text()});
