@@ -220,9 +220,8 @@ QString PostgresDialect::largerOf(const QString &a, const QString &b) const
 // The server rounds exact numbers only; the result goes back into a double column.
 QString PostgresDialect::rounded(const QString &expression, int digits) const
 {
-    return QStringLiteral("CAST(ROUND(CAST(%1 AS NUMERIC), %2) AS DOUBLE PRECISION)")
-        .arg(expression)
-        .arg(digits);
+    return QStringLiteral("CAST(ROUND(CAST(") + expression + QStringLiteral(" AS NUMERIC), ") +
+           QString::number(digits) + QStringLiteral(") AS DOUBLE PRECISION)");
 }
 
 mdlDatabase::ErrorKind PostgresDialect::errorKind(const QSqlError &error) const

@@ -186,7 +186,8 @@ QString SqliteDialect::largerOf(const QString &a, const QString &b) const
 
 QString SqliteDialect::rounded(const QString &expression, int digits) const
 {
-    return QStringLiteral("ROUND(%1, %2)").arg(expression).arg(digits);
+    return QStringLiteral("ROUND(") + expression + QStringLiteral(", ") + QString::number(digits) +
+           QLatin1Char(')');
 }
 
 mdlDatabase::ErrorKind SqliteDialect::errorKind(const QSqlError &error) const
