@@ -48,8 +48,8 @@ private slots:
     void initTestCase();
     void addressIsRead_data();
     void addressIsRead();
-    void aHeldTableIsRefusedNamingTheHolder();
-    void aKilledTerminalLeavesNoHold();
+    void aHeldTableIsRefusedUntilItsHolderEnds_data();
+    void aHeldTableIsRefusedUntilItsHolderEnds();
     void anotherTerminalsChangeArrivesWithinASecond();
     void startUpRefusesWhatIsNotOurs_data();
     void startUpRefusesWhatIsNotOurs();
@@ -109,8 +109,17 @@ tst_ServerDatabase::startTerminal(const QString &name, const QString &action, qi
     return process;
 }
 
-void tst_ServerDatabase::aHeldTableIsRefusedNamingTheHolder()
+void tst_ServerDatabase::aHeldTableIsRefusedUntilItsHolderEnds_data()
 {
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("the holder closes the dialog") << false;
+    // SIGKILL: the terminal has no chance to let go; the server ends its session.
+    QTest::newRow("the holder is killed") << true;
+}
+
+void tst_ServerDatabase::aHeldTableIsRefusedUntilItsHolderEnds()
+{
+    QFETCH(bool, killed);
     TestDatabase db;
     const std::unique_ptr<QProcess> bar =
         startTerminal(QStringLiteral("Bar"), QStringLiteral("hold"), 3);
@@ -123,23 +132,11 @@ void tst_ServerDatabase::aHeldTableIsRefusedNamingTheHolder()
         // Another table is free.
         QVERIFY(TableHold(4).held());
     }
-    // Once the bar closes the dialog, the table is this terminal's.
-    bar->closeWriteChannel();
+    if (killed)
+        bar->kill();
+    else
+        bar->closeWriteChannel();
     QVERIFY(bar->waitForFinished(30000));
-    QVERIFY(TableHold(3).held());
-}
-
-void tst_ServerDatabase::aKilledTerminalLeavesNoHold()
-{
-    TestDatabase db;
-    const std::unique_ptr<QProcess> bar =
-        startTerminal(QStringLiteral("Bar"), QStringLiteral("hold"), 3);
-    QVERIFY(bar->waitForReadyRead(30000));
-    QCOMPARE(bar->readAllStandardOutput().trimmed(), QByteArray("held"));
-    QVERIFY(!TableHold(3).held());
-    bar->kill();
-    QVERIFY(bar->waitForFinished(30000));
-    // The server ends the dead terminal's session, and its hold with it.
     QTRY_VERIFY_WITH_TIMEOUT(TableHold(3).held(), 10000);
 }
 
