@@ -23,7 +23,7 @@ bool DocumentListModel::fnSelect(const RecordQuery &query)
     m_pages.clear();
     m_count = 0;
     QSqlQuery count(mdlDatabase::fnMainDatabase());
-    count.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(count);
     bool ok = count.prepare(QStringLiteral("SELECT COUNT(*)") + selection());
     for (const QVariant &value : std::as_const(m_query.values))
         count.addBindValue(value);
@@ -43,7 +43,7 @@ QVariantList DocumentListModel::rowAt(int row) const
     if (found == m_pages.cend()) {
         QList<QVariantList> rows;
         QSqlQuery query(mdlDatabase::fnMainDatabase());
-        query.setForwardOnly(true);
+        mdlDatabase::fnReadForwardOnly(query);
         query.prepare(
             QStringLiteral("SELECT IDDocumentoFiscale, IDTipoDocumento, lNumero, dtData") +
             selection() + QStringLiteral(" ORDER BY ") + m_query.orderBy +

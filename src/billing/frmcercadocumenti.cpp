@@ -134,7 +134,7 @@ void frmCercaDocumenti::fillTypes()
     mdlIDE::fnAddItem(cmbTipoDocumento, QString(), 0);
     QHash<qint64, QString> names;
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     if (query.exec(QStringLiteral("SELECT IDTipoDocumento, sDescrizione FROM ") + Types +
                    QStringLiteral(" ORDER BY ") +
                    mdlDatabase::fnOrderBy(Types, {QStringLiteral("sDescrizione")}))) {

@@ -47,7 +47,7 @@ QVariant isoDate(const QDate &date)
 QSqlQuery periodQuery(const QString &sql, const Period &period, const QVariantList &values = {})
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     query.prepare(sql);
     query.addBindValue(isoDate(period.from));
     query.addBindValue(isoDate(period.to));
@@ -580,7 +580,7 @@ std::optional<CloseFigures> fnLoad(qint64 number)
     // The expected cash is stored, the flow behind it is what it adds to the float.
     figures.cashFlow = Money::fromStored(header.value(5)) - figures.openingFloat;
     QSqlQuery lines(mdlDatabase::fnMainDatabase());
-    lines.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(lines);
     lines.prepare(QStringLiteral("SELECT iSezione, lChiave, sDescrizione, sDettaglio, lConteggio, "
                                  "lPrimo, lUltimo, dAliquota, dImporto, dImportoUscita, dtData "
                                  "FROM tblChiusureVoci WHERE IDChiusura = ? ORDER BY iSezione, "

@@ -6,6 +6,7 @@
 #include "data/changenotifier.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
+#include "data/sqldialect.h"
 #include "settings/mdlnumber.h"
 
 #include <QMap>
@@ -199,8 +200,12 @@ bool fnWriteDefinitiveEffects(const Document &document, const QList<Line> &lines
     QSqlQuery update(mdlDatabase::fnMainDatabase());
     // The stock moves in the database itself, from the value it holds now, and stays in
     // thousandths; a sale larger than the stock leaves 0.
-    update.prepare(QStringLiteral("UPDATE tblVociDiMenu SET dScorta1 = ROUND(MAX(0, "
-                                  "COALESCE(dScorta1, 0) + ?), 3) WHERE IDVoceDiMenu = ?"));
+    const SqlDialect &dialect = mdlDatabase::fnDialect(mdlDatabase::fnMainDatabase());
+    update.prepare(
+        QStringLiteral("UPDATE tblVociDiMenu SET dScorta1 = %1 WHERE IDVoceDiMenu = ?")
+            .arg(dialect.rounded(
+                dialect.largerOf(QStringLiteral("0"), QStringLiteral("COALESCE(dScorta1, 0) + ?")),
+                3)));
     QList<mdlMagazzino::Movement> movements;
     for (const Line &line : lines) {
         if (line.item == 0)

@@ -3,6 +3,7 @@
 #include "data/changenotifier.h"
 #include "data/databaseerror.h"
 #include "data/mdldatabase.h"
+#include "data/sqldialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -81,11 +82,14 @@ bool fnBook(const Movement &movement, qint64 vatRate, qint64 unit, Refusal *refu
             // The stock moves in the database itself, from the value it holds now, and stays in
             // thousandths (0,1 + 0,2 is 0,3, not the double next to it).
             QSqlQuery update(db);
-            update.prepare(
-                QStringLiteral(
-                    "UPDATE tblVociDiMenu SET %1 = ROUND(MAX(0, COALESCE(%1, 0) + ?), 3), "
-                    "IDAliquotaIVA = ?, IDUnitaDiMisura = ? WHERE IDVoceDiMenu = ?")
-                    .arg(stock));
+            const SqlDialect &dialect = mdlDatabase::fnDialect(db);
+            const QString moved =
+                dialect.rounded(dialect.largerOf(QStringLiteral("0"),
+                                                 QStringLiteral("COALESCE(%1, 0) + ?").arg(stock)),
+                                3);
+            update.prepare(QStringLiteral("UPDATE tblVociDiMenu SET %1 = %2, IDAliquotaIVA = ?, "
+                                          "IDUnitaDiMisura = ? WHERE IDVoceDiMenu = ?")
+                               .arg(stock, moved));
             update.addBindValue(signedQuantity.toStored());
             update.addBindValue(vatRate);
             update.addBindValue(unit);

@@ -93,6 +93,12 @@ void ChangeNotifier::rollback(const QString &connection)
         m_levels.erase(levels);
 }
 
+ChangeList ChangeNotifier::pending(const QString &connection) const
+{
+    const QList<ChangeList> levels = m_levels.value(connection);
+    return levels.isEmpty() ? ChangeList() : levels.first();
+}
+
 int ChangeNotifier::depth(const QString &connection) const
 {
     return int(m_levels.value(connection).size());

@@ -44,6 +44,9 @@ public:
     void begin(const QString &connection);
     void commit(const QString &connection);
     void rollback(const QString &connection);
+    // What the outermost open level of the connection has noted so far (sent to the other
+    // terminals just before it commits).
+    ChangeList pending(const QString &connection) const;
     // How many transaction levels of the connection are open.
     int depth(const QString &connection) const;
 

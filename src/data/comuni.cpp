@@ -1,5 +1,6 @@
 #include "comuni.h"
 
+#include "mdldatabase.h"
 #include "schema.h"
 #include "textrules.h"
 
@@ -63,7 +64,7 @@ QList<Comune> select(QSqlDatabase db, const mdlDatabase::Condition &condition,
     if (limit > 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(limit);
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     if (!query.prepare(sql))
         return {};
     for (const QVariant &value : condition.values)

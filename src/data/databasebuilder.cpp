@@ -5,7 +5,9 @@
 #include "fixedrows.h"
 #include "mdldatabase.h"
 #include "schema.h"
+#include "serveraddress.h"
 #include "settings/mdlpreferences.h"
+#include "sqldialect.h"
 #include "textrules.h"
 
 #include <QAtomicInt>
@@ -42,11 +44,27 @@ void removeDatabaseFiles(const QString &path)
         QFile::remove(path + suffix);
 }
 
-bool createTables(QSqlDatabase &db, const QList<TableDef> &tables, QString *error)
+// Runs statements, the first failure named after what they make.
+bool execAll(QSqlDatabase &db, const QStringList &statements, const QString &what, QString *error)
 {
     QSqlQuery query(db);
+    for (const QString &statement : statements) {
+        if (!query.exec(statement)) {
+            setError(error, what + QStringLiteral(": ") + query.lastError().text());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool createTables(QSqlDatabase &db, const QList<TableDef> &tables, QString *error)
+{
+    const SqlDialect &dialect = mdlDatabase::fnDialect(db);
+    if (!execAll(db, dialect.textRuleStatements(), mdlTextRules::SortKeyFunction, error))
+        return false;
+    QSqlQuery query(db);
     for (const TableDef &table : tables) {
-        for (const QString &statement : mdlSchema::fnCreateStatements(table)) {
+        for (const QString &statement : mdlSchema::fnCreateStatements(table, dialect)) {
             if (!query.exec(statement)) {
                 setError(error, table.name + QStringLiteral(": ") + query.lastError().text());
                 return false;
@@ -58,25 +76,32 @@ bool createTables(QSqlDatabase &db, const QList<TableDef> &tables, QString *erro
 
 bool createKeyBlocks(QSqlDatabase &db, QString *error)
 {
-    QSqlQuery query(db);
-    for (const QString &statement : mdlSchema::fnKeyBlockStatements()) {
-        if (!query.exec(statement)) {
-            setError(error,
-                     mdlSchema::KeyBlockTable + QStringLiteral(": ") + query.lastError().text());
-            return false;
-        }
-    }
-    return true;
+    return execAll(db, mdlSchema::fnKeyBlockStatements(mdlDatabase::fnDialect(db)),
+                   mdlSchema::KeyBlockTable, error);
 }
 
-bool recordVersion(QSqlDatabase &db, QString *error)
+} // namespace
+
+bool fnCreateSchema(QSqlDatabase &db, QString *error)
 {
-    QSqlQuery query(db);
-    if (query.exec(QStringLiteral("PRAGMA user_version = ") +
-                   QString::number(mdlSchema::CurrentVersion)))
-        return true;
-    setError(error, query.lastError().text());
-    return false;
+    return createTables(db, mdlSchema::fnMainTables(), error) && createKeyBlocks(db, error);
+}
+
+bool fnRecordVersion(QSqlDatabase &db, QString *error)
+{
+    return execAll(db, mdlDatabase::fnDialect(db).writeVersionStatements(mdlSchema::CurrentVersion),
+                   QStringLiteral("version"), error);
+}
+
+namespace {
+
+// The main database's content: schema, fixed rows, municipalities, the demo restaurant.
+bool fillMainDatabase(QSqlDatabase &db, bool demo, QString *detail)
+{
+    return fnCreateSchema(db, detail) && mdlFixedRows::fnInsertFixedRows(db, detail) &&
+           mdlComuni::fnInsertComuni(db, detail) &&
+           (!demo || mdlDemoData::fnInsertDemoRestaurant(db, detail)) &&
+           mdlDatabase::fnFillAllSortColumns(db) && fnRecordVersion(db, detail);
 }
 
 // Creates a new SQLite file at path and fills it in one transaction. The file is made only when
@@ -104,10 +129,11 @@ bool createDatabase(const QString &path, const std::function<bool(QSqlDatabase &
     bool ok = false;
     QString failure;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        const SqlDialect &dialect = mdlSqlDialect::fnSqlite();
+        QSqlDatabase db = QSqlDatabase::addDatabase(dialect.driverName(), name);
         db.setDatabaseName(path);
         if (db.open()) {
-            mdlTextRules::fnRegister(db);
+            dialect.prepareConnection(db);
             ok = mdlDatabase::fnInTransaction(db, [&] { return fill(db, &failure); });
             if (!ok && failure.isEmpty())
                 failure = mdlDatabase::fnLastFailureText();
@@ -136,14 +162,46 @@ bool fnCreateMainDatabase(const QString &path, bool demo, QString *error)
 {
     return createDatabase(
         path,
-        [demo](QSqlDatabase &db, QString *detail) {
-            return createTables(db, mdlSchema::fnMainTables(), detail) &&
-                   createKeyBlocks(db, detail) && mdlFixedRows::fnInsertFixedRows(db, detail) &&
-                   mdlComuni::fnInsertComuni(db, detail) &&
-                   (!demo || mdlDemoData::fnInsertDemoRestaurant(db, detail)) &&
-                   mdlDatabase::fnFillAllSortColumns(db) && recordVersion(db, detail);
-        },
+        [demo](QSqlDatabase &db, QString *detail) { return fillMainDatabase(db, demo, detail); },
         error);
+}
+
+bool fnCreateServerDatabase(const ServerAddress &address, bool demo, QString *error)
+{
+    const QString where = address.displayName();
+    if (!address.isValid()) {
+        setError(error, QStringLiteral("Indirizzo del server non valido: \"") + where +
+                            QStringLiteral("\"."));
+        return false;
+    }
+    const QString name = connectionName();
+    bool ok = false;
+    QString failure;
+    {
+        QSqlDatabase db = mdlDatabase::fnOpenServer(name, address);
+        QStringList tables;
+        QSqlError readError;
+        if (!db.isOpen()) {
+            failure = db.lastError().text();
+        } else if (!mdlDatabase::fnDialect(db).tableNames(db, &tables, &readError)) {
+            failure = readError.text();
+        } else if (!tables.isEmpty()) {
+            // A database that holds tables is left as it is, as an existing file is.
+            ok = true;
+        } else {
+            // The server makes tables, functions and rows in one transaction: all or nothing.
+            ok = mdlDatabase::fnInTransaction(db,
+                                              [&] { return fillMainDatabase(db, demo, &failure); });
+            if (!ok && failure.isEmpty())
+                failure = mdlDatabase::fnLastFailureText();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!ok)
+        setError(error, QStringLiteral("Impossibile creare il database \"") + where +
+                            QStringLiteral("\": ") + failure);
+    return ok;
 }
 
 bool fnCreatePrintDatabase(const QString &path, QString *error)

@@ -6,6 +6,7 @@
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 #include "settings/mdlnumber.h"
+#include "sqldialect.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -61,11 +62,11 @@ Result onOwnConnection(const QString &path, const std::function<Result(QSqlDatab
 Result probeWriting(QSqlDatabase &db)
 {
     QSqlQuery query(db);
-    // A table made inside the transaction really writes (journal and pages), then goes.
-    const bool written = query.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
-                         query.exec(QStringLiteral("CREATE TABLE ormella_write_probe (x INTEGER)"));
-    const QSqlError error = query.lastError();
-    query.exec(QStringLiteral("ROLLBACK"));
+    // A write inside a transaction that is taken back leaves the database as it was.
+    const SqlDialect &dialect = mdlDatabase::fnDialect(db);
+    const bool written = db.transaction() && query.exec(dialect.writeProbeStatement());
+    const QSqlError error = query.lastError().isValid() ? query.lastError() : db.lastError();
+    db.rollback();
     if (written)
         return {};
     if (mdlDatabase::fnNoteFailure(error, QStringLiteral("the start-up's write test")) ==
@@ -85,18 +86,19 @@ QSet<QString> lowerNames(const QStringList &names)
 
 Result inspectOpen(QSqlDatabase &db)
 {
-    QSqlQuery query(db);
-    // The first read of the file: it fails here on what is not an SQLite database.
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        return failure(query.lastError());
-    const int version = query.value(0).toInt();
+    const SqlDialect &dialect = mdlDatabase::fnDialect(db);
+    int version = 0;
+    QSqlError error;
+    if (!dialect.readVersion(db, &version, &error))
+        return failure(error);
     if (version > mdlSchema::CurrentVersion)
         return {Problem::NewerVersion, QString::number(version), version};
-    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
-        return failure(query.lastError());
     QStringList tables;
-    while (query.next())
-        tables << query.value(0).toString();
+    if (!dialect.tableNames(db, &tables, &error))
+        return failure(error);
+    // A server's database that nobody has filled yet.
+    if (dialect.isServer() && tables.isEmpty())
+        return {Problem::Empty, QString(), 0};
     const QSet<QString> present = lowerNames(tables);
     // Made before versions were recorded: laid out as the first version.
     const int layout = qMax(version, 1);
@@ -106,7 +108,7 @@ Result inspectOpen(QSqlDatabase &db)
         if (!present.contains(table.name.toLower()))
             return {Problem::MissingTable, table.name, version};
         QStringList fields;
-        const QSqlRecord record = db.record(table.name);
+        const QSqlRecord record = dialect.tableRecord(db, table.name);
         for (int i = 0; i < record.count(); ++i)
             fields << record.fieldName(i);
         const QSet<QString> columns = lowerNames(fields);
@@ -188,6 +190,16 @@ Result fnProbeWriting(const QString &path)
     return onOwnConnection(path, probeWriting);
 }
 
+Result fnInspectOpen(QSqlDatabase db)
+{
+    return inspectOpen(db);
+}
+
+Result fnProbeWritingOpen(QSqlDatabase db)
+{
+    return probeWriting(db);
+}
+
 bool fnUpgrade(QSqlDatabase db, int fromVersion, QString *error)
 {
     // Each failure below is noted with the database's own error, which the user is shown.
@@ -195,10 +207,11 @@ bool fnUpgrade(QSqlDatabase db, int fromVersion, QString *error)
         mdlDatabase::fnNoteFailure(query.lastError(), what);
         return false;
     };
+    const SqlDialect &dialect = mdlDatabase::fnDialect(db);
     const bool ok = mdlDatabase::fnInTransaction(db, [&] {
         QSqlQuery query(db);
         for (int version = qMax(fromVersion, 1); version < mdlSchema::CurrentVersion; ++version) {
-            for (const QString &statement : mdlSchema::fnUpgradeStatements(version)) {
+            for (const QString &statement : mdlSchema::fnUpgradeStatements(version, dialect)) {
                 if (!query.exec(statement))
                     return failed(query, QStringLiteral("upgrade: ") + statement);
             }
@@ -211,10 +224,11 @@ bool fnUpgrade(QSqlDatabase db, int fromVersion, QString *error)
         }
         if (!mdlDatabase::fnFillAllSortColumns(db))
             return false;
-        // The version is part of the file's header, written with the same transaction.
-        const QString version =
-            QStringLiteral("PRAGMA user_version = ") + QString::number(mdlSchema::CurrentVersion);
-        return query.exec(version) || failed(query, QStringLiteral("upgrade: ") + version);
+        for (const QString &statement : dialect.writeVersionStatements(mdlSchema::CurrentVersion)) {
+            if (!query.exec(statement))
+                return failed(query, QStringLiteral("upgrade: ") + statement);
+        }
+        return true;
     });
     if (!ok && error)
         *error = mdlDatabase::fnLastFailureText();

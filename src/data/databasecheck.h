@@ -17,6 +17,7 @@ enum class Problem {
     NewerVersion,  // detail: the file's version
     UpgradeFailed, // detail: the database's error
     ReadOnly,      // the file or its folder cannot be written; detail: the database's error
+    Unreachable,   // the database server cannot be reached; detail: the server's error
 };
 
 struct Result
@@ -34,6 +35,10 @@ Result fnInspect(const QString &path);
 // it was. Busy when another program holds it longer than the busy wait, ReadOnly when the file,
 // its folder or the disk refuse the write.
 Result fnProbeWriting(const QString &path);
+
+// The same two on a connection already open (a database server).
+Result fnInspectOpen(QSqlDatabase db);
+Result fnProbeWritingOpen(QSqlDatabase db);
 
 // Brings an open main database from layout `fromVersion` to the current one, in one
 // transaction: all of it or nothing. False with *error on failure.

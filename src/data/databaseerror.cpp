@@ -1,5 +1,7 @@
 #include "databaseerror.h"
 
+#include "sqldialect.h"
+
 #include "settings/appstate.h"
 #include "settings/mdllanguage.h"
 #include "settings/screentexts.h"
@@ -15,16 +17,6 @@ Q_LOGGING_CATEGORY(lcOrmellaDatabase, "ormella.database")
 namespace mdlDatabase {
 
 namespace {
-
-// SQLite's primary result codes (the low byte of an extended code).
-enum SqliteCode {
-    SqlitePerm = 3,
-    SqliteBusy = 5,
-    SqliteLocked = 6,
-    SqliteReadOnly = 8,
-    SqliteFull = 13,
-    SqliteConstraint = 19,
-};
 
 thread_local ErrorKind lastFailure = ErrorKind::None;
 thread_local QString lastFailureText;
@@ -88,24 +80,7 @@ ErrorKind fnErrorKind(const QSqlError &error)
 {
     if (!error.isValid())
         return ErrorKind::None;
-    bool number = false;
-    const int code = error.nativeErrorCode().toInt(&number) & 0xff;
-    if (!number)
-        return ErrorKind::Other;
-    switch (code) {
-    case SqliteBusy:
-    case SqliteLocked:
-        return ErrorKind::Busy;
-    case SqlitePerm:
-    case SqliteReadOnly:
-        return ErrorKind::ReadOnly;
-    case SqliteFull:
-        return ErrorKind::DiskFull;
-    case SqliteConstraint:
-        return ErrorKind::Constraint;
-    default:
-        return ErrorKind::Other;
-    }
+    return mdlSqlDialect::fnForError(error).errorKind(error);
 }
 
 QString fnErrorMessage(ErrorKind kind)

@@ -15,8 +15,7 @@ namespace mdlDatabase {
 // (told by the record source, never by a database error).
 enum class ErrorKind { None, Busy, Changed, Constraint, DiskFull, ReadOnly, Other };
 
-// The kind of an error of the database. SQLite's result codes (extended ones included); a
-// server database would map its own codes here.
+// The kind of an error of the database, as the dialect whose error it is tells it.
 ErrorKind fnErrorKind(const QSqlError &error);
 
 // The text of the language file that tells the user what happened and what to do.

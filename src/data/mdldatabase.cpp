@@ -6,12 +6,15 @@
 #include "databaseerror.h"
 #include "recordsource.h"
 #include "schema.h"
+#include "serveraddress.h"
+#include "serverchanges.h"
 #include "settings/appstate.h"
 #include "settings/itemdata.h"
 #include "settings/mdlapi.h"
 #include "settings/mdllanguage.h"
 #include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
+#include "sqldialect.h"
 #include "textrules.h"
 
 #include <QComboBox>
@@ -57,9 +60,10 @@ namespace {
 // and leaves its journal as it is. An invalid connection when the file cannot be opened.
 QSqlDatabase openConnection(const QString &connectionName, const QString &path)
 {
+    const SqlDialect &dialect = mdlSqlDialect::fnSqlite();
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+                          : QSqlDatabase::addDatabase(dialect.driverName(), connectionName);
     if (db.isOpen() && db.databaseName() == path)
         return db;
     db.close();
@@ -69,23 +73,15 @@ QSqlDatabase openConnection(const QString &connectionName, const QString &path)
     // Opening would create a missing file: a missing database is an error here.
     if (!QFile::exists(path) || !db.open())
         return QSqlDatabase();
-    mdlTextRules::fnRegister(db);
-    // A row replaced by INSERT OR REPLACE then runs the delete triggers too, so that the counts
-    // of used keys stay right.
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA recursive_triggers = ON"));
+    dialect.prepareConnection(db);
     return db;
 }
 
-// A write-ahead journal synced at every commit: a committed sale or stock movement survives a
-// crash and a power cut, at the cost of one sync per transaction. (In WAL mode NORMAL syncs only
-// at checkpoints, so a power cut could take back the last commits.) The print database turns
-// the sync off again after opening: it only holds the printout under way. The journal mode is
-// stored in the file: it is set only on a database known to be sound and of this layout.
-void useWriteAheadJournal(QSqlDatabase db)
+// What the main connection was opened on: the server's URI or the file's path.
+QString &mainTarget()
 {
-    QSqlQuery pragmas(db);
-    pragmas.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    pragmas.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    static QString target;
+    return target;
 }
 
 } // namespace
@@ -99,18 +95,50 @@ QSqlDatabase fnOpenDatabase(const QString &connectionName, const QString &path)
     }
     QSqlDatabase db = openConnection(connectionName, path);
     if (db.isValid())
-        useWriteAheadJournal(db);
+        mdlSqlDialect::fnSqlite().prepareDatabase(db);
     return db;
+}
+
+QSqlDatabase fnOpenServer(const QString &connectionName, const ServerAddress &address)
+{
+    const SqlDialect &dialect = mdlSqlDialect::fnPostgres();
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase::database(connectionName, false).close();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialect.driverName(), connectionName);
+    address.applyTo(db, AppState::instance().terminalName);
+    if (db.open())
+        dialect.prepareConnection(db);
+    return db;
+}
+
+QSqlDatabase fnOpenMainTarget(const QString &connectionName)
+{
+    const AppState &state = AppState::instance();
+    if (state.serverUrl.isEmpty())
+        return fnOpenDatabase(connectionName, state.databasePath);
+    return fnOpenServer(connectionName, ServerAddress::fnParse(state.serverUrl));
+}
+
+const SqlDialect &fnDialect(const QSqlDatabase &db)
+{
+    return mdlSqlDialect::fnForDriver(db.driverName());
 }
 
 QSqlDatabase fnMainDatabase()
 {
+    const AppState &state = AppState::instance();
+    const QString target = state.serverUrl.isEmpty() ? state.databasePath : state.serverUrl;
     if (QSqlDatabase::contains(MainConnection)) {
         QSqlDatabase db = QSqlDatabase::database(MainConnection, false);
-        if (db.isOpen() && db.databaseName() == AppState::instance().databasePath)
+        if (db.isOpen() && mainTarget() == target)
             return db;
     }
-    const QSqlDatabase db = fnOpenDatabase(MainConnection, AppState::instance().databasePath);
+    mainTarget() = target;
+    QSqlDatabase db = fnOpenMainTarget(MainConnection);
+    if (db.isOpen() && fnDialect(db).isServer())
+        mdlServerChanges::fnListen(db);
     return db.isValid() ? db : QSqlDatabase::database(MainConnection, false);
 }
 
@@ -120,6 +148,39 @@ void fnCloseMainDatabase()
         return;
     QSqlDatabase::database(MainConnection, false).close();
     QSqlDatabase::removeDatabase(MainConnection);
+    mainTarget().clear();
+}
+
+void fnReadForwardOnly(QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    query.setForwardOnly(!driver || driver->dbmsType() != QSqlDriver::PostgreSQL);
+}
+
+bool fnPrepare(QSqlQuery &query, const QString &sql)
+{
+    if (query.prepare(sql))
+        return true;
+    fnNoteFailure(query.lastError(), sql);
+    return false;
+}
+
+bool fnRun(QSqlQuery &query, const QVariantList &values)
+{
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (query.exec())
+        return true;
+    fnNoteFailure(query.lastError(), query.lastQuery());
+    return false;
+}
+
+bool fnExec(const QString &sql, const QVariantList &values, QSqlQuery *query)
+{
+    QSqlQuery own(fnMainDatabase());
+    QSqlQuery &q = query ? *query : own;
+    mdlDatabase::fnReadForwardOnly(q);
+    return fnPrepare(q, sql) && fnRun(q, values);
 }
 
 bool fnIsBusy(const QSqlError &error)
@@ -184,9 +245,7 @@ QString fnOrderBy(const QString &table, const QStringList &fields)
             continue;
         }
         const QString column = mdlSchema::fnSortColumn(*def, field);
-        order << (column.isEmpty()
-                      ? field + QStringLiteral(" COLLATE ") + mdlTextRules::CollationName
-                      : column);
+        order << (column.isEmpty() ? fnDialect(fnMainDatabase()).orderedText(field) : column);
     }
     return order.join(QStringLiteral(", "));
 }
@@ -281,13 +340,13 @@ bool collectFreeKeys(QSqlDatabase db, const TableDef &def, qint64 first, qint64 
                      QList<qint64> &free)
 {
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    // "INDEXED BY" reads the narrow key index rather than the table's rows (SQLite only).
-    QString sql = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 WHERE %1 >= ?");
+    mdlDatabase::fnReadForwardOnly(query);
+    // Read through the narrow key index rather than the table's rows.
+    const QString table = fnDialect(db).throughIndex(def.name, mdlSchema::fnKeyIndexName(def));
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ?");
     if (last >= 0)
         sql += QStringLiteral(" AND %1 <= ?");
-    query.prepare(sql.arg(def.keyField(), def.name, mdlSchema::fnKeyIndexName(def)) +
-                  QStringLiteral(" ORDER BY ") + def.keyField());
+    query.prepare(sql.arg(def.keyField(), table) + QStringLiteral(" ORDER BY ") + def.keyField());
     query.addBindValue(first);
     if (last >= 0)
         query.addBindValue(last);
@@ -311,12 +370,12 @@ bool freeKeysFromBlocks(QSqlDatabase db, const TableDef &def, int count, QList<q
 {
     constexpr qint64 size = mdlSchema::KeyBlockSize;
     QSqlQuery blocks(db);
-    blocks.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(blocks);
     blocks.prepare(
         QStringLiteral(
             "SELECT lBlocco, lChiavi, previous FROM (SELECT lBlocco, lChiavi, "
             "LAG(lBlocco, 1, -1) OVER (ORDER BY lBlocco) AS previous FROM %1 WHERE "
-            "sTabella = ?) WHERE lChiavi < %2 OR lBlocco > previous + 1 ORDER BY lBlocco")
+            "sTabella = ?) AS blocks WHERE lChiavi < %2 OR lBlocco > previous + 1 ORDER BY lBlocco")
             .arg(mdlSchema::KeyBlockTable, QString::number(size)));
     blocks.addBindValue(def.name);
     if (!blocks.exec())
@@ -352,7 +411,7 @@ bool freeKeysFromBlocks(QSqlDatabase db, const TableDef &def, int count, QList<q
 bool noneUsed(QSqlDatabase db, const TableDef &def, const QList<qint64> &keys)
 {
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 BETWEEN ? AND ? LIMIT 1")
                       .arg(def.name, def.keyField()));
     for (qsizetype start = 0; start < keys.size();) {
@@ -498,23 +557,21 @@ QVariant fnDateValue(const QDate &date)
 
 namespace {
 
-// Starts a transaction that writes. On SQLite it takes the write lock at once (BEGIN
-// IMMEDIATE), waiting for it as any statement waits for a busy database: a deferred BEGIN
-// would read first and then fail at its first write, without waiting, whenever another
-// program writes meanwhile.
+// Starts a transaction that writes, as the only writer (SqlDialect::beginWriteStatements),
+// waiting for another writer as any statement waits for a busy database.
 bool beginWriting(QSqlDatabase &db)
 {
-    if (db.driverName() != QLatin1String("QSQLITE")) {
-        if (db.transaction())
-            return true;
-        fnNoteFailure(db.lastError(), QStringLiteral("BEGIN"));
+    const QStringList statements = fnDialect(db).beginWriteStatements();
+    QSqlQuery begin(db);
+    for (const QString &statement : statements) {
+        if (begin.exec(statement))
+            continue;
+        fnNoteFailure(begin.lastError(), statement);
+        if (statement != statements.first())
+            db.rollback();
         return false;
     }
-    QSqlQuery begin(db);
-    if (begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return true;
-    fnNoteFailure(begin.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
-    return false;
+    return true;
 }
 
 } // namespace
@@ -564,7 +621,10 @@ bool fnInTransaction(QSqlDatabase db, const std::function<bool()> &work)
         db.rollback();
         return false;
     }
-    if (db.commit()) {
+    // The other terminals hear of the changes once the server commits them.
+    const bool told =
+        !fnDialect(db).isServer() || mdlServerChanges::fnSend(db, notifier.pending(connection));
+    if (told && db.commit()) {
         notifier.commit(connection);
         return true;
     }
@@ -611,6 +671,9 @@ QString problemText(const mdlDatabaseCheck::Result &result)
         return texts.text(QStringLiteral("Aggiornamento")) + QStringLiteral("\n") + result.detail;
     case Problem::ReadOnly:
         return texts.text(QStringLiteral("Non Scrivibile")) + QStringLiteral("\n") + result.detail;
+    case Problem::Unreachable:
+        return texts.text(QStringLiteral("Server Non Raggiungibile")) + QStringLiteral("\n") +
+               result.detail;
     case Problem::None:
     case Problem::Missing:
         break;
@@ -645,28 +708,68 @@ void reportMissingDatabase(const AppState &state)
 }
 
 // Brings an older layout up to date and fills what other tools left empty; the problem when the
-// upgrade fails. Only a database that passed switches to the write-ahead journal: a failed
-// upgrade leaves the file as it was.
+// upgrade fails. Only a database that passed is prepared for use (the write-ahead journal of a
+// file): a failed upgrade leaves it as it was.
+mdlDatabaseCheck::Result prepareOpen(QSqlDatabase &db, int version)
+{
+    QString error;
+    if (version < mdlSchema::CurrentVersion && !mdlDatabaseCheck::fnUpgrade(db, version, &error))
+        return {mdlDatabaseCheck::Problem::UpgradeFailed, error, version};
+    fnDialect(db).prepareDatabase(db);
+    // Blank rows that an interrupted insertion can leave; an error here is not fatal.
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("DELETE FROM tblAnagrafiche WHERE sCognomeRS IS NULL"));
+    query.exec(QStringLiteral("DELETE FROM tblVociDiMenu WHERE sDescrizione IS NULL"));
+    mdlComuni::fnFillWhenEmpty(db);
+    fnFillAllSortColumns(db);
+    return {};
+}
+
 mdlDatabaseCheck::Result prepareDatabase(const QString &path, int version)
 {
     const QString connection = QStringLiteral("ormella-check");
     mdlDatabaseCheck::Result result;
     {
         QSqlDatabase db = openConnection(connection, path);
-        QString error;
-        if (!db.isValid()) {
+        if (!db.isValid())
             result = {mdlDatabaseCheck::Problem::NotADatabase, QString(), version};
-        } else if (version < mdlSchema::CurrentVersion &&
-                   !mdlDatabaseCheck::fnUpgrade(db, version, &error)) {
-            result = {mdlDatabaseCheck::Problem::UpgradeFailed, error, version};
+        else
+            result = prepareOpen(db, version);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
+}
+
+mdlDatabaseCheck::Result checkFile(const QString &path)
+{
+    mdlDatabaseCheck::Result result = mdlDatabaseCheck::fnInspect(path);
+    if (result.problem == mdlDatabaseCheck::Problem::None) {
+        const int version = result.version;
+        result = mdlDatabaseCheck::fnProbeWriting(path);
+        if (result.problem == mdlDatabaseCheck::Problem::None)
+            result = prepareDatabase(path, version);
+    }
+    return result;
+}
+
+// The server's database, checked as a file is, on a connection of its own.
+mdlDatabaseCheck::Result checkServer(const ServerAddress &address)
+{
+    using mdlDatabaseCheck::Problem;
+    const QString connection = QStringLiteral("ormella-check");
+    mdlDatabaseCheck::Result result;
+    {
+        QSqlDatabase db = fnOpenServer(connection, address);
+        if (!db.isOpen()) {
+            result = {Problem::Unreachable, db.lastError().text(), 0};
         } else {
-            useWriteAheadJournal(db);
-            // Blank rows that an interrupted insertion can leave; an error here is not fatal.
-            QSqlQuery query(db);
-            query.exec(QStringLiteral("DELETE FROM tblAnagrafiche WHERE sCognomeRS IS NULL"));
-            query.exec(QStringLiteral("DELETE FROM tblVociDiMenu WHERE sDescrizione IS NULL"));
-            mdlComuni::fnFillWhenEmpty(db);
-            fnFillAllSortColumns(db);
+            result = mdlDatabaseCheck::fnInspectOpen(db);
+            const int version = result.version;
+            if (result.problem == Problem::None)
+                result = mdlDatabaseCheck::fnProbeWritingOpen(db);
+            if (result.problem == Problem::None)
+                result = prepareOpen(db, version);
         }
         db.close();
     }
@@ -679,17 +782,23 @@ mdlDatabaseCheck::Result prepareDatabase(const QString &path, int version)
 bool fnCheckDatabase()
 {
     const AppState &state = AppState::instance();
+    if (!state.serverUrl.isEmpty()) {
+        const ServerAddress address = ServerAddress::fnParse(state.serverUrl);
+        const mdlDatabaseCheck::Result result =
+            address.isValid()
+                ? checkServer(address)
+                : mdlDatabaseCheck::Result{mdlDatabaseCheck::Problem::Unreachable, QString(), 0};
+        if (result.problem == mdlDatabaseCheck::Problem::None)
+            return true;
+        showDatabaseProblem(address.isValid() ? address.displayName() : state.serverUrl,
+                            problemText(result));
+        return false;
+    }
     if (!mdlAPI::fnFileExists(state.databasePath)) {
         reportMissingDatabase(state);
         return false;
     }
-    mdlDatabaseCheck::Result result = mdlDatabaseCheck::fnInspect(state.databasePath);
-    if (result.problem == mdlDatabaseCheck::Problem::None) {
-        const int version = result.version;
-        result = mdlDatabaseCheck::fnProbeWriting(state.databasePath);
-        if (result.problem == mdlDatabaseCheck::Problem::None)
-            result = prepareDatabase(state.databasePath, version);
-    }
+    const mdlDatabaseCheck::Result result = checkFile(state.databasePath);
     if (result.problem == mdlDatabaseCheck::Problem::None)
         return true;
     showDatabaseProblem(state.databasePath, problemText(result));

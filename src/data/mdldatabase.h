@@ -11,9 +11,12 @@
 #include <functional>
 #include <optional>
 
+class QSqlQuery;
 class QWidget;
 class RecordSource;
+class SqlDialect;
 struct RecordQuery;
+struct ServerAddress;
 
 // The routines through which the screens reach the main database.
 namespace mdlDatabase {
@@ -27,11 +30,36 @@ void fnCloseMainDatabase();
 // program does (mdlTextRules). An invalid connection when the file cannot be opened.
 QSqlDatabase fnOpenDatabase(const QString &connectionName, const QString &path);
 
+// Opens the database server under a connection name of its own, the session named after this
+// terminal. The connection is closed (lastError() says why) when the server cannot be reached.
+QSqlDatabase fnOpenServer(const QString &connectionName, const ServerAddress &address);
+
+// Opens what the settings name as the main database under a connection name of its own: the
+// server when one is set, the SQLite file otherwise.
+QSqlDatabase fnOpenMainTarget(const QString &connectionName);
+
+// What the connection's database spells its own way.
+const SqlDialect &fnDialect(const QSqlDatabase &db);
+
 // How long a statement waits for a database that another program holds locked before it gives
 // up with a "busy" error.
 constexpr int BusyTimeoutMs = 1500;
 // True when a statement failed because another program holds the database locked.
 bool fnIsBusy(const QSqlError &error);
+
+// Lets a query read its rows once, front to back, without keeping them, where the database
+// lets other statements of the connection run meanwhile (SQLite). A server's connection reads
+// such rows one statement at a time, losing them when another statement runs before the last
+// row is read, so there the query keeps its whole result.
+void fnReadForwardOnly(QSqlQuery &query);
+
+// Prepares a statement; a failure is noted (fnNoteFailure) with the statement.
+bool fnPrepare(QSqlQuery &query, const QString &sql);
+// Binds the values in order and runs a prepared statement; a failure is noted.
+bool fnRun(QSqlQuery &query, const QVariantList &values);
+// Both on the main database, forward only, in query when given (to read its rows) or in a
+// query of its own.
+bool fnExec(const QString &sql, const QVariantList &values, QSqlQuery *query = nullptr);
 
 // A condition of a WHERE clause with the values it binds, in order.
 struct Condition

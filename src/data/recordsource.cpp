@@ -4,6 +4,7 @@
 #include "mdldatabase.h"
 #include "schema.h"
 #include "settings/mdlnumber.h"
+#include "sqldialect.h"
 #include "textrules.h"
 
 #include <QDate>
@@ -195,7 +196,7 @@ bool RecordSource::readAllRows(QSqlQuery &query)
 
 bool RecordSource::readKeys(QSqlQuery &query)
 {
-    const QSqlRecord record = m_db.record(m_table);
+    const QSqlRecord record = mdlDatabase::fnDialect(m_db).tableRecord(m_db, m_table);
     for (int i = 0; i < record.count(); ++i)
         m_fields << record.fieldName(i);
     while (query.next())
@@ -225,7 +226,7 @@ bool RecordSource::refresh()
     const QString byKeys = keyQuery();
     m_byKeys = !byKeys.isEmpty();
     QSqlQuery query(m_db);
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     bool ok = query.prepare(m_byKeys ? byKeys : m_select);
     for (const QVariant &value : std::as_const(m_values))
         query.addBindValue(value);
@@ -259,7 +260,7 @@ void RecordSource::ensureLoaded(int row) const
     }
     if (!m_pageQuery) {
         m_pageQuery = std::make_unique<QSqlQuery>(m_db);
-        m_pageQuery->setForwardOnly(true);
+        mdlDatabase::fnReadForwardOnly(*m_pageQuery);
         const QString marks = QStringLiteral("?,").repeated(PageSize - 1) + QLatin1Char('?');
         m_pageQuery->prepare(QStringLiteral("SELECT * FROM ") + m_table +
                              QStringLiteral(" WHERE ") + m_keyField + QStringLiteral(" IN (") +
@@ -488,7 +489,7 @@ QVariant RecordSource::storedValue(const QString &field, const QVariant &value) 
 
 bool RecordSource::writeInsert()
 {
-    const QSqlRecord tableRecord = m_db.record(m_table);
+    const QSqlRecord tableRecord = mdlDatabase::fnDialect(m_db).tableRecord(m_db, m_table);
     QStringList names;
     QVariantList values;
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -523,7 +524,7 @@ bool RecordSource::writeUpdate()
         m_lastError = QStringLiteral("no key field");
         return false;
     }
-    const QSqlRecord tableRecord = m_db.record(m_table);
+    const QSqlRecord tableRecord = mdlDatabase::fnDialect(m_db).tableRecord(m_db, m_table);
     const QVariantList &read = rowAt(m_position);
     QStringList assignments;
     QVariantList assigned;
@@ -534,7 +535,7 @@ bool RecordSource::writeUpdate()
         if (i == keyColumn || !tableRecord.contains(field) || mdlSchema::fnIsSortColumn(field))
             continue;
         // The record must still be as it was read, in every field.
-        unchanged << (field + QStringLiteral(" IS ?"));
+        unchanged << mdlDatabase::fnDialect(m_db).nullSafeEquals(field);
         readValues << read.at(i);
         const QVariant stored = storedValue(field, m_buffer.at(i));
         if (sameStored(stored, storedValue(field, m_editStart.value(i))))

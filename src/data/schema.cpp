@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "fixedrows.h"
+#include "sqldialect.h"
 
 const FieldDef *TableDef::field(const QString &name) const
 {
@@ -467,10 +468,11 @@ QList<TableDef> buildPrintTables()
 // Column type and default of one field. Whole numbers may not be NULL, so that every reader
 // finds 0 in a field nobody wrote; text stays nullable because the start-up tells a blank row
 // left by an interrupted insertion (NULL) from a row whose text is empty.
-QString columnDefinition(const FieldDef &field)
+QString columnDefinition(const FieldDef &field, const SqlDialect &dialect)
 {
     switch (field.type) {
     case FieldType::Long:
+        return dialect.wholeNumberType() + QStringLiteral(" NOT NULL DEFAULT 0");
     case FieldType::Integer:
         return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
     case FieldType::Text:
@@ -497,10 +499,10 @@ QString indexStatement(const TableDef &table, const QString &column,
            (columns.isEmpty() ? column : columns.join(QStringLiteral(", "))) + QLatin1Char(')');
 }
 
-// Each sort column has its index, and a trigger written in plain SQL: when anyone (the sqlite3
-// tool, say) changes the text without its sort column, the sort column is emptied, and the
-// program fills it again from the text before it next reads the table.
-QStringList sortColumnStatements(const TableDef &table, bool addColumns)
+// Each sort column has its index, and a trigger (SqlDialect::sortColumnTriggerStatements) that
+// empties it when anyone changes the text without it; the program fills it again from the text
+// before it next reads the table.
+QStringList sortColumnStatements(const TableDef &table, bool addColumns, const SqlDialect &dialect)
 {
     QStringList statements;
     // Every column first: an index may take several of them.
@@ -508,7 +510,7 @@ QStringList sortColumnStatements(const TableDef &table, bool addColumns)
         if (addColumns) {
             statements << QStringLiteral("ALTER TABLE ") + table.name +
                               QStringLiteral(" ADD COLUMN ") + field + SortSuffix +
-                              QStringLiteral(" TEXT");
+                              QLatin1Char(' ') + dialect.sortColumnType();
         }
     }
     for (const QString &field : table.sortedFields) {
@@ -520,10 +522,7 @@ QStringList sortColumnStatements(const TableDef &table, bool addColumns)
                 indexed << listField + SortSuffix;
         }
         statements << indexStatement(table, column, indexed);
-        statements << QStringLiteral("CREATE TRIGGER trg_%1_%2 AFTER UPDATE OF %2 ON %1 "
-                                     "WHEN NEW.%3 IS OLD.%3 AND NEW.%2 IS NOT OLD.%2 "
-                                     "BEGIN UPDATE %1 SET %3 = NULL WHERE rowid = NEW.rowid; END")
-                          .arg(table.name, field, column);
+        statements << dialect.sortColumnTriggerStatements(table, field, column);
     }
     return statements;
 }
@@ -677,19 +676,19 @@ bool fnIsSortColumn(const QString &field)
     return field.endsWith(SortSuffix, Qt::CaseInsensitive);
 }
 
-QStringList fnCreateStatements(const TableDef &table)
+QStringList fnCreateStatements(const TableDef &table, const SqlDialect &dialect)
 {
     QStringList columns;
     for (qsizetype i = 0; i < table.fields.size(); ++i) {
         const FieldDef &field = table.fields.at(i);
         // The key is always given by the program (the lowest free number), never generated.
         if (i == 0 && table.hasKey)
-            columns << field.name + QStringLiteral(" INTEGER PRIMARY KEY");
+            columns << field.name + QLatin1Char(' ') + dialect.keyColumnType();
         else
-            columns << field.name + QLatin1Char(' ') + columnDefinition(field);
+            columns << field.name + QLatin1Char(' ') + columnDefinition(field, dialect);
     }
     for (const QString &field : table.sortedFields)
-        columns << field + SortSuffix + QStringLiteral(" TEXT");
+        columns << field + SortSuffix + QLatin1Char(' ') + dialect.sortColumnType();
 
     QStringList statements;
     statements << QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") +
@@ -703,7 +702,7 @@ QStringList fnCreateStatements(const TableDef &table)
     }
     for (const QString &indexed : table.indexedFields)
         statements << indexStatement(table, indexed);
-    statements << sortColumnStatements(table, false);
+    statements << sortColumnStatements(table, false, dialect);
     statements << listIndexStatements(table);
     statements << compoundIndexStatements(table);
     statements << laterIndexStatements(table);
@@ -714,44 +713,14 @@ QStringList fnCreateStatements(const TableDef &table)
 
 const QString KeyBlockTable = QStringLiteral("tblBlocchiChiavi");
 
-QStringList fnKeyBlockStatements(int version)
+QStringList fnKeyBlockStatements(const SqlDialect &dialect, int version)
 {
     QStringList statements;
-    statements << QStringLiteral("CREATE TABLE %1 (sTabella TEXT NOT NULL, lBlocco INTEGER NOT "
-                                 "NULL, lChiavi INTEGER NOT NULL, PRIMARY KEY (sTabella, lBlocco))"
-                                 " WITHOUT ROWID")
-                      .arg(KeyBlockTable);
+    statements << dialect.keyBlockTableStatement();
     for (const TableDef &table : fnMainTables()) {
-        if (table.since <= version)
-            statements << fnKeyBlockTriggers(table);
+        if (table.hasKey && table.since <= version)
+            statements << dialect.keyBlockTriggerStatements(table);
     }
-    return statements;
-}
-
-QStringList fnKeyBlockTriggers(const TableDef &table)
-{
-    QStringList statements;
-    if (!table.hasKey)
-        return statements;
-    const QString size = QString::number(KeyBlockSize);
-    // One key in, one key out; keys of 0 or below are no key at all. The table's name is
-    // from the code, never from a user.
-    const QString added =
-        QStringLiteral("INSERT INTO %1 (sTabella, lBlocco, lChiavi) SELECT '%2', (NEW.%3 - 1) "
-                       "/ %4, 1 WHERE NEW.%3 > 0 ON CONFLICT (sTabella, lBlocco) DO UPDATE "
-                       "SET lChiavi = lChiavi + 1;")
-            .arg(KeyBlockTable, table.name, table.keyField(), size);
-    const QString removed =
-        QStringLiteral("UPDATE %1 SET lChiavi = lChiavi - 1 WHERE OLD.%3 > 0 AND sTabella = "
-                       "'%2' AND lBlocco = (OLD.%3 - 1) / %4;")
-            .arg(KeyBlockTable, table.name, table.keyField(), size);
-    statements << QStringLiteral("CREATE TRIGGER trg_%1_keyin AFTER INSERT ON %1 BEGIN %2 END")
-                      .arg(table.name, added);
-    statements << QStringLiteral("CREATE TRIGGER trg_%1_keyout AFTER DELETE ON %1 BEGIN %2 END")
-                      .arg(table.name, removed);
-    statements << QStringLiteral("CREATE TRIGGER trg_%1_keymove AFTER UPDATE OF %2 ON %1 "
-                                 "WHEN NEW.%2 IS NOT OLD.%2 BEGIN %3 %4 END")
-                      .arg(table.name, table.keyField(), removed, added);
     return statements;
 }
 
@@ -763,24 +732,24 @@ QStringList fnKeyBlockCountStatements(const TableDef &table)
                 .arg(KeyBlockTable, table.name, table.keyField(), QString::number(KeyBlockSize))};
 }
 
-QStringList fnUpgradeStatements(int from)
+QStringList fnUpgradeStatements(int from, const SqlDialect &dialect)
 {
     QStringList statements;
     if (from == 3)
-        statements << fnKeyBlockStatements(from + 1);
+        statements << fnKeyBlockStatements(dialect, from + 1);
     for (const TableDef &table : fnMainTables()) {
         // A table of a later layout is made whole by the upgrade that adds it, its key counted
         // in blocks as every other (the block table came with layout 4).
         if (table.since == from + 1 && from >= 1) {
-            statements << fnCreateStatements(table);
-            if (from >= 4)
-                statements << fnKeyBlockTriggers(table);
+            statements << fnCreateStatements(table, dialect);
+            if (from >= 4 && table.hasKey)
+                statements << dialect.keyBlockTriggerStatements(table);
             continue;
         }
         if (table.since > from && from >= 1)
             continue;
         if (from == 0 || from == 1)
-            statements << sortColumnStatements(table, true);
+            statements << sortColumnStatements(table, true, dialect);
         else if (from == 2)
             statements << listIndexStatements(table);
         else if (from == 3 && table.hasKey)
@@ -794,7 +763,7 @@ QStringList fnUpgradeStatements(int from)
             if (field.since == from + 1 && from >= 1)
                 statements << QStringLiteral("ALTER TABLE ") + table.name +
                                   QStringLiteral(" ADD COLUMN ") + field.name + QLatin1Char(' ') +
-                                  columnDefinition(field);
+                                  columnDefinition(field, dialect);
         }
         if (from >= 1) {
             statements << uniqueIndexUpgradeStatements(table, from + 1);

@@ -4,6 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+class SqlDialect;
+
+namespace mdlSqlDialect {
+const SqlDialect &fnSqlite();
+}
+
 // The tables of the main and print databases, defined once in code. Every field name carries
 // its type in its prefix (ID, s, d, dt, tm, i, l, b, cx/cy); the first field is the table's key.
 enum class FieldType {
@@ -70,14 +76,14 @@ struct TableDef
 
 namespace mdlSchema {
 
-// The version of the main database's layout this program writes, kept in the database's
-// "PRAGMA user_version". 0 is a database made before versions were recorded, laid out as 1.
-// 1: the tables as first shipped. 2: the sort columns of the sorted fields. 3: the indexes of
-// the narrowed lists. 4: the counts of used keys per block (fnKeyBlockStatements). 5: the
-// quantity of each order row already sent to the kitchen. 6: the compound indexes
-// (TableDef::compoundIndexes). 7: the menu item of each document row, and 0 instead of NULL in
-// the unused quantity of the stock movements. 8: the counters of the document types in
-// CounterTable (until then in the settings file), a document's number unique per type and
+// The version of the main database's layout this program writes, kept where the dialect keeps
+// it (SQLite: the file's "PRAGMA user_version"). 0 is a database made before versions were
+// recorded, laid out as 1. 1: the tables as first shipped. 2: the sort columns of the sorted
+// fields. 3: the indexes of the narrowed lists. 4: the counts of used keys per block
+// (fnKeyBlockStatements). 5: the quantity of each order row already sent to the kitchen. 6: the
+// compound indexes (TableDef::compoundIndexes). 7: the menu item of each document row, and 0
+// instead of NULL in the unused quantity of the stock movements. 8: the counters of the document
+// types in CounterTable (until then in the settings file), a document's number unique per type and
 // year (NumberIndex), and the quantity of each order row already billed and its place in the
 // table's list. 9: the day's closes (tblChiusure, tblChiusureVoci), the covers of a document and
 // the indexes the close's sums read (TableDef::laterIndexes). 10: the printing departments
@@ -119,11 +125,12 @@ bool fnIsSortColumn(const QString &field);
 // CREATE TABLE, CREATE INDEX and CREATE TRIGGER statements of a table at the current version:
 // the key as primary key, defaults 0, false and empty text, dates without default (NULL when
 // none), and the sort columns with their indexes and triggers.
-QStringList fnCreateStatements(const TableDef &table);
+QStringList fnCreateStatements(const TableDef &table,
+                               const SqlDialect &dialect = mdlSqlDialect::fnSqlite());
 
 // The statements that bring a main database from version `from` to the next one; empty when
 // `from` is the current version or unknown.
-QStringList fnUpgradeStatements(int from);
+QStringList fnUpgradeStatements(int from, const SqlDialect &dialect = mdlSqlDialect::fnSqlite());
 
 // The used keys of every keyed table are counted per block of KeyBlockSize consecutive keys
 // (block b holds the keys b * KeyBlockSize + 1 .. (b + 1) * KeyBlockSize) in KeyBlockTable, kept
@@ -132,9 +139,8 @@ QStringList fnUpgradeStatements(int from);
 constexpr int KeyBlockSize = 1024;
 extern const QString KeyBlockTable;
 // The block table and the triggers of every keyed main table of the layout version.
-QStringList fnKeyBlockStatements(int version = CurrentVersion);
-// The triggers that keep one keyed table's blocks counted; none for a table without key.
-QStringList fnKeyBlockTriggers(const TableDef &table);
+QStringList fnKeyBlockStatements(const SqlDialect &dialect = mdlSqlDialect::fnSqlite(),
+                                 int version = CurrentVersion);
 // Counts the blocks of one table again from its keys (after a layout upgrade, or when the counts
 // were found wrong).
 QStringList fnKeyBlockCountStatements(const TableDef &table);

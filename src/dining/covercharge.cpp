@@ -26,14 +26,14 @@ struct TableCovers
 std::optional<TableCovers> tableCovers(qint64 idTavolo, qint64 item)
 {
     QSqlQuery table(mdlDatabase::fnMainDatabase());
-    if (!fnExec(
+    if (!mdlDatabase::fnExec(
             QStringLiteral("SELECT iCopertiOccupato, IDOccupato FROM tblTavoli WHERE IDTavolo = ?"),
             {idTavolo}, &table) ||
         !table.next())
         return std::nullopt;
     TableCovers covers{.covers = table.value(0).toInt(), .customer = table.value(1).toLongLong()};
     QSqlQuery rows(mdlDatabase::fnMainDatabase());
-    if (!fnExec(QStringLiteral("SELECT IDVoceDiMenu, dQuantita, dQuantitaEvasa, iPosizione FROM "
+    if (!mdlDatabase::fnExec(QStringLiteral("SELECT IDVoceDiMenu, dQuantita, dQuantitaEvasa, iPosizione FROM "
                                "tblOrdinazioni WHERE IDTavolo = ?"),
                 {idTavolo}, &rows))
         return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<TableCovers> tableCovers(qint64 idTavolo, qint64 item)
 std::optional<CoverCharge> fnCoverCharge()
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    if (!fnExec(QStringLiteral("SELECT IDVoceCoperto, bAddebitaCoperto FROM tblAzienda ORDER BY "
+    if (!mdlDatabase::fnExec(QStringLiteral("SELECT IDVoceCoperto, bAddebitaCoperto FROM tblAzienda ORDER BY "
                                "IDAzienda"),
                 {}, &query))
         return std::nullopt;
@@ -65,7 +65,7 @@ bool fnSetCoverCharge(const CoverCharge &charge)
 {
     return mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
         QSqlQuery update(mdlDatabase::fnMainDatabase());
-        if (!fnExec(QStringLiteral("UPDATE tblAzienda SET IDVoceCoperto = ?, bAddebitaCoperto = ?"),
+        if (!mdlDatabase::fnExec(QStringLiteral("UPDATE tblAzienda SET IDVoceCoperto = ?, bAddebitaCoperto = ?"),
                     {charge.item, charge.charged ? 1 : 0}, &update))
             return false;
         ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), QStringLiteral("tblAzienda"));
@@ -79,7 +79,7 @@ qint64 fnItemByCode(const QString &code)
         QStringLiteral("tblVociDiMenu"), QStringLiteral("sCodiceInterno"), code.trimmed());
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     if (code.trimmed().isEmpty() ||
-        !fnExec(QStringLiteral("SELECT IDVoceDiMenu FROM tblVociDiMenu WHERE ") + condition.sql +
+        !mdlDatabase::fnExec(QStringLiteral("SELECT IDVoceDiMenu FROM tblVociDiMenu WHERE ") + condition.sql +
                     QStringLiteral(" ORDER BY IDVoceDiMenu"),
                 condition.values, &query) ||
         !query.next())
@@ -91,7 +91,7 @@ QString fnItemCode(qint64 item)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     if (item == 0 ||
-        !fnExec(QStringLiteral("SELECT sCodiceInterno FROM tblVociDiMenu WHERE IDVoceDiMenu = ?"),
+        !mdlDatabase::fnExec(QStringLiteral("SELECT sCodiceInterno FROM tblVociDiMenu WHERE IDVoceDiMenu = ?"),
                 {item}, &query) ||
         !query.next())
         return QString();
@@ -111,7 +111,7 @@ bool fnAddCovers(qint64 idTavolo)
     if (table->hasItem || table->covers <= 0)
         return true;
     QSqlQuery item(mdlDatabase::fnMainDatabase());
-    if (!fnExec(QStringLiteral("SELECT sCodiceInterno, sDescrizione, sCodiceABarre, dPrezzo, "
+    if (!mdlDatabase::fnExec(QStringLiteral("SELECT sCodiceInterno, sDescrizione, sCodiceABarre, dPrezzo, "
                                "IDUnitaDiMisura, IDAliquotaIVA FROM tblVociDiMenu WHERE "
                                "IDVoceDiMenu = ?"),
                 {charge->item}, &item))
@@ -125,7 +125,7 @@ bool fnAddCovers(qint64 idTavolo)
     const Quantity covers = Quantity::fromUnits(table->covers);
     QSqlQuery insert(mdlDatabase::fnMainDatabase());
     // Served and told to the kitchen already: a cover is neither cooked nor waited for.
-    if (!fnExec(
+    if (!mdlDatabase::fnExec(
             QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, IDMenu, "
                            "IDOccupato, IDVoceDiMenu, sCodiceInterno, sDescrizione, "
                            "sCodiceABarre, dPrezzo, dQuantita, dQuantitaEvasa, bEvaso, dTotale, "

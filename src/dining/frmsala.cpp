@@ -2,6 +2,7 @@
 
 #include "data/changenotifier.h"
 #include "data/mdldatabase.h"
+#include "data/tablehold.h"
 #include "dininghooks.h"
 #include "editors/mdlide.h"
 #include "frmleft.h"
@@ -770,6 +771,13 @@ void frmSala::fnOrdinazioni()
     const mdlIDE::ScreenFactory factory = DiningHooks::instance().ordinazioni;
     if (!factory)
         return; // no orders dialog: the button is disabled
+    // Another terminal editing the table's orders keeps them: nothing opens here meanwhile.
+    const TableHold hold(selectedTable());
+    if (!hold.held()) {
+        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Tavolo in Uso")) +
+                                   QStringLiteral("\n") + hold.holder());
+        return;
+    }
     openTableDialog(QStringLiteral("frmOrdinazioni"), [this, factory] { return factory(this); });
     fnRefreshButtons();
 }

@@ -161,7 +161,7 @@ bool frmTavolo::fnValidate()
     if (number == 0)
         return true;
     QSqlQuery same(mdlDatabase::fnMainDatabase());
-    same.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(same);
     same.prepare(QStringLiteral(
         "SELECT COUNT(*) FROM tblTavoli WHERE iNumero = ? AND IDTavolo <> ? AND iSala = "
         "(SELECT COALESCE(MAX(iSala), 0) FROM tblTavoli WHERE IDTavolo = ?)"));

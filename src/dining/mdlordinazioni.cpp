@@ -92,32 +92,15 @@ Written writtenOf(const QSqlQuery &stored)
             stored.value(15).toInt()};
 }
 
-bool run(QSqlQuery &query, const QVariantList &values)
-{
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (query.exec())
-        return true;
-    mdlDatabase::fnNoteFailure(query.lastError(), query.lastQuery());
-    return false;
-}
-
-bool prepare(QSqlQuery &query, const QString &sql)
-{
-    if (query.prepare(sql))
-        return true;
-    mdlDatabase::fnNoteFailure(query.lastError(), sql);
-    return false;
-}
-
 // The table's stored rows by key.
 std::optional<QHash<qint64, Written>> storedRows(qint64 idTavolo)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
-    if (!prepare(query, QStringLiteral("SELECT IDOrdinazione, ") + WrittenColumns +
-                            QStringLiteral(" FROM tblOrdinazioni WHERE IDTavolo = ?")) ||
-        !run(query, {idTavolo}))
+    mdlDatabase::fnReadForwardOnly(query);
+    if (!mdlDatabase::fnPrepare(query,
+                                QStringLiteral("SELECT IDOrdinazione, ") + WrittenColumns +
+                                    QStringLiteral(" FROM tblOrdinazioni WHERE IDTavolo = ?")) ||
+        !mdlDatabase::fnRun(query, {idTavolo}))
         return std::nullopt;
     QHash<qint64, Written> rows;
     while (query.next())
@@ -170,11 +153,12 @@ bool writeRows(qint64 idTavolo, qint64 customer, const OrderList &orders)
         if (*was == written)
             continue;
         if (update.lastQuery().isEmpty() &&
-            !prepare(update, QStringLiteral("UPDATE tblOrdinazioni SET (") + WrittenColumns +
-                                 QStringLiteral(") = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                                "?) WHERE IDOrdinazione = ?")))
+            !mdlDatabase::fnPrepare(
+                update, QStringLiteral("UPDATE tblOrdinazioni SET (") + WrittenColumns +
+                            QStringLiteral(") = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                           "?) WHERE IDOrdinazione = ?")))
             return false;
-        if (!run(update, written.values() << row.order))
+        if (!mdlDatabase::fnRun(update, written.values() << row.order))
             return false;
         ChangeNotifier::fnNote(db, Orders, row.order);
     }
@@ -184,9 +168,10 @@ bool writeRows(qint64 idTavolo, qint64 customer, const OrderList &orders)
         if (kept.contains(it.key()))
             continue;
         if (remove.lastQuery().isEmpty() &&
-            !prepare(remove, QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDOrdinazione = ?")))
+            !mdlDatabase::fnPrepare(
+                remove, QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDOrdinazione = ?")))
             return false;
-        if (!run(remove, {it.key()}))
+        if (!mdlDatabase::fnRun(remove, {it.key()}))
             return false;
         ChangeNotifier::fnNote(db, Orders, it.key());
     }
@@ -196,17 +181,18 @@ bool writeRows(qint64 idTavolo, qint64 customer, const OrderList &orders)
     const QList<qint64> keys = mdlDatabase::fnGetFreeIDs(Orders, int(added.size()));
     if (keys.size() != added.size())
         return false;
-    if (!prepare(insert, QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, "
-                                        "IDMenu, dQuantitaFatturata, ") +
-                             WrittenColumns +
-                             QStringLiteral(") VALUES (?, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                            "?, ?, ?, ?, ?, ?)")))
+    if (!mdlDatabase::fnPrepare(
+            insert, QStringLiteral("INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, "
+                                   "IDMenu, dQuantitaFatturata, ") +
+                        WrittenColumns +
+                        QStringLiteral(") VALUES (?, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                       "?, ?, ?, ?, ?, ?)")))
         return false;
     for (int n = 0; n < added.size(); ++n) {
         const int i = added.at(n);
         const Written written =
             writtenOf(orders.rows().at(i), customer, servedSoFar.at(i), positions.at(i));
-        if (!run(insert, QVariantList{keys.at(n), idTavolo} << written.values()))
+        if (!mdlDatabase::fnRun(insert, QVariantList{keys.at(n), idTavolo} << written.values()))
             return false;
         ChangeNotifier::fnNote(db, Orders, keys.at(n));
     }

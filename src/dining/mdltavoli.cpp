@@ -22,7 +22,7 @@ namespace {
 QVariant singleValue(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     if (!query.prepare(sql))
         return QVariant();
     for (const QVariant &value : values)
@@ -58,7 +58,7 @@ QString fnPersonName(qint64 idAnagrafica)
     if (idAnagrafica == 0)
         return QString();
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     query.prepare(
         QStringLiteral("SELECT sCognomeRS, sNome FROM tblAnagrafiche WHERE IDAnagrafica = ?"));
     query.addBindValue(idAnagrafica);
@@ -123,7 +123,7 @@ bool fnWriteTable(RecordSource &source, qint64 idTavolo,
 std::optional<TableState> fnReadState(qint64 idTavolo)
 {
     QSqlQuery table(mdlDatabase::fnMainDatabase());
-    table.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(table);
     table.prepare(QStringLiteral("SELECT IDSituazione, IDOccupato, iCopertiOccupato, tmOccupato "
                                  "FROM tblTavoli WHERE IDTavolo = ?"));
     table.addBindValue(idTavolo);
@@ -139,7 +139,7 @@ std::optional<TableState> fnReadState(qint64 idTavolo)
     state.since = table.value(3).toString();
     // Every column, so that a change of any of them counts.
     QSqlQuery orders(mdlDatabase::fnMainDatabase());
-    orders.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(orders);
     orders.prepare(
         QStringLiteral("SELECT * FROM tblOrdinazioni WHERE IDTavolo = ? ORDER BY IDOrdinazione"));
     orders.addBindValue(idTavolo);
@@ -190,24 +190,10 @@ QString fnChangeMessage(TableChange change, qint64 idTavolo)
            QLatin1Char(' ') + fnSituationName(situation.toInt());
 }
 
-bool fnExec(const QString &sql, const QVariantList &values, QSqlQuery *query)
-{
-    QSqlQuery own(mdlDatabase::fnMainDatabase());
-    QSqlQuery &q = query ? *query : own;
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    for (const QVariant &value : values)
-        q.addBindValue(value);
-    ok = ok && q.exec();
-    if (!ok)
-        mdlDatabase::fnNoteFailure(q.lastError(), sql);
-    return ok;
-}
-
 Money fnUnbilledTotal(qint64 idTavolo)
 {
     QSqlQuery orders(mdlDatabase::fnMainDatabase());
-    orders.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(orders);
     orders.prepare(QStringLiteral("SELECT dPrezzo, dQuantita, dQuantitaFatturata FROM "
                                   "tblOrdinazioni WHERE IDTavolo = ?"));
     orders.addBindValue(idTavolo);
@@ -238,7 +224,7 @@ bool fnIsCount(const QString &text)
 QString fnTableToolTip(qint64 idTavolo)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     query.prepare(QStringLiteral("SELECT * FROM tblTavoli WHERE IDTavolo = ?"));
     query.addBindValue(idTavolo);
     if (!query.exec() || !query.next())

@@ -83,10 +83,6 @@ std::optional<TableChange> fnChangeSince(qint64 idTavolo, const TableState &read
 // The user's message for a change: what changed, and the situation the table is in now.
 QString fnChangeMessage(TableChange change, qint64 idTavolo);
 
-// Runs one statement of the dining room's with its values bound in order, on query when given
-// (to read its rows), forward only; a failure is noted for the user's message (see
-// mdlDatabase::fnLastFailure). False when the database refuses.
-bool fnExec(const QString &sql, const QVariantList &values, QSqlQuery *query = nullptr);
 
 // What the table's orders are worth beyond what bills have taken of them.
 Money fnUnbilledTotal(qint64 idTavolo);

@@ -4,6 +4,7 @@
 #include "data/changenotifier.h"
 #include "data/databaseerror.h"
 #include "data/mdldatabase.h"
+#include "data/sqldialect.h"
 #include "orderlist.h"
 #include "settings/screentexts.h"
 
@@ -144,7 +145,7 @@ MoveResult check(qint64 idTavolo, const TableState &seen, TableAction action,
 std::optional<bool> reservationPending(qint64 idTavolo)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    if (!fnExec(QStringLiteral("SELECT iCopertiPrenotato FROM tblTavoli WHERE IDTavolo = ?"),
+    if (!mdlDatabase::fnExec(QStringLiteral("SELECT iCopertiPrenotato FROM tblTavoli WHERE IDTavolo = ?"),
                 {idTavolo}, &query))
         return std::nullopt;
     return query.next() && query.value(0).toInt() != 0;
@@ -152,14 +153,14 @@ std::optional<bool> reservationPending(qint64 idTavolo)
 
 bool writeSituation(qint64 idTavolo, Situation situation)
 {
-    return fnExec(QStringLiteral("UPDATE tblTavoli SET IDSituazione = ? WHERE IDTavolo = ?"),
+    return mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDSituazione = ? WHERE IDTavolo = ?"),
                   {int(situation), idTavolo});
 }
 
 // The occupancy cleared, waiter and reservation kept.
 bool clearOccupancy(qint64 idTavolo, Situation situation)
 {
-    return fnExec(QStringLiteral("UPDATE tblTavoli SET IDOccupato = 0, iCopertiOccupato = 0, "
+    return mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDOccupato = 0, iCopertiOccupato = 0, "
                                  "tmOccupato = '', IDSituazione = ? WHERE IDTavolo = ?"),
                   {int(situation), idTavolo});
 }
@@ -181,7 +182,7 @@ MoveResult leave(qint64 idTavolo, const TableState &seen, TableAction action)
         return result;
     const bool written =
         clearOccupancy(idTavolo, result.situation) &&
-        fnExec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = ?"), {idTavolo});
+        mdlDatabase::fnExec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = ?"), {idTavolo});
     noteChange(QStringLiteral("tblOrdinazioni"));
     return written ? result : failed();
 }
@@ -218,7 +219,7 @@ struct JoinedRow
 std::optional<QList<JoinedRow>> joinedRows(qint64 idTavolo)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    if (!fnExec(QStringLiteral("SELECT IDOrdinazione, IDVoceDiMenu, dPrezzo, dQuantita, "
+    if (!mdlDatabase::fnExec(QStringLiteral("SELECT IDOrdinazione, IDVoceDiMenu, dPrezzo, dQuantita, "
                                "dQuantitaEvasa, dQuantitaInviata, dQuantitaFatturata, iPosizione "
                                "FROM tblOrdinazioni WHERE IDTavolo = ? ORDER BY iPosizione, "
                                "IDOrdinazione"),
@@ -255,12 +256,12 @@ bool addInto(JoinedRow &into, const JoinedRow &row)
     into.billed += row.billed;
     const std::optional<Money> total = into.price.checkedTimes(into.quantity);
     return total &&
-           fnExec(QStringLiteral("UPDATE tblOrdinazioni SET dQuantita = ?, dQuantitaEvasa = ?, "
+           mdlDatabase::fnExec(QStringLiteral("UPDATE tblOrdinazioni SET dQuantita = ?, dQuantitaEvasa = ?, "
                                  "dQuantitaInviata = ?, dQuantitaFatturata = ?, dTotale = ? "
                                  "WHERE IDOrdinazione = ?"),
                   {into.quantity.toStored(), into.served.toStored(), into.sent.toStored(),
                    into.billed.toStored(), total->toStored(), into.key}) &&
-           fnExec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDOrdinazione = ?"), {row.key});
+           mdlDatabase::fnExec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDOrdinazione = ?"), {row.key});
 }
 
 // The rows of `from` joined to those of `into`; nullopt when the database refuses, otherwise the
@@ -279,7 +280,7 @@ std::optional<MoveFacts> joinRows(qint64 into, qint64 from, qint64 customer)
             continue;
         }
         row.position = ++last;
-        if (!fnExec(QStringLiteral("UPDATE tblOrdinazioni SET IDTavolo = ?, IDOccupato = ?, "
+        if (!mdlDatabase::fnExec(QStringLiteral("UPDATE tblOrdinazioni SET IDTavolo = ?, IDOccupato = ?, "
                                    "iPosizione = ? WHERE IDOrdinazione = ?"),
                     {into, customer, row.position, row.key}))
             return std::nullopt;
@@ -292,7 +293,7 @@ std::optional<MoveFacts> joinRows(qint64 into, qint64 from, qint64 customer)
         list.append({.quantity = row.quantity, .served = row.served});
     const QList<bool> served = list.servedSoFar();
     for (qsizetype i = 0; i < rows->size(); ++i) {
-        if (!fnExec(QStringLiteral("UPDATE tblOrdinazioni SET bEvaso = ? WHERE IDOrdinazione = ?"),
+        if (!mdlDatabase::fnExec(QStringLiteral("UPDATE tblOrdinazioni SET bEvaso = ? WHERE IDOrdinazione = ?"),
                     {served.at(i) ? 1 : 0, rows->at(i).key}))
             return std::nullopt;
     }
@@ -356,7 +357,7 @@ MoveResult fnSeat(qint64 idTavolo, const TableState &seen, const Occupancy &occu
     MoveResult result = check(idTavolo, seen, TableAction::Seat, {});
     if (!result.done())
         return result;
-    if (!fnExec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDOccupato = ?, "
+    if (!mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDOccupato = ?, "
                                "iCopertiOccupato = ?, tmOccupato = ?, IDSituazione = ? "
                                "WHERE IDTavolo = ?"),
                 {occupancy.waiter, occupancy.customer, occupancy.covers, occupancy.since,
@@ -365,7 +366,7 @@ MoveResult fnSeat(qint64 idTavolo, const TableState &seen, const Occupancy &occu
     // The customer of the reservation has arrived: the reservation is used up. A reservation
     // for another day stays.
     const bool used =
-        fnExec(QStringLiteral("UPDATE tblTavoli SET IDPrenotato = 0, iCopertiPrenotato = 0, "
+        mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDPrenotato = 0, iCopertiPrenotato = 0, "
                               "dtPrenotato = ?, tmPrenotatoDalle = '', tmPrenotatoAlle = '' "
                               "WHERE IDTavolo = ? AND IDPrenotato = ? AND "
                               "(dtPrenotato IS NULL OR dtPrenotato = '' OR dtPrenotato <= ?)"),
@@ -385,7 +386,7 @@ MoveResult fnReserve(qint64 idTavolo, const TableState &seen, const Reservation 
     if (!result.done())
         return result;
     const bool written =
-        fnExec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = ?, "
+        mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = ?, "
                               "iCopertiPrenotato = ?, dtPrenotato = ?, tmPrenotatoDalle = ?, "
                               "tmPrenotatoAlle = ?, IDSituazione = ? WHERE IDTavolo = ?"),
                {reservation.waiter, reservation.customer, reservation.covers,
@@ -400,7 +401,7 @@ MoveResult fnUnreserve(qint64 idTavolo, const TableState &seen, qint64 waiter, c
     if (!result.done())
         return result;
     const bool written =
-        fnExec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = 0, "
+        mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = 0, "
                               "iCopertiPrenotato = 0, dtPrenotato = ?, tmPrenotatoDalle = '', "
                               "tmPrenotatoAlle = '', IDSituazione = ? WHERE IDTavolo = ?"),
                {waiter, mdlDatabase::fnDateValue(today), int(result.situation), idTavolo});
@@ -426,18 +427,22 @@ MoveResult fnIssueBill(qint64 idTavolo, const TableState &seen, const QList<Bill
     if (!result.done())
         return result;
     QSqlQuery bill(mdlDatabase::fnMainDatabase());
-    const QString add = QStringLiteral(
-        "UPDATE tblOrdinazioni SET dQuantitaFatturata = MIN(dQuantita, "
-        "ROUND(COALESCE(dQuantitaFatturata, 0) + ?, 3)) WHERE IDOrdinazione = ? AND IDTavolo = ?");
+    const SqlDialect &dialect = mdlDatabase::fnDialect(mdlDatabase::fnMainDatabase());
+    const QString add =
+        QStringLiteral("UPDATE tblOrdinazioni SET dQuantitaFatturata = %1 WHERE IDOrdinazione = ? "
+                       "AND IDTavolo = ?")
+            .arg(dialect.smallerOf(
+                QStringLiteral("dQuantita"),
+                dialect.rounded(QStringLiteral("COALESCE(dQuantitaFatturata, 0) + ?"), 3)));
     for (const BilledOrder &order : billed) {
         if (order.quantity <= Quantity())
             continue;
-        if (!fnExec(add, {order.quantity.toStored(), order.order, idTavolo}, &bill))
+        if (!mdlDatabase::fnExec(add, {order.quantity.toStored(), order.order, idTavolo}, &bill))
             return failed();
         noteChange(QStringLiteral("tblOrdinazioni"), order.order);
     }
     QSqlQuery left(mdlDatabase::fnMainDatabase());
-    if (!fnExec(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
+    if (!mdlDatabase::fnExec(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
                                "COALESCE(dQuantitaFatturata, 0) < dQuantita"),
                 {idTavolo}, &left) ||
         !left.next())
@@ -454,7 +459,7 @@ MoveResult fnConfirmOrders(qint64 idTavolo, const TableState &seen, TableAction 
     if (!result.done())
         return result;
     QSqlQuery table(mdlDatabase::fnMainDatabase());
-    if (!fnExec(QStringLiteral("UPDATE tblTavoli SET IDOccupato = ?, iCopertiOccupato = ?, "
+    if (!mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDOccupato = ?, iCopertiOccupato = ?, "
                                "IDSituazione = ? WHERE IDTavolo = ?"),
                 {customer, covers, int(result.situation), idTavolo}, &table))
         return failed();
@@ -474,19 +479,19 @@ TransferResult fnMoveTable(qint64 from, const TableState &seenFrom, qint64 to,
     if (!result.done())
         return result;
     QSqlQuery told(mdlDatabase::fnMainDatabase());
-    if (!fnExec(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
+    if (!mdlDatabase::fnExec(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
                                "COALESCE(dQuantitaInviata, 0) <> 0"),
                 {from}, &told) ||
         !told.next())
         return failedTransfer(result);
     result.kitchenTold = told.value(0).toInt() != 0;
     const bool written =
-        fnExec(QStringLiteral("UPDATE tblTavoli SET (IDCameriere, IDOccupato, iCopertiOccupato, "
+        mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET (IDCameriere, IDOccupato, iCopertiOccupato, "
                               "tmOccupato) = (SELECT IDCameriere, IDOccupato, iCopertiOccupato, "
                               "tmOccupato FROM tblTavoli WHERE IDTavolo = ?), IDSituazione = ? "
                               "WHERE IDTavolo = ?"),
                {from, int(result.to.situation), to}) &&
-        fnExec(QStringLiteral("UPDATE tblOrdinazioni SET IDTavolo = ? WHERE IDTavolo = ?"),
+        mdlDatabase::fnExec(QStringLiteral("UPDATE tblOrdinazioni SET IDTavolo = ? WHERE IDTavolo = ?"),
                {to, from}) &&
         clearOccupancy(from, result.from.situation);
     noteChange(QStringLiteral("tblOrdinazioni"));
@@ -506,7 +511,7 @@ TransferResult fnJoinTables(qint64 into, const TableState &seenInto, qint64 from
     result.to.situation =
         *fnSituationAfter(fnSituationOf(seenInto.situation), TableAction::JoinIn, *joined);
     const bool written =
-        fnExec(QStringLiteral("UPDATE tblTavoli SET iCopertiOccupato = COALESCE(iCopertiOccupato, "
+        mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET iCopertiOccupato = COALESCE(iCopertiOccupato, "
                               "0) + ?, IDSituazione = ? WHERE IDTavolo = ?"),
                {seenFrom.covers, int(result.to.situation), into}) &&
         clearOccupancy(from, result.from.situation);

@@ -1,6 +1,7 @@
 #include "frmprfpercorsi.h"
 
 #include "data/mdldatabase.h"
+#include "data/serveraddress.h"
 #include "printing/mdlreport.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
@@ -14,6 +15,8 @@ namespace {
 
 const QString Percorsi = QStringLiteral("PERCORSI");
 constexpr int DocumentTypes = 6;
+// The rows: the archive, one per document type, the server.
+constexpr int ServerRow = DocumentTypes + 1;
 
 } // namespace
 
@@ -48,6 +51,10 @@ QList<PreferenceDialog::Row> frmPrfPercorsi::fnRows()
                     .fileFilter = description + QStringLiteral(" (*.lst)|*.lst"),
                     .tag = QStringLiteral("Dir")};
     }
+    // The database server several terminals share; empty: the archive above.
+    rows << Row{.label = text(QStringLiteral("Server")),
+                .box = QStringLiteral("txtServer"),
+                .value = AppState::instance().serverUrl};
     return rows;
 }
 
@@ -71,6 +78,11 @@ bool frmPrfPercorsi::fnValidate()
                       mdlPreferences::DatabaseFileName + QLatin1Char('"'));
         return false;
     }
+    const QString server = box(ServerRow)->text().trimmed();
+    if (!server.isEmpty() && !ServerAddress::fnParse(server).isValid()) {
+        refuse(ServerRow, text(QStringLiteral("Server Non Valido")));
+        return false;
+    }
     return true;
 }
 
@@ -79,7 +91,9 @@ bool frmPrfPercorsi::fnWrite()
     QString folder = QFileInfo(box(0)->text()).path();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    QList<IniFile::Entry> entries{{Percorsi, QStringLiteral("Database"), folder}};
+    QList<IniFile::Entry> entries{
+        {Percorsi, QStringLiteral("Database"), folder},
+        {Percorsi, QStringLiteral("Server"), box(ServerRow)->text().trimmed()}};
     for (int type = 0; type < DocumentTypes; ++type) {
         if (!m_documentTypes.at(type).isEmpty())
             entries.append({Percorsi, m_documentTypes.at(type), box(type + 1)->text()});

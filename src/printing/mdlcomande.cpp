@@ -139,7 +139,7 @@ std::optional<Entry> fnClaimNext(const QString &claimer, const QDateTime &now,
     const QString nowText = fnTimeText(now);
     const QString expired = fnTimeText(now.addSecs(-claimExpirySeconds));
     QSqlQuery due(db);
-    due.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(due);
     if (!execute(due,
                  QStringLiteral("SELECT IDComanda FROM tblComande WHERE iStato = 0 AND tmProssimo "
                                 "<= ? AND (sPresaDa = '' OR tmPresa < ?) ORDER BY tmProssimo, "
@@ -211,7 +211,7 @@ QSet<qint64> fnTablesWithFailures()
 {
     QSet<qint64> tables;
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     if (!execute(query,
                  QStringLiteral("SELECT DISTINCT IDTavolo FROM tblComande WHERE iStato = 0 AND "
                                 "iTentativi > 0"),
@@ -238,7 +238,7 @@ QList<Entry> fnList(int recent)
 {
     QList<Entry> entries;
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     const QString select =
         QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM tblComande ");
     if (execute(query, select + QStringLiteral("WHERE iStato = 0 ORDER BY IDComanda DESC"), {})) {

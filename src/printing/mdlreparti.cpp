@@ -48,7 +48,7 @@ QHash<qint64, Department> fnAll()
 {
     QHash<qint64, Department> all;
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     bool hasDefault = false;
     if (query.exec(QStringLiteral(
             "SELECT IDReparto, sDescrizione, sDestinazione, iLarghezza, iCodePage, bSenzaTaglio, "

@@ -49,6 +49,12 @@ public:
     QString databasePath;
     QString printDatabasePath;
     QString databasePassword;
+    // The database server the terminals share (a postgresql:// URI); empty: the SQLite file at
+    // databasePath.
+    QString serverUrl;
+    // How this terminal names itself to the others (who holds a table): the machine's name
+    // unless the settings give one.
+    QString terminalName;
     QString connectString;
     QString mailHeader;
     QString mailAddress;

@@ -34,6 +34,9 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Non Trovato"), QStringLiteral("Record non trovato in archivio!")},
              {QStringLiteral("Operazione in Corso"),
               QStringLiteral("Nel modulo specificato è in corso un'operazione di aggiornamento!")},
+             {QStringLiteral("Tavolo in Uso"),
+              QStringLiteral(
+                  "Il tavolo è aperto su un'altra postazione: riprovate quando l'avrà chiuso.")},
              {QStringLiteral("Opzioni Email"),
               QStringLiteral("Attenzione! I dati impostati in Preferenze Internet per l'invio dei "
                              "messaggi non sono corretti!")},
@@ -221,6 +224,10 @@ const QList<BuiltinSection> &fnBuiltinSections()
               QStringLiteral("Il database si può solo leggere: il file, o la cartella che lo "
                              "contiene, è protetto dalla scrittura. Date al programma il permesso "
                              "di scrivere il file e la sua cartella, poi riavviatelo.")},
+             {QStringLiteral("Server Non Raggiungibile"),
+              QStringLiteral("Il server del database non risponde o rifiuta la connessione. "
+                             "Controllate l'indirizzo del server nelle preferenze, la rete e il "
+                             "file delle password, poi riavviate il programma.")},
          }},
         {QStringLiteral("mdlReport"),
          {
@@ -925,6 +932,10 @@ const QList<BuiltinSection> &fnBuiltinSections()
          {
              {QStringLiteral("Titolo Finestra"), QStringLiteral("Preferenze Percorsi")},
              {QStringLiteral("Archivio"), QStringLiteral("Archivio")},
+             {QStringLiteral("Server"), QStringLiteral("Server (più postazioni)")},
+             {QStringLiteral("Server Non Valido"),
+              QStringLiteral("Il server va scritto come postgresql://utente@host:porta/database, "
+                             "oppure lasciato vuoto per l'archivio di questo computer.")},
              {QStringLiteral("Percorso Lungo"),
               QStringLiteral("Il percorso è troppo lungo per il file delle impostazioni (al "
                              "massimo 254 caratteri):")},

@@ -5,6 +5,7 @@
 #include "mdlgraphic.h"
 
 #include <QCoreApplication>
+#include <QSysInfo>
 
 namespace mdlPreferences {
 
@@ -111,6 +112,12 @@ void fnLoadPreferences(const QString &programFolder)
     else if (!state.databaseFolder.endsWith(QLatin1Char('/')))
         state.databaseFolder += QLatin1Char('/');
     state.databasePath = state.databaseFolder + DatabaseFileName;
+    state.serverUrl =
+        mdlAPI::fnReadINI(Percorsi, QStringLiteral("Server"), QString(), ini).trimmed();
+    state.terminalName =
+        mdlAPI::fnReadINI(Percorsi, QStringLiteral("Postazione"), QString(), ini).trimmed();
+    if (state.terminalName.isEmpty())
+        state.terminalName = QSysInfo::machineHostName();
     state.printDatabasePath = state.dataFolder + PrintDatabaseFileName;
 
     fnLoadMailSettings();

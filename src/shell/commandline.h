@@ -9,6 +9,7 @@ namespace mdlCommandLine {
 enum class Action {
     Run,            // start the program
     CreateDatabase, // the set-up: create the databases when missing, then end
+    CopyDatabase,   // copy the program folder's database to the server, then end
     Help,           // print the usage and end
     Version,        // print the version and end
     Error,          // an option the program does not know: say so and end with status 2
@@ -18,6 +19,7 @@ struct Parsed
 {
     Action action = Action::Run;
     bool demo = false; // the sample restaurant, with CreateDatabase
+    QString server;    // the database server (a postgresql:// URI), with either database action
     QString output;    // what Help, Version and Error print
 };
 

@@ -26,7 +26,10 @@ mdlCommandLine::Parsed readCommandLine(int argc, char *argv[], int *status)
         *status = mdlCommandLine::UsageErrorStatus;
         break;
     case mdlCommandLine::Action::CreateDatabase:
-        *status = mdlSetup::fnRunSetupCommand(parsed.demo);
+        *status = mdlSetup::fnRunSetupCommand(parsed.demo, parsed.server);
+        break;
+    case mdlCommandLine::Action::CopyDatabase:
+        *status = mdlSetup::fnRunCopyCommand(parsed.server);
         break;
     case mdlCommandLine::Action::Run:
         break;

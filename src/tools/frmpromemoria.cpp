@@ -147,7 +147,7 @@ void frmPromemoria::fnRefresh()
     clearShown();
     m_day = m_clock().date();
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     query.prepare(QStringLiteral("SELECT IDScadenza, sOra, dtData, sDescrizione, sNote FROM ") +
                   mdlAgenda::Table +
                   QStringLiteral(" WHERE dtDataAvviso <= ? AND IDUtente = ? AND bFatto = ?"
@@ -155,7 +155,7 @@ void frmPromemoria::fnRefresh()
                   mdlAgenda::fnTimeOrder());
     query.addBindValue(m_day.toString(Qt::ISODate));
     query.addBindValue(mdlAgenda::Owner);
-    query.addBindValue(false);
+    query.addBindValue(0);
     {
         const QSignalBlocker quiet(m_entries);
         m_entries->clear();
@@ -307,7 +307,7 @@ bool frmPromemoria::apply(Action action)
         update.prepare(QStringLiteral("UPDATE ") + table +
                        QStringLiteral(" SET bFatto = ? WHERE IDScadenza = ?"));
         for (const qint64 key : keys) {
-            update.addBindValue(true);
+            update.addBindValue(1);
             update.addBindValue(key);
             if (!update.exec()) {
                 mdlDatabase::fnNoteFailure(update.lastError(), QStringLiteral("UPDATE ") + table);

@@ -26,7 +26,7 @@ MonthlySums fnMonthlySums(int year, qint64 waiter)
     }
     sql += QStringLiteral(" GROUP BY SUBSTR(dtData, 6, 2)");
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    query.setForwardOnly(true);
+    mdlDatabase::fnReadForwardOnly(query);
     query.prepare(sql);
     for (const QVariant &value : std::as_const(values))
         query.addBindValue(value);

@@ -39,6 +39,8 @@ int main(int argc, char **argv)
     AppState &state = AppState::instance();
     state.databasePath = QString::fromLocal8Bit(argv[1]);
     state.settingsFile = QString::fromLocal8Bit(argv[2]);
+    // The test's database server, when its database is there (TestDatabase).
+    AppState::instance().serverUrl = qEnvironmentVariable("ORMELLA_TEST_SERVER_URI");
     const int items = QString::fromLocal8Bit(argv[3]).toInt();
     const qint64 count = argc > 4 ? QString::fromLocal8Bit(argv[4]).toLongLong() : -1;
     QList<mdlDocumenti::Line> lines;

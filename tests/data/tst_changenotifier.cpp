@@ -116,7 +116,9 @@ void tst_ChangeNotifier::failedCommitAnnouncesNothing()
     QVERIFY(m_db->exec(QStringLiteral("CREATE TABLE tblFigli (IDFiglio INTEGER PRIMARY KEY, "
                                       "IDPadre INTEGER REFERENCES tblAnagrafiche(IDAnagrafica) "
                                       "DEFERRABLE INITIALLY DEFERRED)")));
-    QVERIFY(m_db->exec(QStringLiteral("PRAGMA foreign_keys = ON")));
+    // The server checks references always; SQLite once asked to.
+    if (!TestDatabase::onServer())
+        QVERIFY(m_db->exec(QStringLiteral("PRAGMA foreign_keys = ON")));
     QSignalSpy spy(&ChangeNotifier::instance(), &ChangeNotifier::changed);
     const bool written = fnInTransaction(m_db->db(), [&] {
         QSqlQuery insert(m_db->db());

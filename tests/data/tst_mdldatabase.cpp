@@ -19,6 +19,7 @@
 #include <QPoint>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <memory>
@@ -28,6 +29,22 @@
 #include <unistd.h>
 
 using namespace mdlDatabase;
+
+namespace {
+
+// The first row of a query, its values joined by spaces.
+QString rowText(const TestDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db.db());
+    if (!query.exec(sql) || !query.next())
+        return QString();
+    QStringList values;
+    for (int i = 0; i < query.record().count(); ++i)
+        values << query.value(i).toString();
+    return values.join(QLatin1Char(' '));
+}
+
+} // namespace
 
 class tst_MdlDatabase : public QObject
 {
@@ -148,11 +165,15 @@ void tst_MdlDatabase::getFreeIDsAcrossBlocks()
     TestDatabase db;
     QVERIFY(db.exec(QStringLiteral("DELETE FROM tblTitoli")));
     for (const QPoint &range : used) {
-        QVERIFY(db.exec(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT ? UNION ALL SELECT k + 1 "
-                                       "FROM n WHERE k < ?) INSERT INTO tblTitoli (IDTitolo) "
-                                       "SELECT k FROM n"),
-                        {range.x(), range.y()}));
+        QVERIFY(
+            db.exec(QStringLiteral(
+                        "WITH RECURSIVE n(k) AS (SELECT CAST(? AS BIGINT) UNION ALL SELECT k + 1 "
+                        "FROM n WHERE k < ?) INSERT INTO tblTitoli (IDTitolo) "
+                        "SELECT k FROM n"),
+                    {range.x(), range.y()}));
     }
+    if (TestDatabase::onServer() && change.startsWith(QLatin1String("INSERT OR REPLACE")))
+        QSKIP("SQLite's own way of replacing a row");
     if (!change.isEmpty())
         QVERIFY(db.exec(change));
     QCOMPARE(fnGetFreeIDs(QStringLiteral("tblTitoli"), count), free);
@@ -332,6 +353,8 @@ void tst_MdlDatabase::transactionIsAllOrNothing()
 
 void tst_MdlDatabase::mainConnectionSyncsEveryCommit()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     TestDatabase db;
     // Reopened from scratch, as at start-up: the setting belongs to each new connection.
     fnCloseMainDatabase();
@@ -352,12 +375,12 @@ void tst_MdlDatabase::checkDatabaseRemovesBlankRows()
     RecordingPresenter presenter;
     QVERIFY(fnCheckDatabase());
     QVERIFY(presenter.boxes.isEmpty());
-    QCOMPARE(db.scalar(QStringLiteral("SELECT GROUP_CONCAT(IDAnagrafica) FROM tblAnagrafiche"))
-                 .toString(),
-             QStringLiteral("2,3"));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT GROUP_CONCAT(IDVoceDiMenu) FROM tblVociDiMenu"))
-                 .toString(),
-             QStringLiteral("2"));
+    const QString keys = QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2");
+    QCOMPARE(
+        rowText(db, keys.arg(QStringLiteral("IDAnagrafica"), QStringLiteral("tblAnagrafiche"))),
+        QStringLiteral("2 2 3"));
+    QCOMPARE(rowText(db, keys.arg(QStringLiteral("IDVoceDiMenu"), QStringLiteral("tblVociDiMenu"))),
+             QStringLiteral("1 2 2"));
 }
 
 void tst_MdlDatabase::checkDatabaseMissing_data()
@@ -369,6 +392,8 @@ void tst_MdlDatabase::checkDatabaseMissing_data()
 
 void tst_MdlDatabase::checkDatabaseMissing()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     QFETCH(bool, withSettingsFile);
     TestProgramFolder folder(false);
     if (withSettingsFile) {
@@ -505,6 +530,8 @@ void tst_MdlDatabase::foreignFilesAreRefusedUntouched_data()
 
 void tst_MdlDatabase::foreignFilesAreRefusedUntouched()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     QFETCH(QString, kind);
     QFETCH(QString, expectedText);
     TestProgramFolder folder;
@@ -556,6 +583,8 @@ void tst_MdlDatabase::foreignFilesAreRefusedUntouched()
 // all its orders: the upgrade records them as billed, and only them.
 void tst_MdlDatabase::ordersOfAnIssuedBillCountAsBilledAfterTheUpgrade()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     TestDatabase db;
     QVERIFY(db.exec(QStringLiteral("INSERT INTO tblTavoli (IDTavolo, iNumero, IDSituazione) VALUES "
                                    "(1, 1, 5), (2, 2, 4)")));
@@ -586,6 +615,8 @@ void tst_MdlDatabase::ordersOfAnIssuedBillCountAsBilledAfterTheUpgrade()
 
 void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     TestDatabase db;
     addPerson(db, 7, QStringLiteral("Èrcoli"), QStringLiteral("Anna"), 1);
     // A table's open order, which must come through with nothing sent to the kitchen yet.
@@ -684,6 +715,8 @@ void tst_MdlDatabase::departmentsAndOutboxAreAddedInPlace()
 
 void tst_MdlDatabase::compoundIndexesAreAddedInPlace()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     // A database of layout 4, as the program wrote it before the compound indexes.
     TestDatabase db;
     const QString path = AppState::instance().databasePath;
@@ -720,6 +753,8 @@ void tst_MdlDatabase::compoundIndexesAreAddedInPlace()
 
 void tst_MdlDatabase::rowItemsAndMovementQuantitiesAreAddedInPlace()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     // A database of layout 6: document rows without their menu item, stock movements with NULL
     // in the quantity they do not use.
     TestDatabase db;
@@ -766,6 +801,8 @@ void tst_MdlDatabase::rowItemsAndMovementQuantitiesAreAddedInPlace()
 
 void tst_MdlDatabase::lockedDatabaseIsReportedBusy()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     TestDatabase db;
     const QString path = AppState::instance().databasePath;
     fnCloseMainDatabase();
@@ -813,6 +850,8 @@ void tst_MdlDatabase::writeFailuresSayWhy_data()
 
 void tst_MdlDatabase::writeFailuresSayWhy()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     QFETCH(QString, condition);
     QFETCH(int, kind);
     QFETCH(QString, messageKey);
@@ -900,6 +939,8 @@ void tst_MdlDatabase::unwritableDatabaseIsNamedAtStartUp_data()
 
 void tst_MdlDatabase::unwritableDatabaseIsNamedAtStartUp()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     QFETCH(int, folderMode);
     QFETCH(int, fileMode);
     TestDatabase db;
@@ -936,6 +977,8 @@ void tst_MdlDatabase::unwritableDatabaseIsNamedAtStartUp()
 
 void tst_MdlDatabase::failedUpgradeShowsTheDatabaseErrorAndKeepsTheJournal()
 {
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
     // A database of layout 4 in the classic rollback journal, where another tool made a table
     // with the name of an index the upgrade adds: the upgrade fails on it.
     TestDatabase db;

@@ -42,6 +42,8 @@ int main(int argc, char **argv)
     if (argc < 2)
         return 2;
     AppState::instance().databasePath = QString::fromLocal8Bit(argv[1]);
+    // The test's database server, when its database is there (TestDatabase).
+    AppState::instance().serverUrl = qEnvironmentVariable("ORMELLA_TEST_SERVER_URI");
     QTextStream out(stdout);
     if (argc > 2 && QByteArray(argv[2]) == "--once") {
         const std::optional<mdlTavoli::TableState> read = mdlTavoli::fnReadState(1);

@@ -1,6 +1,7 @@
 #include "testdatabase.h"
 
 #include "databasetemplate.h"
+#include "testcluster.h"
 
 #include "data/mdldatabase.h"
 #include "data/schema.h"
@@ -17,11 +18,28 @@ TestDatabase::TestDatabase(bool demo)
     const AppState &state = AppState::instance();
     if (!DatabaseTemplate::fnFor(demo).copyTo(state.dataFolder, state.databasePath, &error))
         qFatal("cannot create the test database: %s", qPrintable(error));
+    if (TestCluster::fnWanted()) {
+        // The print database stays a file of the machine; the main one is on the server.
+        m_serverUri = TestCluster::instance().createDatabase(demo);
+        writeSetting(QStringLiteral("PERCORSI"), QStringLiteral("Server"), m_serverUri);
+        AppState::instance().serverUrl = m_serverUri;
+        // The test's helper programs find it here.
+        qputenv("ORMELLA_TEST_SERVER_URI", m_serverUri.toUtf8());
+    }
 }
 
 TestDatabase::~TestDatabase()
 {
     mdlDatabase::fnCloseMainDatabase();
+    if (!m_serverUri.isEmpty()) {
+        AppState::instance().serverUrl.clear();
+        TestCluster::instance().dropDatabase(m_serverUri);
+    }
+}
+
+bool TestDatabase::onServer()
+{
+    return TestCluster::fnWanted();
 }
 
 QSqlDatabase TestDatabase::db() const
@@ -32,10 +50,15 @@ QSqlDatabase TestDatabase::db() const
 bool TestDatabase::exec(const QString &sql, const QVariantList &values) const
 {
     QSqlQuery query(db());
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
+    // Without values the statement runs as it is: a server prepares no change of its tables.
+    bool done = values.isEmpty() && query.exec(sql);
+    if (!values.isEmpty()) {
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        done = query.exec();
+    }
+    if (!done) {
         qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
         return false;
     }
@@ -58,7 +81,7 @@ bool TestDatabase::execElsewhere(const QStringList &statements) const
     const QString name = QStringLiteral("otherTerminal");
     bool done = false;
     {
-        QSqlDatabase other = mdlDatabase::fnOpenDatabase(name, db().databaseName());
+        QSqlDatabase other = mdlDatabase::fnOpenMainTarget(name);
         done = other.isOpen() && other.transaction();
         QSqlQuery query(other);
         for (const QString &sql : statements) {

@@ -7,7 +7,9 @@
 #include <QVariantList>
 
 // A program folder with a freshly created main database (fixed rows only, or the demo
-// restaurant) and print database, opened as the program's main connection. The files are
+// restaurant) and print database, opened as the program's main connection. With
+// ORMELLA_TEST_DATABASE=postgresql the main database is a database of its own on the test
+// program's throwaway server (TestCluster), named in the folder's settings. The files are
 // copies of the ones the builder made once for the whole test process (DatabaseTemplate).
 class TestDatabase : public TestProgramFolder
 {
@@ -16,6 +18,9 @@ public:
     ~TestDatabase();
 
     QSqlDatabase db() const;
+    // True when the tests of this program run on a database server (TestCluster) instead of an
+    // SQLite file: the main database is a database of the test cluster of its own.
+    static bool onServer();
     // Runs one statement with bound values; fails the test on an error.
     bool exec(const QString &sql, const QVariantList &values = {}) const;
     // The first column of the first row of a query.
@@ -27,4 +32,7 @@ public:
     // `version` added, so that a fresh database can stand for an older one (the fields of the later
     // layouts are the caller's to drop, after these).
     static QStringList dropTablesAndUniqueIndexesAfter(int version);
+
+private:
+    QString m_serverUri;
 };
