@@ -33,9 +33,10 @@ std::optional<TableCovers> tableCovers(qint64 idTavolo, qint64 item)
         return std::nullopt;
     TableCovers covers{.covers = table.value(0).toInt(), .customer = table.value(1).toLongLong()};
     QSqlQuery rows(mdlDatabase::fnMainDatabase());
-    if (!mdlDatabase::fnExec(QStringLiteral("SELECT IDVoceDiMenu, dQuantita, dQuantitaEvasa, iPosizione FROM "
-                               "tblOrdinazioni WHERE IDTavolo = ?"),
-                {idTavolo}, &rows))
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("SELECT IDVoceDiMenu, dQuantita, dQuantitaEvasa, iPosizione FROM "
+                           "tblOrdinazioni WHERE IDTavolo = ?"),
+            {idTavolo}, &rows))
         return std::nullopt;
     while (rows.next()) {
         const Quantity quantity = Quantity::fromStored(rows.value(1));
@@ -52,9 +53,10 @@ std::optional<TableCovers> tableCovers(qint64 idTavolo, qint64 item)
 std::optional<CoverCharge> fnCoverCharge()
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    if (!mdlDatabase::fnExec(QStringLiteral("SELECT IDVoceCoperto, bAddebitaCoperto FROM tblAzienda ORDER BY "
-                               "IDAzienda"),
-                {}, &query))
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("SELECT IDVoceCoperto, bAddebitaCoperto FROM tblAzienda ORDER BY "
+                           "IDAzienda"),
+            {}, &query))
         return std::nullopt;
     if (!query.next())
         return CoverCharge{};
@@ -65,8 +67,9 @@ bool fnSetCoverCharge(const CoverCharge &charge)
 {
     return mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
         QSqlQuery update(mdlDatabase::fnMainDatabase());
-        if (!mdlDatabase::fnExec(QStringLiteral("UPDATE tblAzienda SET IDVoceCoperto = ?, bAddebitaCoperto = ?"),
-                    {charge.item, charge.charged ? 1 : 0}, &update))
+        if (!mdlDatabase::fnExec(
+                QStringLiteral("UPDATE tblAzienda SET IDVoceCoperto = ?, bAddebitaCoperto = ?"),
+                {charge.item, charge.charged ? 1 : 0}, &update))
             return false;
         ChangeNotifier::fnNote(mdlDatabase::fnMainDatabase(), QStringLiteral("tblAzienda"));
         return true;
@@ -79,9 +82,9 @@ qint64 fnItemByCode(const QString &code)
         QStringLiteral("tblVociDiMenu"), QStringLiteral("sCodiceInterno"), code.trimmed());
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     if (code.trimmed().isEmpty() ||
-        !mdlDatabase::fnExec(QStringLiteral("SELECT IDVoceDiMenu FROM tblVociDiMenu WHERE ") + condition.sql +
-                    QStringLiteral(" ORDER BY IDVoceDiMenu"),
-                condition.values, &query) ||
+        !mdlDatabase::fnExec(QStringLiteral("SELECT IDVoceDiMenu FROM tblVociDiMenu WHERE ") +
+                                 condition.sql + QStringLiteral(" ORDER BY IDVoceDiMenu"),
+                             condition.values, &query) ||
         !query.next())
         return 0;
     return query.value(0).toLongLong();
@@ -91,8 +94,9 @@ QString fnItemCode(qint64 item)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     if (item == 0 ||
-        !mdlDatabase::fnExec(QStringLiteral("SELECT sCodiceInterno FROM tblVociDiMenu WHERE IDVoceDiMenu = ?"),
-                {item}, &query) ||
+        !mdlDatabase::fnExec(
+            QStringLiteral("SELECT sCodiceInterno FROM tblVociDiMenu WHERE IDVoceDiMenu = ?"),
+            {item}, &query) ||
         !query.next())
         return QString();
     return query.value(0).toString();
@@ -111,10 +115,11 @@ bool fnAddCovers(qint64 idTavolo)
     if (table->hasItem || table->covers <= 0)
         return true;
     QSqlQuery item(mdlDatabase::fnMainDatabase());
-    if (!mdlDatabase::fnExec(QStringLiteral("SELECT sCodiceInterno, sDescrizione, sCodiceABarre, dPrezzo, "
-                               "IDUnitaDiMisura, IDAliquotaIVA FROM tblVociDiMenu WHERE "
-                               "IDVoceDiMenu = ?"),
-                {charge->item}, &item))
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("SELECT sCodiceInterno, sDescrizione, sCodiceABarre, dPrezzo, "
+                           "IDUnitaDiMisura, IDAliquotaIVA FROM tblVociDiMenu WHERE "
+                           "IDVoceDiMenu = ?"),
+            {charge->item}, &item))
         return false;
     if (!item.next())
         return true; // the cover item was deleted: nothing to charge

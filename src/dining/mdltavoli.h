@@ -83,7 +83,6 @@ std::optional<TableChange> fnChangeSince(qint64 idTavolo, const TableState &read
 // The user's message for a change: what changed, and the situation the table is in now.
 QString fnChangeMessage(TableChange change, qint64 idTavolo);
 
-
 // What the table's orders are worth beyond what bills have taken of them.
 Money fnUnbilledTotal(qint64 idTavolo);
 

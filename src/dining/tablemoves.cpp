@@ -145,24 +145,27 @@ MoveResult check(qint64 idTavolo, const TableState &seen, TableAction action,
 std::optional<bool> reservationPending(qint64 idTavolo)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    if (!mdlDatabase::fnExec(QStringLiteral("SELECT iCopertiPrenotato FROM tblTavoli WHERE IDTavolo = ?"),
-                {idTavolo}, &query))
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("SELECT iCopertiPrenotato FROM tblTavoli WHERE IDTavolo = ?"),
+            {idTavolo}, &query))
         return std::nullopt;
     return query.next() && query.value(0).toInt() != 0;
 }
 
 bool writeSituation(qint64 idTavolo, Situation situation)
 {
-    return mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDSituazione = ? WHERE IDTavolo = ?"),
-                  {int(situation), idTavolo});
+    return mdlDatabase::fnExec(
+        QStringLiteral("UPDATE tblTavoli SET IDSituazione = ? WHERE IDTavolo = ?"),
+        {int(situation), idTavolo});
 }
 
 // The occupancy cleared, waiter and reservation kept.
 bool clearOccupancy(qint64 idTavolo, Situation situation)
 {
-    return mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDOccupato = 0, iCopertiOccupato = 0, "
-                                 "tmOccupato = '', IDSituazione = ? WHERE IDTavolo = ?"),
-                  {int(situation), idTavolo});
+    return mdlDatabase::fnExec(
+        QStringLiteral("UPDATE tblTavoli SET IDOccupato = 0, iCopertiOccupato = 0, "
+                       "tmOccupato = '', IDSituazione = ? WHERE IDTavolo = ?"),
+        {int(situation), idTavolo});
 }
 
 // The move of a table its party leaves, checked with whether a reservation is pending there.
@@ -182,7 +185,8 @@ MoveResult leave(qint64 idTavolo, const TableState &seen, TableAction action)
         return result;
     const bool written =
         clearOccupancy(idTavolo, result.situation) &&
-        mdlDatabase::fnExec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = ?"), {idTavolo});
+        mdlDatabase::fnExec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = ?"),
+                            {idTavolo});
     noteChange(QStringLiteral("tblOrdinazioni"));
     return written ? result : failed();
 }
@@ -219,11 +223,12 @@ struct JoinedRow
 std::optional<QList<JoinedRow>> joinedRows(qint64 idTavolo)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
-    if (!mdlDatabase::fnExec(QStringLiteral("SELECT IDOrdinazione, IDVoceDiMenu, dPrezzo, dQuantita, "
-                               "dQuantitaEvasa, dQuantitaInviata, dQuantitaFatturata, iPosizione "
-                               "FROM tblOrdinazioni WHERE IDTavolo = ? ORDER BY iPosizione, "
-                               "IDOrdinazione"),
-                {idTavolo}, &query))
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("SELECT IDOrdinazione, IDVoceDiMenu, dPrezzo, dQuantita, "
+                           "dQuantitaEvasa, dQuantitaInviata, dQuantitaFatturata, iPosizione "
+                           "FROM tblOrdinazioni WHERE IDTavolo = ? ORDER BY iPosizione, "
+                           "IDOrdinazione"),
+            {idTavolo}, &query))
         return std::nullopt;
     QList<JoinedRow> rows;
     while (query.next())
@@ -256,12 +261,14 @@ bool addInto(JoinedRow &into, const JoinedRow &row)
     into.billed += row.billed;
     const std::optional<Money> total = into.price.checkedTimes(into.quantity);
     return total &&
-           mdlDatabase::fnExec(QStringLiteral("UPDATE tblOrdinazioni SET dQuantita = ?, dQuantitaEvasa = ?, "
-                                 "dQuantitaInviata = ?, dQuantitaFatturata = ?, dTotale = ? "
-                                 "WHERE IDOrdinazione = ?"),
-                  {into.quantity.toStored(), into.served.toStored(), into.sent.toStored(),
-                   into.billed.toStored(), total->toStored(), into.key}) &&
-           mdlDatabase::fnExec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDOrdinazione = ?"), {row.key});
+           mdlDatabase::fnExec(
+               QStringLiteral("UPDATE tblOrdinazioni SET dQuantita = ?, dQuantitaEvasa = ?, "
+                              "dQuantitaInviata = ?, dQuantitaFatturata = ?, dTotale = ? "
+                              "WHERE IDOrdinazione = ?"),
+               {into.quantity.toStored(), into.served.toStored(), into.sent.toStored(),
+                into.billed.toStored(), total->toStored(), into.key}) &&
+           mdlDatabase::fnExec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDOrdinazione = ?"),
+                               {row.key});
 }
 
 // The rows of `from` joined to those of `into`; nullopt when the database refuses, otherwise the
@@ -280,9 +287,10 @@ std::optional<MoveFacts> joinRows(qint64 into, qint64 from, qint64 customer)
             continue;
         }
         row.position = ++last;
-        if (!mdlDatabase::fnExec(QStringLiteral("UPDATE tblOrdinazioni SET IDTavolo = ?, IDOccupato = ?, "
-                                   "iPosizione = ? WHERE IDOrdinazione = ?"),
-                    {into, customer, row.position, row.key}))
+        if (!mdlDatabase::fnExec(
+                QStringLiteral("UPDATE tblOrdinazioni SET IDTavolo = ?, IDOccupato = ?, "
+                               "iPosizione = ? WHERE IDOrdinazione = ?"),
+                {into, customer, row.position, row.key}))
             return std::nullopt;
         *rows << row;
     }
@@ -293,8 +301,9 @@ std::optional<MoveFacts> joinRows(qint64 into, qint64 from, qint64 customer)
         list.append({.quantity = row.quantity, .served = row.served});
     const QList<bool> served = list.servedSoFar();
     for (qsizetype i = 0; i < rows->size(); ++i) {
-        if (!mdlDatabase::fnExec(QStringLiteral("UPDATE tblOrdinazioni SET bEvaso = ? WHERE IDOrdinazione = ?"),
-                    {served.at(i) ? 1 : 0, rows->at(i).key}))
+        if (!mdlDatabase::fnExec(
+                QStringLiteral("UPDATE tblOrdinazioni SET bEvaso = ? WHERE IDOrdinazione = ?"),
+                {served.at(i) ? 1 : 0, rows->at(i).key}))
             return std::nullopt;
     }
     return MoveFacts{.hasOrders = !rows->isEmpty(),
@@ -357,21 +366,22 @@ MoveResult fnSeat(qint64 idTavolo, const TableState &seen, const Occupancy &occu
     MoveResult result = check(idTavolo, seen, TableAction::Seat, {});
     if (!result.done())
         return result;
-    if (!mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDOccupato = ?, "
-                               "iCopertiOccupato = ?, tmOccupato = ?, IDSituazione = ? "
-                               "WHERE IDTavolo = ?"),
-                {occupancy.waiter, occupancy.customer, occupancy.covers, occupancy.since,
-                 int(result.situation), idTavolo}))
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDOccupato = ?, "
+                           "iCopertiOccupato = ?, tmOccupato = ?, IDSituazione = ? "
+                           "WHERE IDTavolo = ?"),
+            {occupancy.waiter, occupancy.customer, occupancy.covers, occupancy.since,
+             int(result.situation), idTavolo}))
         return failed();
     // The customer of the reservation has arrived: the reservation is used up. A reservation
     // for another day stays.
-    const bool used =
-        mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDPrenotato = 0, iCopertiPrenotato = 0, "
-                              "dtPrenotato = ?, tmPrenotatoDalle = '', tmPrenotatoAlle = '' "
-                              "WHERE IDTavolo = ? AND IDPrenotato = ? AND "
-                              "(dtPrenotato IS NULL OR dtPrenotato = '' OR dtPrenotato <= ?)"),
-               {mdlDatabase::fnDateValue(today), idTavolo, occupancy.customer,
-                mdlDatabase::fnDateValue(today)});
+    const bool used = mdlDatabase::fnExec(
+        QStringLiteral("UPDATE tblTavoli SET IDPrenotato = 0, iCopertiPrenotato = 0, "
+                       "dtPrenotato = ?, tmPrenotatoDalle = '', tmPrenotatoAlle = '' "
+                       "WHERE IDTavolo = ? AND IDPrenotato = ? AND "
+                       "(dtPrenotato IS NULL OR dtPrenotato = '' OR dtPrenotato <= ?)"),
+        {mdlDatabase::fnDateValue(today), idTavolo, occupancy.customer,
+         mdlDatabase::fnDateValue(today)});
     return used ? result : failed();
 }
 
@@ -385,13 +395,13 @@ MoveResult fnReserve(qint64 idTavolo, const TableState &seen, const Reservation 
     MoveResult result = check(idTavolo, seen, TableAction::Reserve, {});
     if (!result.done())
         return result;
-    const bool written =
-        mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = ?, "
-                              "iCopertiPrenotato = ?, dtPrenotato = ?, tmPrenotatoDalle = ?, "
-                              "tmPrenotatoAlle = ?, IDSituazione = ? WHERE IDTavolo = ?"),
-               {reservation.waiter, reservation.customer, reservation.covers,
-                mdlDatabase::fnDateValue(reservation.date), reservation.from, reservation.to,
-                int(result.situation), idTavolo});
+    const bool written = mdlDatabase::fnExec(
+        QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = ?, "
+                       "iCopertiPrenotato = ?, dtPrenotato = ?, tmPrenotatoDalle = ?, "
+                       "tmPrenotatoAlle = ?, IDSituazione = ? WHERE IDTavolo = ?"),
+        {reservation.waiter, reservation.customer, reservation.covers,
+         mdlDatabase::fnDateValue(reservation.date), reservation.from, reservation.to,
+         int(result.situation), idTavolo});
     return written ? result : failed();
 }
 
@@ -400,11 +410,11 @@ MoveResult fnUnreserve(qint64 idTavolo, const TableState &seen, qint64 waiter, c
     MoveResult result = check(idTavolo, seen, TableAction::Unreserve, {});
     if (!result.done())
         return result;
-    const bool written =
-        mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = 0, "
-                              "iCopertiPrenotato = 0, dtPrenotato = ?, tmPrenotatoDalle = '', "
-                              "tmPrenotatoAlle = '', IDSituazione = ? WHERE IDTavolo = ?"),
-               {waiter, mdlDatabase::fnDateValue(today), int(result.situation), idTavolo});
+    const bool written = mdlDatabase::fnExec(
+        QStringLiteral("UPDATE tblTavoli SET IDCameriere = ?, IDPrenotato = 0, "
+                       "iCopertiPrenotato = 0, dtPrenotato = ?, tmPrenotatoDalle = '', "
+                       "tmPrenotatoAlle = '', IDSituazione = ? WHERE IDTavolo = ?"),
+        {waiter, mdlDatabase::fnDateValue(today), int(result.situation), idTavolo});
     return written ? result : failed();
 }
 
@@ -442,9 +452,10 @@ MoveResult fnIssueBill(qint64 idTavolo, const TableState &seen, const QList<Bill
         noteChange(QStringLiteral("tblOrdinazioni"), order.order);
     }
     QSqlQuery left(mdlDatabase::fnMainDatabase());
-    if (!mdlDatabase::fnExec(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
-                               "COALESCE(dQuantitaFatturata, 0) < dQuantita"),
-                {idTavolo}, &left) ||
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
+                           "COALESCE(dQuantitaFatturata, 0) < dQuantita"),
+            {idTavolo}, &left) ||
         !left.next())
         return failed();
     result.situation = *fnSituationAfter(Situation::BillRequested, TableAction::IssueBill,
@@ -459,9 +470,10 @@ MoveResult fnConfirmOrders(qint64 idTavolo, const TableState &seen, TableAction 
     if (!result.done())
         return result;
     QSqlQuery table(mdlDatabase::fnMainDatabase());
-    if (!mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET IDOccupato = ?, iCopertiOccupato = ?, "
-                               "IDSituazione = ? WHERE IDTavolo = ?"),
-                {customer, covers, int(result.situation), idTavolo}, &table))
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("UPDATE tblTavoli SET IDOccupato = ?, iCopertiOccupato = ?, "
+                           "IDSituazione = ? WHERE IDTavolo = ?"),
+            {customer, covers, int(result.situation), idTavolo}, &table))
         return failed();
     // A table gone between the check and the write would leave orders that belong to nobody.
     if (table.numRowsAffected() != 1) {
@@ -479,20 +491,23 @@ TransferResult fnMoveTable(qint64 from, const TableState &seenFrom, qint64 to,
     if (!result.done())
         return result;
     QSqlQuery told(mdlDatabase::fnMainDatabase());
-    if (!mdlDatabase::fnExec(QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
-                               "COALESCE(dQuantitaInviata, 0) <> 0"),
-                {from}, &told) ||
+    if (!mdlDatabase::fnExec(
+            QStringLiteral("SELECT COUNT(*) FROM tblOrdinazioni WHERE IDTavolo = ? AND "
+                           "COALESCE(dQuantitaInviata, 0) <> 0"),
+            {from}, &told) ||
         !told.next())
         return failedTransfer(result);
     result.kitchenTold = told.value(0).toInt() != 0;
     const bool written =
-        mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET (IDCameriere, IDOccupato, iCopertiOccupato, "
-                              "tmOccupato) = (SELECT IDCameriere, IDOccupato, iCopertiOccupato, "
-                              "tmOccupato FROM tblTavoli WHERE IDTavolo = ?), IDSituazione = ? "
-                              "WHERE IDTavolo = ?"),
-               {from, int(result.to.situation), to}) &&
-        mdlDatabase::fnExec(QStringLiteral("UPDATE tblOrdinazioni SET IDTavolo = ? WHERE IDTavolo = ?"),
-               {to, from}) &&
+        mdlDatabase::fnExec(
+            QStringLiteral("UPDATE tblTavoli SET (IDCameriere, IDOccupato, iCopertiOccupato, "
+                           "tmOccupato) = (SELECT IDCameriere, IDOccupato, iCopertiOccupato, "
+                           "tmOccupato FROM tblTavoli WHERE IDTavolo = ?), IDSituazione = ? "
+                           "WHERE IDTavolo = ?"),
+            {from, int(result.to.situation), to}) &&
+        mdlDatabase::fnExec(
+            QStringLiteral("UPDATE tblOrdinazioni SET IDTavolo = ? WHERE IDTavolo = ?"),
+            {to, from}) &&
         clearOccupancy(from, result.from.situation);
     noteChange(QStringLiteral("tblOrdinazioni"));
     return written ? result : failedTransfer(result);
@@ -511,9 +526,10 @@ TransferResult fnJoinTables(qint64 into, const TableState &seenInto, qint64 from
     result.to.situation =
         *fnSituationAfter(fnSituationOf(seenInto.situation), TableAction::JoinIn, *joined);
     const bool written =
-        mdlDatabase::fnExec(QStringLiteral("UPDATE tblTavoli SET iCopertiOccupato = COALESCE(iCopertiOccupato, "
-                              "0) + ?, IDSituazione = ? WHERE IDTavolo = ?"),
-               {seenFrom.covers, int(result.to.situation), into}) &&
+        mdlDatabase::fnExec(
+            QStringLiteral("UPDATE tblTavoli SET iCopertiOccupato = COALESCE(iCopertiOccupato, "
+                           "0) + ?, IDSituazione = ? WHERE IDTavolo = ?"),
+            {seenFrom.covers, int(result.to.situation), into}) &&
         clearOccupancy(from, result.from.situation);
     return written ? result : failedTransfer(result);
 }
