@@ -9,7 +9,6 @@
 #include "frmoccupa.h"
 #include "frmprenota.h"
 #include "frmtavolo.h"
-#include "kitchenticket.h"
 #include "mdltavoli.h"
 #include "printing/mdlcomande.h"
 #include "roomview.h"
@@ -943,23 +942,15 @@ bool frmSala::fnTransfer(Transfer kind, qint64 from, qint64 to)
                                             MessagePresenter::Buttons::YesNo, title,
                                             question) != MessagePresenter::ResultYes)
         return false;
-    mdlTavoli::TransferResult result;
-    const bool written = mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(), [&] {
-        result = move ? mdlTavoli::fnMoveTable(from, *seenFrom, to, *seenTo)
-                      : mdlTavoli::fnJoinTables(to, *seenTo, from, *seenFrom);
-        // The kitchen's notice goes with the move, or not at all.
-        return result.done() && (!result.kitchenTold ||
-                                 KitchenTicket::fnQueueMove(mdlDatabase::fnMainDatabase(), to,
-                                                            QString::number(fromIcon->number()),
-                                                            QString::number(toIcon->number()),
-                                                            QDateTime::currentDateTime()));
-    });
-    if (!written && result.done()) {
+    const mdlTavoli::TransferResult result =
+        mdlTavoli::fnTransfer(move ? mdlTavoli::TransferKind::Move : mdlTavoli::TransferKind::Join,
+                              from, *seenFrom, to, *seenTo);
+    if (!result.written && result.done()) {
         // The moves were right but the kitchen's notice could not be queued: nothing moved.
         mdlIDE::fnShowWriteFailure(mdlDatabase::fnLastFailure(), title);
         return false;
     }
-    if (!written) {
+    if (!result.written) {
         // The side that refused names the table it is about.
         const bool fromRefused = !result.from.done();
         mdlTavoli::fnShowMoveRefusal(fromRefused ? result.from : result.to, fromRefused ? from : to,

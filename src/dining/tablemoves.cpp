@@ -5,6 +5,7 @@
 #include "data/databaseerror.h"
 #include "data/mdldatabase.h"
 #include "data/sqldialect.h"
+#include "kitchenticket.h"
 #include "orderlist.h"
 #include "settings/screentexts.h"
 
@@ -532,6 +533,38 @@ TransferResult fnJoinTables(qint64 into, const TableState &seenInto, qint64 from
             {seenFrom.covers, int(result.to.situation), into}) &&
         clearOccupancy(from, result.from.situation);
     return written ? result : failedTransfer(result);
+}
+
+namespace {
+
+// The number a table shows on the floor plan, as the kitchen knows it.
+QString tableNumber(qint64 idTavolo)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    return mdlDatabase::fnExec(QStringLiteral("SELECT iNumero FROM tblTavoli WHERE IDTavolo = ?"),
+                               {idTavolo}, &query) &&
+                   query.next()
+               ? query.value(0).toString()
+               : QString();
+}
+
+} // namespace
+
+TransferResult fnTransfer(TransferKind kind, qint64 from, const TableState &seenFrom, qint64 to,
+                          const TableState &seenTo)
+{
+    TransferResult result;
+    QSqlDatabase db = mdlDatabase::fnMainDatabase();
+    const bool written = mdlDatabase::fnInTransaction(db, [&] {
+        result = kind == TransferKind::Move ? fnMoveTable(from, seenFrom, to, seenTo)
+                                            : fnJoinTables(to, seenTo, from, seenFrom);
+        return result.done() &&
+               (!result.kitchenTold ||
+                KitchenTicket::fnQueueMove(db, to, tableNumber(from), tableNumber(to),
+                                           QDateTime::currentDateTime()));
+    });
+    result.written = written;
+    return result;
 }
 
 } // namespace mdlTavoli

@@ -129,6 +129,8 @@ struct TransferResult
     bool done() const { return from.done() && to.done(); }
     // The kitchen had been told of orders that now belong to the other table.
     bool kitchenTold = false;
+    // Committed, with the kitchen's notice when it was due (fnTransfer only).
+    bool written = false;
 };
 
 // Moves the occupancy (customer, covers, time), the waiter, the situation and every order row of
@@ -141,5 +143,12 @@ TransferResult fnMoveTable(qint64 from, const TableState &seenFrom, qint64 to,
 // Refused when either table has its bill issued, and when both are the same table.
 TransferResult fnJoinTables(qint64 into, const TableState &seenInto, qint64 from,
                             const TableState &seenFrom);
+
+enum class TransferKind { Move, Join };
+// A move (to the free table `to`) or a join (of `from` into `to`) in a transaction of its own,
+// with the kitchen's notice of it queued in the same transaction when the kitchen had been told
+// of the orders: both are written, or neither.
+TransferResult fnTransfer(TransferKind kind, qint64 from, const TableState &seenFrom, qint64 to,
+                          const TableState &seenTo);
 
 } // namespace mdlTavoli

@@ -25,6 +25,7 @@ private slots:
     void moveTakesThePartyToAFreeTable();
     void moveRefusedWhenATableChangedMeanwhile();
     void moveNoticeReachesTheKitchen();
+    void transferQueuesItsNoticeWithIt();
     void joinAddsOrdersAndCovers_data();
     void joinAddsOrdersAndCovers();
     void joinRefused_data();
@@ -232,6 +233,28 @@ void tst_TableTransfer::moveNoticeReachesTheKitchen()
     QVERIFY(KitchenTicket::fnQueueMove(mdlDatabase::fnMainDatabase(), 7, QStringLiteral("3"),
                                        QStringLiteral("7"), time));
     QCOMPARE(mdlComande::fnList().size(), 1);
+}
+
+void tst_TableTransfer::transferQueuesItsNoticeWithIt()
+{
+    TestDatabase db;
+    twoTables(db, 2, 0);
+    insertRow(db, {.key = 1, .table = 3, .item = 5, .price = 1.5, .quantity = 2, .sent = 2});
+    mdlAPI::fnWriteINI(KitchenTicket::SettingsSection, KitchenTicket::SettingsKey,
+                       KitchenTicket::PdfDestination, AppState::instance().settingsFile);
+    const TransferResult result =
+        mdlTavoli::fnTransfer(mdlTavoli::TransferKind::Move, 3, mdlTavoli::fnReadState(3).value(),
+                              8, mdlTavoli::fnReadState(8).value());
+    QVERIFY(result.written);
+    QVERIFY(result.kitchenTold);
+    QCOMPARE(orderCount(db, 8), 1);
+    // The notice names the numbers the floor plan shows, for the table the party went to.
+    const QList<mdlComande::Entry> queued = mdlComande::fnList();
+    QCOMPARE(queued.size(), 1);
+    QCOMPARE(queued.first().table, 8);
+    QVERIFY2(queued.first().job.ticket.html().contains(
+                 QStringLiteral("spostato dal tavolo 7 al tavolo 12")),
+             qPrintable(queued.first().job.ticket.html()));
 }
 
 void tst_TableTransfer::joinAddsOrdersAndCovers_data()
