@@ -134,40 +134,108 @@ bool readDiscountsAndCovers(const Period &period, CloseFigures &figures)
     return true;
 }
 
-// The takings of the sales, the cash movements their saves wrote, summed per payment type and
-// per waiter in one pass. The movements of the period lead (CROSS JOIN keeps SQLite from
-// reading every sale of every day first), each looking up its document.
-bool readTakings(const Period &period, CloseFigures &figures)
+// The movements of the period in one pass over them, summed by payment type and waiter: the
+// takings of the sales (the movements their saves wrote), the other movements (typed by hand, a
+// purchase paid) and what the drawer gained, sales and others alike. A movement is a sale's
+// when the join finds its document among the sale types. The sums are made per day first, in
+// the order of the index over date, payment type and waiter, so that SQLite never sorts the
+// year's movements; the few sums per day are then added up and named.
+const QString CashBookSums = QStringLiteral(
+    "SELECT g.payment, COALESCE(p.sDescrizione, ''), g.waiter, COALESCE(a.sCognomeRS, '') || ' "
+    "' || COALESCE(a.sNome, ''), SUM(g.sales), SUM(g.takings), SUM(g.others), SUM(g.othersIn), "
+    "SUM(g.othersOut), SUM(g.flow) FROM (SELECT c.IDTipoPagamento AS payment, c.IDCameriere AS "
+    "waiter, SUM(%1) AS sales, SUM(%1 * %2) AS takings, SUM(1 - %1) AS others, SUM((1 - %1) * "
+    "%3) AS othersIn, SUM((1 - %1) * %4) AS othersOut, SUM(%2) AS flow FROM tblMovimentiCassa c "
+    "LEFT JOIN tblDocumentiFiscali d ON d.IDDocumentoFiscale = c.IDDocumentoFiscale AND "
+    "c.IDDocumentoFiscale > 0 AND d.IDTipoDocumento IN (?, ?) WHERE c.dtData >= ? AND c.dtData "
+    "<= ? GROUP BY c.dtData, c.IDTipoPagamento, c.IDCameriere) g LEFT JOIN tblTipiPagamento p ON "
+    "p.IDTipoPagamento = g.payment LEFT JOIN tblAnagrafiche a ON a.IDAnagrafica = g.waiter GROUP "
+    "BY g.payment, p.sDescrizione, g.waiter, a.sCognomeRS, a.sNome");
+
+QString cashBookSums()
 {
-    QSqlQuery query = periodQuery(
-        QStringLiteral("SELECT c.IDTipoPagamento, COALESCE(p.sDescrizione, ''), c.IDCameriere, "
-                       "COALESCE(a.sCognomeRS, '') || ' ' || COALESCE(a.sNome, ''), ") +
-            centsSum("c.dAvere") + QStringLiteral(" - ") + centsSum("c.dDare") +
-            QStringLiteral(" FROM tblMovimentiCassa c CROSS JOIN tblDocumentiFiscali d LEFT JOIN "
-                           "tblTipiPagamento p ON p.IDTipoPagamento = c.IDTipoPagamento LEFT JOIN "
-                           "tblAnagrafiche a ON a.IDAnagrafica = c.IDCameriere WHERE c.dtData >= "
-                           "? AND c.dtData <= ? AND d.IDDocumentoFiscale = c.IDDocumentoFiscale "
-                           "AND d.IDTipoDocumento IN (?, ?) GROUP BY c.IDTipoPagamento, "
-                           "p.sDescrizione, c.IDCameriere, a.sCognomeRS, a.sNome"),
-        period, saleTypes());
-    if (!query.exec())
-        return false;
+    const QString in = cents("c.dAvere");
+    const QString out = cents("c.dDare");
+    return CashBookSums.arg(
+        QStringLiteral("(CASE WHEN d.IDDocumentoFiscale IS NULL THEN 0 ELSE 1 END)"),
+        QLatin1Char('(') + in + QStringLiteral(" - ") + out + QLatin1Char(')'), in, out);
+}
+
+// The sums of one payment type and waiter.
+struct CashBookGroup
+{
+    qint64 payment = 0;
+    QString paymentName = {};
+    qint64 waiter = 0;
+    QString waiterName = {};
+    qint64 sales = 0; // movements of sales
+    Money takings = {};
+    qint64 others = 0; // other movements
+    Money othersIn = {};
+    Money othersOut = {};
+    Money flow = {}; // every movement, in less out
+};
+
+void addNamed(QMap<qint64, CloseFigures::Named> &into, qint64 key, const QString &name,
+              Money amount)
+{
+    CloseFigures::Named &named = into[key];
+    named.key = key;
+    named.name = name.trimmed();
+    named.amount += amount;
+}
+
+// The takings by payment type and by waiter, the other movements summed by payment type and
+// the cash flow, from the groups.
+void takeCashBookGroups(const QList<CashBookGroup> &groups, CloseFigures &figures)
+{
     QMap<qint64, CloseFigures::Named> payments;
     QMap<qint64, CloseFigures::Named> waiters;
-    const auto add = [](QMap<qint64, CloseFigures::Named> &into, qint64 key, const QString &name,
-                        Money amount) {
-        CloseFigures::Named &named = into[key];
-        named.key = key;
-        named.name = name.trimmed();
-        named.amount += amount;
-    };
-    while (query.next()) {
-        const Money amount = Money::fromCents(query.value(4).toLongLong());
-        add(payments, query.value(0).toLongLong(), query.value(1).toString(), amount);
-        add(waiters, query.value(2).toLongLong(), query.value(3).toString(), amount);
+    QMap<qint64, CloseFigures::Movement> others;
+    for (const CashBookGroup &group : groups) {
+        if (group.sales > 0) {
+            addNamed(payments, group.payment, group.paymentName, group.takings);
+            addNamed(waiters, group.waiter, group.waiterName, group.takings);
+        }
+        if (group.others > 0) {
+            auto summed = others.find(group.payment);
+            if (summed == others.end())
+                summed = others.insert(group.payment, {.payment = group.paymentName, .count = 0});
+            summed->count += group.others;
+            summed->in += group.othersIn;
+            summed->out += group.othersOut;
+        }
+        if (group.payment == mdlFixedRows::PagamentoContanti)
+            figures.cashFlow += group.flow;
     }
     figures.payments = payments.values();
     figures.waiters = waiters.values();
+    figures.movements = others.values();
+}
+
+bool readCashBook(const Period &period, CloseFigures &figures)
+{
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    mdlDatabase::fnReadForwardOnly(query);
+    query.prepare(cashBookSums());
+    for (const QVariant &value :
+         saleTypes() + QVariantList{isoDate(period.from), isoDate(period.to)})
+        query.addBindValue(value);
+    if (!query.exec())
+        return false;
+    QList<CashBookGroup> groups;
+    while (query.next())
+        groups << CashBookGroup{.payment = query.value(0).toLongLong(),
+                                .paymentName = query.value(1).toString(),
+                                .waiter = query.value(2).toLongLong(),
+                                .waiterName = query.value(3).toString(),
+                                .sales = query.value(4).toLongLong(),
+                                .takings = Money::fromCents(query.value(5).toLongLong()),
+                                .others = query.value(6).toLongLong(),
+                                .othersIn = Money::fromCents(query.value(7).toLongLong()),
+                                .othersOut = Money::fromCents(query.value(8).toLongLong()),
+                                .flow = Money::fromCents(query.value(9).toLongLong())};
+    takeCashBookGroups(groups, figures);
     return true;
 }
 
@@ -178,66 +246,34 @@ const QString NotTakings = QStringLiteral(
     "c.IDDocumentoFiscale AND c.IDDocumentoFiscale > 0 WHERE c.dtData >= ? AND c.dtData <= ? AND "
     "(d.IDDocumentoFiscale IS NULL OR d.IDTipoDocumento NOT IN (?, ?))");
 
-// A day's movements are listed one by one; beyond this many (a month, a year) they are summed
-// by payment type.
+// A day's movements are listed one by one; beyond this many (a month, a year) they stay summed
+// by payment type, as readCashBook left them.
 constexpr qint64 MovementsListed = 200;
 
-bool readMovements(const Period &period, CloseFigures &figures)
+bool listMovements(const Period &period, CloseFigures &figures)
 {
-    const QString amounts =
-        QStringLiteral(", ") + centsSum("c.dAvere") + QStringLiteral(", ") + centsSum("c.dDare");
-    // By payment type first: over a long period that is all, and it tells how many there are.
-    QSqlQuery summed =
-        periodQuery(QStringLiteral("SELECT NULL, '', COALESCE(p.sDescrizione, ''), COUNT(*)") +
-                        amounts + NotTakings +
-                        QStringLiteral(" GROUP BY c.IDTipoPagamento, p.sDescrizione ORDER BY "
-                                       "c.IDTipoPagamento"),
-                    period, saleTypes());
-    if (!summed.exec())
+    qint64 count = 0;
+    for (const CloseFigures::Movement &summed : std::as_const(figures.movements))
+        count += summed.count;
+    if (count > MovementsListed)
+        return true;
+    QSqlQuery listed = periodQuery(
+        QStringLiteral("SELECT c.dtData, c.sDescrizione, COALESCE(p.sDescrizione, ''), ") +
+            centsSum("c.dAvere") + QStringLiteral(", ") + centsSum("c.dDare") + NotTakings +
+            QStringLiteral(" GROUP BY c.IDMovimentoCassa, c.dtData, c.sDescrizione, "
+                           "p.sDescrizione ORDER BY c.dtData, c.IDMovimentoCassa"),
+        period, saleTypes());
+    if (!listed.exec())
         return false;
     QList<CloseFigures::Movement> movements;
-    qint64 count = 0;
-    const auto read = [&movements](const QSqlQuery &query) {
+    while (listed.next())
         movements << CloseFigures::Movement{
-            .date = QDate::fromString(query.value(0).toString(), Qt::ISODate),
-            .description = query.value(1).toString(),
-            .payment = query.value(2).toString(),
-            .count = query.value(3).toLongLong(),
-            .in = Money::fromCents(query.value(4).toLongLong()),
-            .out = Money::fromCents(query.value(5).toLongLong())};
-    };
-    while (summed.next()) {
-        read(summed);
-        count += movements.last().count;
-    }
-    if (count <= MovementsListed) {
-        movements.clear();
-        QSqlQuery listed = periodQuery(
-            QStringLiteral("SELECT c.dtData, c.sDescrizione, COALESCE(p.sDescrizione, ''), 1") +
-                amounts + NotTakings +
-                QStringLiteral(" GROUP BY c.IDMovimentoCassa, c.dtData, c.sDescrizione, "
-                               "p.sDescrizione ORDER BY c.dtData, c.IDMovimentoCassa"),
-            period, saleTypes());
-        if (!listed.exec())
-            return false;
-        while (listed.next())
-            read(listed);
-    }
+            .date = QDate::fromString(listed.value(0).toString(), Qt::ISODate),
+            .description = listed.value(1).toString(),
+            .payment = listed.value(2).toString(),
+            .in = Money::fromCents(listed.value(3).toLongLong()),
+            .out = Money::fromCents(listed.value(4).toLongLong())};
     figures.movements = movements;
-    return true;
-}
-
-// What the drawer gained in cash over the period, sales and movements alike.
-bool readCashFlow(const Period &period, CloseFigures &figures)
-{
-    QSqlQuery query = periodQuery(QStringLiteral("SELECT ") + centsSum("dAvere") +
-                                      QStringLiteral(" - ") + centsSum("dDare") +
-                                      QStringLiteral(" FROM tblMovimentiCassa WHERE dtData >= ? "
-                                                     "AND dtData <= ? AND IDTipoPagamento = ?"),
-                                  period, {mdlFixedRows::PagamentoContanti});
-    if (!query.exec() || !query.next())
-        return false;
-    figures.cashFlow = Money::fromCents(query.value(0).toLongLong());
     return true;
 }
 
@@ -261,10 +297,9 @@ std::optional<CloseFigures> readFigures(const Period &period)
 {
     CloseFigures figures{
         .from = period.from, .to = period.to, .made = QDateTime::currentDateTime()};
-    if (!readDocuments(period, figures) || !readTakings(period, figures) ||
+    if (!readDocuments(period, figures) || !readCashBook(period, figures) ||
         !readRates(period, figures) || !readDiscountsAndCovers(period, figures) ||
-        !readMovements(period, figures) || !readCashFlow(period, figures) ||
-        !readOpeningFloat(period.from, figures))
+        !listMovements(period, figures) || !readOpeningFloat(period.from, figures))
         return std::nullopt;
     return figures;
 }

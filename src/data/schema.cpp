@@ -247,10 +247,12 @@ QList<TableDef> buildMainTables()
                 f("IDCameriere"), f("IDDocumentoFiscale"), f("IDTipoPagamento"), f("dDare"),
                 f("dAvere"), f("sNote", NotesSize)},
                {"dtData", "IDDocumentoFiscale"});
-    // The movements of a period with what the close sums of them, from the index.
-    t.last().laterIndexes = {{names({"dtData", "IDTipoPagamento", "IDDocumentoFiscale",
-                                     "IDCameriere", "dAvere", "dDare"}),
-                              9}};
+    // The movements of a period with what the close sums of them, from the index, in the order
+    // the close groups them by (day, payment type, waiter). Layout 9 had the same fields with
+    // the document before the waiter (MovementSumsIndexBefore14).
+    t.last().laterIndexes = {{names({"dtData", "IDTipoPagamento", "IDCameriere",
+                                     "IDDocumentoFiscale", "dAvere", "dDare"}),
+                              14}};
 
     t << table("tblMovimentiMagazzino",
                {f("IDMovimentoMagazzino"), f("IDVoceDiMenu"), f("dtData"), f("iMagazzino"),
@@ -732,6 +734,15 @@ QStringList fnKeyBlockCountStatements(const TableDef &table)
                 .arg(KeyBlockTable, table.name, table.keyField(), QString::number(KeyBlockSize))};
 }
 
+namespace {
+
+// The index over the cash movements that layout 9 made for the close and layout 14 replaced.
+const QString MovementSumsIndexBefore14 =
+    QStringLiteral("idx_tblMovimentiCassa_dtData_IDTipoPagamento_IDDocumentoFiscale_IDCameriere_"
+                   "dAvere_dDare");
+
+} // namespace
+
 QStringList fnUpgradeStatements(int from, const SqlDialect &dialect)
 {
     QStringList statements;
@@ -765,6 +776,8 @@ QStringList fnUpgradeStatements(int from, const SqlDialect &dialect)
                                   QStringLiteral(" ADD COLUMN ") + field.name + QLatin1Char(' ') +
                                   columnDefinition(field, dialect);
         }
+        if (from == 13 && table.name == QLatin1String("tblMovimentiCassa"))
+            statements << QStringLiteral("DROP INDEX IF EXISTS ") + MovementSumsIndexBefore14;
         if (from >= 1) {
             statements << uniqueIndexUpgradeStatements(table, from + 1);
             statements << laterIndexStatements(table, from + 1);

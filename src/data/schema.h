@@ -88,8 +88,10 @@ namespace mdlSchema {
 // table's list. 9: the day's closes (tblChiusure, tblChiusureVoci), the covers of a document and
 // the indexes the close's sums read (TableDef::laterIndexes). 10: the printing departments
 // (tblReparti), the department of each item class and the outbox of the tickets (tblComande).
-// 11: the cover charge of the company (its menu item and whether bills charge it).
-constexpr int CurrentVersion = 11;
+// 11: the cover charge of the company (its menu item and whether bills charge it). 14: the index
+// of the cash movements in the order the close sums them (day, payment type, waiter). 12 and 13
+// add nothing here.
+constexpr int CurrentVersion = 14;
 
 // The counters of the document types: per type and year, the last number issued. The counter of
 // a year is the row of the latest year up to it, so that a counter runs on into a new year until

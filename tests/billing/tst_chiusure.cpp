@@ -6,8 +6,11 @@
 #include "data/demodata.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
+#include "printing/mdlcomande.h"
 #include "printing/mdlreport.h"
 #include "printing/printfixture.h"
+#include "printing/printspooler.h"
+#include "support/fakeprinter.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
@@ -77,6 +80,8 @@ private slots:
     void figuresAgreeWithTheDocumentsAndMovements();
     void storedCloseIsShownAsItWasMade();
     void manyMovementsAreSummedByPaymentType();
+    void sumsAgreeWithEveryMovementAndRow_data();
+    void sumsAgreeWithEveryMovementAndRow();
     void closeRefused_data();
     void closeRefused();
     void openPeriodFollowsTheLastClose();
@@ -87,6 +92,7 @@ private slots:
     void printsOnA4AndOnTheRoll_data();
     void printsOnA4AndOnTheRoll();
     void receiptTextFitsTheRoll();
+    void rollGoesToTheTillsReceiptPrinter();
     void screenClosesTheDayOnce();
     void cashBookKeepsTheClosedDay();
     void demoHistoryClosesDayByDay();
@@ -114,6 +120,10 @@ private:
                            {key, date.toString(Qt::ISODate), text, payment,
                             cents(inCents).toStored(), cents(outCents).toStored()}));
     }
+    // The day before and the day of the fixture, each with a bill paid in parts by cash and
+    // card, a movement typed by hand with a waiter, one left by a deleted document, and
+    // `tips` tips typed by hand.
+    void addTwoDays(int tips);
     // A day of mixed rates, a discount, a refund, two waiters and three payment types, a
     // provisional receipt, a purchase paid in cash, cash moved by hand, and a sale the day
     // before.
@@ -318,6 +328,158 @@ void tst_Chiusure::manyMovementsAreSummedByPaymentType()
     QCOMPARE(figures.cashFlow, cents(1650 + 10000 + 150 * 50 - 1530 - 5000));
 }
 
+void tst_Chiusure::addTwoDays(int tips)
+{
+    addDay();
+    for (const QDate &date : {DayBefore, Day}) {
+        // 30,00 at 10 % less a discount of 1,00, paid 12,35 in cash and 16,65 by card.
+        FiscalDocument split{.type = mdlFixedRows::DocumentoScontrino,
+                             .date = date,
+                             .payment = Cash,
+                             .parts = {{cents(1235), Cash}, {cents(1665), Card}},
+                             .discount = cents(100),
+                             .definitive = true,
+                             .covers = 4};
+        QVERIFY(save(split, {row(1000, 3, Vat10)}, Bianchi));
+        const qint64 key = mdlDatabase::fnGetFreeID(QStringLiteral("tblMovimentiCassa"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO tblMovimentiCassa (IDMovimentoCassa, "
+                                          "dtData, sDescrizione, IDCameriere, IDDocumentoFiscale, "
+                                          "IDTipoPagamento, dAvere, dDare) VALUES (?, ?, 'Resto', "
+                                          "?, 9999, ?, 0, 3.5), (?, ?, 'Mancia', ?, 0, ?, 2, 0)"),
+                           {key, date.toString(Qt::ISODate), Rossi, Cash, key + 1,
+                            date.toString(Qt::ISODate), Bianchi, Card}));
+    }
+    if (tips > 0)
+        QVERIFY(m_db->exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                           "i < ?) INSERT INTO tblMovimentiCassa (IDMovimentoCassa, dtData, "
+                           "sDescrizione, IDTipoPagamento, dAvere, dDare) SELECT 5000 + i, ?, "
+                           "'Mancia', 1 + i % 3, 0.25 * i, 0.1 * (i % 2) FROM n"),
+            {tips, Day.toString(Qt::ISODate)}));
+}
+
+void tst_Chiusure::sumsAgreeWithEveryMovementAndRow_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<int>("tips");
+    QTest::newRow("a day, movements listed") << Day << 0;
+    QTest::newRow("two days, movements listed") << DayBefore << 0;
+    QTest::newRow("two days, movements summed") << DayBefore << 400;
+}
+
+// The sums the close reads from the database, against every cash movement and document row of
+// the period added up here one by one: discounts, bills in parts, refunds, purchases, movements
+// typed by hand (with a waiter, or left by a deleted document), many or few.
+void tst_Chiusure::sumsAgreeWithEveryMovementAndRow()
+{
+    QFETCH(QDate, from);
+    QFETCH(int, tips);
+    addTwoDays(tips);
+    const CloseFigures figures = mdlChiusure::fnFigures({from, Day});
+    const QVariantList period = {from.toString(Qt::ISODate), Day.toString(Qt::ISODate)};
+
+    QHash<qint64, qint64> types; // the documents' types, by key
+    QSqlQuery documents(m_db->db());
+    QVERIFY(documents.exec(QStringLiteral(
+        "SELECT IDDocumentoFiscale, IDTipoDocumento, bDefinitivo FROM tblDocumentiFiscali")));
+    while (documents.next())
+        types.insert(documents.value(0).toLongLong(), documents.value(1).toLongLong());
+    const auto isSale = [&types](qint64 document) {
+        const qint64 type = types.value(document, 0);
+        return type == mdlFixedRows::DocumentoFattura || type == mdlFixedRows::DocumentoScontrino;
+    };
+
+    QMap<qint64, Money> payments, waiters;
+    QMap<qint64, CloseFigures::Movement> others;
+    Money cashFlow;
+    qint64 otherCount = 0;
+    QSqlQuery movements(m_db->db());
+    movements.prepare(QStringLiteral("SELECT IDTipoPagamento, IDCameriere, IDDocumentoFiscale, "
+                                     "dAvere, dDare FROM tblMovimentiCassa WHERE dtData >= ? AND "
+                                     "dtData <= ?"));
+    for (const QVariant &value : period)
+        movements.addBindValue(value);
+    QVERIFY(movements.exec());
+    while (movements.next()) {
+        const qint64 payment = movements.value(0).toLongLong();
+        const Money in = Money::fromStored(movements.value(3));
+        const Money out = Money::fromStored(movements.value(4));
+        if (payment == Cash)
+            cashFlow += in - out;
+        if (isSale(movements.value(2).toLongLong())) {
+            payments[payment] += in - out;
+            waiters[movements.value(1).toLongLong()] += in - out;
+            continue;
+        }
+        ++otherCount;
+        others[payment].in += in;
+        others[payment].out += out;
+    }
+    QCOMPARE(figures.payments.size(), payments.size());
+    for (const CloseFigures::Named &payment : figures.payments)
+        QCOMPARE(payment.amount, payments.value(payment.key));
+    QCOMPARE(figures.waiters.size(), waiters.size());
+    for (const CloseFigures::Named &waiter : figures.waiters)
+        QCOMPARE(waiter.amount, waiters.value(waiter.key));
+    QCOMPARE(figures.cashFlow, cashFlow);
+    qint64 listed = 0;
+    Money listedIn, listedOut;
+    for (const CloseFigures::Movement &movement : figures.movements) {
+        listed += movement.count;
+        listedIn += movement.in;
+        listedOut += movement.out;
+    }
+    QCOMPARE(listed, otherCount);
+    QCOMPARE(figures.movements.size(), tips > 0 ? qsizetype(others.size()) : qsizetype(otherCount));
+    Money othersIn, othersOut;
+    for (const CloseFigures::Movement &summed : std::as_const(others)) {
+        othersIn += summed.in;
+        othersOut += summed.out;
+    }
+    QCOMPARE(listedIn, othersIn);
+    QCOMPARE(listedOut, othersOut);
+
+    // Net and VAT per rate: each definitive sale's rows summed per rate, the net taken out of
+    // each sum, as the document's save took it out.
+    const QHash<qint64, double> rates = mdlDocumenti::fnRates();
+    QMap<double, std::pair<Money, Money>> expectedRates;
+    Money discounts;
+    qint64 covers = 0;
+    QSqlQuery sales(m_db->db());
+    sales.prepare(QStringLiteral("SELECT IDDocumentoFiscale, dSconto, iCoperti FROM "
+                                 "tblDocumentiFiscali WHERE dtData >= ? AND dtData <= ? AND "
+                                 "bDefinitivo = 1"));
+    for (const QVariant &value : period)
+        sales.addBindValue(value);
+    QVERIFY(sales.exec());
+    while (sales.next()) {
+        if (!isSale(sales.value(0).toLongLong()))
+            continue;
+        discounts += Money::fromStored(sales.value(1));
+        covers += sales.value(2).toLongLong();
+        QMap<double, Money> gross;
+        QSqlQuery rows(m_db->db());
+        rows.prepare(QStringLiteral("SELECT IDAliquotaIVA, dTotale FROM tblRighe WHERE "
+                                    "IDDocumentoFiscale = ?"));
+        rows.addBindValue(sales.value(0));
+        QVERIFY(rows.exec());
+        while (rows.next())
+            gross[rates.value(rows.value(0).toLongLong(), 0)] += Money::fromStored(rows.value(1));
+        for (auto sum = gross.cbegin(); sum != gross.cend(); ++sum) {
+            const Money net = Money::netOf(sum.value(), sum.key());
+            expectedRates[sum.key()].first += net;
+            expectedRates[sum.key()].second += sum.value() - net;
+        }
+    }
+    QCOMPARE(figures.rates.size(), expectedRates.size());
+    for (const CloseFigures::RateFigure &rate : figures.rates) {
+        QCOMPARE(rate.net, expectedRates.value(rate.rate).first);
+        QCOMPARE(rate.vat, expectedRates.value(rate.rate).second);
+    }
+    QCOMPARE(figures.discounts, discounts);
+    QCOMPARE(figures.covers, covers);
+}
+
 void tst_Chiusure::closeRefused_data()
 {
     QTest::addColumn<QDate>("from");
@@ -510,6 +672,40 @@ void tst_Chiusure::receiptTextFitsTheRoll()
     QVERIFY(lines.contains(QStringLiteral("Totale incassi") +
                            QStringLiteral("44,60").rightJustified(32 - 14)));
     QCOMPARE(lines.first(), QStringLiteral("Lettura X: nessuna chiusura regi"));
+}
+
+// With a network receipt printer at the till, the close on the roll is queued for it and prints
+// there line by line as the receipt text says, cut at the end; A4 still goes through the report
+// layer.
+void tst_Chiusure::rollGoesToTheTillsReceiptPrinter()
+{
+    addDay();
+    QVERIFY(mdlChiusure::fnClose({Day, Day}, cents(5000), {}, Day).closed());
+    const CloseFigures close = *mdlChiusure::fnLoad(1);
+    FakePrinter printer;
+    QVERIFY(printer.start());
+    m_db->writeSetting(QStringLiteral("SALA"), QStringLiteral("Stampante Cassa"),
+                       printer.destination());
+    const QString pdf = m_db->filePath(QStringLiteral("chiusura.pdf"));
+    mdlReport::fnSetPdfOutput(pdf);
+    QVERIFY(mdlCloseReport::fnPrint(close, mdlCloseReport::Paper::Receipt80mm, nullptr));
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(mdlComande::fnList().size(), 1);
+
+    TicketSender::fnSetTimeouts({.connectMs = 1000, .writeMs = 400});
+    PrintSpooler spooler;
+    spooler.setTiming({.pollMs = 50, .retrySeconds = 1, .claimExpirySeconds = 30});
+    spooler.start();
+    QTRY_COMPARE(printer.received().size(), 1);
+    const QByteArray bytes = printer.received().first();
+    QCOMPARE(FakePrinter::fnPrintedLines(bytes), mdlCloseReport::fnReceiptText(close, 42));
+    const QList<QByteArray> commands = FakePrinter::fnCommands(bytes);
+    QVERIFY(std::any_of(commands.cbegin(), commands.cend(),
+                        [](const QByteArray &command) { return command.startsWith("\x1dV"); }));
+
+    QVERIFY(mdlCloseReport::fnPrint(close, mdlCloseReport::Paper::A4, nullptr));
+    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(mdlComande::fnList().size(), 1);
 }
 
 // The screen closes the open period with the cash counted by note and coin, shows the close in
