@@ -1,7 +1,9 @@
 #include "closereport.h"
 
 #include "printing/mdlprint.h"
+#include "printing/mdlreparti.h"
 #include "printing/mdlreport.h"
+#include "printing/printspooler.h"
 #include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
 
@@ -170,9 +172,25 @@ QStringList fnReceiptText(const CloseFigures &figures, int columns)
     return out;
 }
 
+PrintTicket fnReceiptTicket(const CloseFigures &figures, int columns)
+{
+    PrintTicket ticket;
+    ticket.name = fnTitle(figures);
+    const QStringList lines = fnReceiptText(figures, columns);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        ticket.add(lines.at(i), i == 0 ? PrintTicket::Bold | PrintTicket::Preformatted
+                                       : PrintTicket::Preformatted);
+    return ticket;
+}
+
 bool fnPrint(const CloseFigures &figures, Paper paper, QWidget *caller,
              Qt::KeyboardModifiers modifiers)
 {
+    if (paper == Paper::Receipt80mm && !mdlReport::fnDesignerRequested(modifiers)) {
+        if (const std::optional<mdlReparti::Department> till = mdlReparti::fnTill())
+            return PrintSpooler::fnQueueReceipt(fnReceiptTicket(figures, till->options.width),
+                                                *till);
+    }
     mdlPrint::PrintHeader header;
     header.texts[0] = fnTitle(figures);
     header.texts[1] = fnPeriodText(figures);

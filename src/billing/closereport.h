@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/closefigures.h"
+#include "printing/printticket.h"
 
 #include <QList>
 #include <QString>
@@ -32,11 +33,16 @@ QList<Line> fnLines(const CloseFigures &figures);
 // printer: title, period, then every line with its amounts right-aligned.
 QStringList fnReceiptText(const CloseFigures &figures, int columns = 42);
 
+// The same lines as a ticket for a receipt printer: the title in bold, the rest as laid out.
+PrintTicket fnReceiptTicket(const CloseFigures &figures, int columns);
+
 enum class Paper { A4, Receipt80mm };
 
-// Prints the figures through the report layer (preview, printer or PDF as every printout;
-// with Shift, Ctrl or Alt the designer) on A4 or on an 80 mm roll. False when nothing was
-// printed.
+// Prints the figures on A4 or on an 80 mm roll. The roll goes to the till's printer when it is a
+// network ESC/POS printer (mdlReparti::fnTill), queued in the outbox and sent by the spooler;
+// otherwise, and always with Shift, Ctrl or Alt (the designer), the figures are printed through
+// the report layer (preview, printer or PDF as every printout). False when nothing was printed
+// or queued.
 bool fnPrint(const CloseFigures &figures, Paper paper, QWidget *caller,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 

@@ -4,10 +4,13 @@
 #include "data/mdldatabase.h"
 #include "dining/mdltavoli.h"
 #include "printing/mdlprint.h"
+#include "printing/mdlreparti.h"
 #include "printing/mdlreport.h"
+#include "printing/printspooler.h"
 #include "settings/mdlnumber.h"
 #include "settings/screentexts.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 
 namespace mdlPreconto {
@@ -104,8 +107,50 @@ bool fnStorePreBill(qint64 idTavolo)
     return mdlPrint::fnStoreAzienda(true, header) && storeLines(lines);
 }
 
+PrintTicket fnPreBillTicket(qint64 idTavolo, int columns)
+{
+    const QList<mdlDocumenti::Line> lines = mdlDocumenti::fnTableLines(idTavolo);
+    const mdlDocumenti::Totals totals = mdlDocumenti::fnTotals(lines, Money());
+    const TableFacts table = tableFacts(idTavolo);
+    const ScreenTexts texts(Section);
+    const QString tableText =
+        texts.text(QStringLiteral("Tavolo")) + QLatin1Char(' ') + QString::number(table.number);
+    PrintTicket ticket;
+    ticket.name = texts.text(QStringLiteral("Preconto")) + QLatin1Char(' ') + tableText;
+    ticket
+        .add(texts.text(QStringLiteral("Preconto")), PrintTicket::DoubleSize | PrintTicket::Centred)
+        .add(texts.text(QStringLiteral("NonFiscale")), PrintTicket::Bold | PrintTicket::Centred)
+        .add(tableText + QStringLiteral(" - ") + texts.text(QStringLiteral("Coperti")) +
+                 QLatin1Char(' ') + QString::number(table.covers),
+             PrintTicket::Bold);
+    const QString customer = mdlTavoli::fnPersonName(table.customer);
+    if (!customer.isEmpty())
+        ticket.add(texts.text(QStringLiteral("Cliente")) + QStringLiteral(": ") + customer);
+    ticket.add(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    ticket.addRule();
+    for (const mdlDocumenti::Line &line : lines)
+        ticket.add(PrintTicket::fnSpread(line.quantity.text() + QLatin1Char(' ') + line.description,
+                                         line.total.text(), columns),
+                   PrintTicket::Preformatted);
+    ticket.addRule();
+    for (const mdlDocumenti::RateShare &share : totals.rates)
+        ticket.add(rateLine(share));
+    ticket.add(PrintTicket::fnSpread(texts.text(QStringLiteral("Totale")), totals.gross.text(),
+                                     columns / 2),
+               PrintTicket::DoubleSize | PrintTicket::Preformatted);
+    return ticket;
+}
+
 bool fnPrintPreBill(QWidget *caller, qint64 idTavolo, Qt::KeyboardModifiers modifiers)
 {
+    const std::optional<mdlReparti::Department> till = mdlReparti::fnTill();
+    if (till && !mdlReport::fnDesignerRequested(modifiers)) {
+        if (PrintSpooler::fnQueueReceipt(fnPreBillTicket(idTavolo, till->options.width), *till,
+                                         idTavolo))
+            return true;
+        mdlReport::fnShowError(mdlReport::ErrorPrintDatabase, QStringLiteral("Errore Database"));
+        return false;
+    }
     if (!fnStorePreBill(idTavolo)) {
         mdlReport::fnShowError(mdlReport::ErrorPrintDatabase, QStringLiteral("Errore Database"));
         return false;

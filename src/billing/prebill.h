@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/printticket.h"
+
 #include <QList>
 #include <QString>
 #include <Qt>
@@ -23,8 +25,15 @@ QStringList fnRateLines(qint64 idTavolo);
 // lines (texts 1 .. 5); the lines are the orders left to bill. False when a write fails.
 bool fnStorePreBill(qint64 idTavolo);
 
-// Stores and prints the pre-bill (preview, printer or PDF as every printout; the designer with
-// Shift, Ctrl or Alt). True when it was shown or written.
+// The pre-bill as a narrow receipt of `columns` characters a line: title, the notice that it is
+// no fiscal document, table, covers and customer, the lines with quantity and amount, the rates
+// and the total.
+PrintTicket fnPreBillTicket(qint64 idTavolo, int columns);
+
+// Prints the pre-bill. When the till's printer is a network ESC/POS printer
+// (mdlReparti::fnTill) it is queued there as a narrow receipt, sent by the spooler; otherwise,
+// and always with Shift, Ctrl or Alt (the designer), it is stored and printed through the report
+// layer (preview, printer or PDF as every printout). True when it was queued, shown or written.
 bool fnPrintPreBill(QWidget *caller, qint64 idTavolo, Qt::KeyboardModifiers modifiers);
 
 // The slips of a document paid in parts: one per cash movement of the document, with its

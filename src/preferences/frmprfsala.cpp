@@ -2,6 +2,7 @@
 
 #include "dining/covercharge.h"
 #include "dining/kitchenticket.h"
+#include "printing/mdlreparti.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 #include "settings/mdlpreferences.h"
@@ -12,10 +13,12 @@
 namespace {
 
 constexpr int Rooms = 4;
-// The rows after the rooms: the kitchen tickets, then the cover charge (item and Si/No).
+// The rows after the rooms: the kitchen tickets, the cover charge (item and Si/No), then the
+// till's receipt printer.
 constexpr int KitchenRow = Rooms;
 constexpr int CoverItemRow = Rooms + 1;
 constexpr int CoverChargedRow = Rooms + 2;
+constexpr int TillRow = Rooms + 3;
 
 } // namespace
 
@@ -59,6 +62,12 @@ QList<PreferenceDialog::Row> frmPrfSala::fnRows()
                 .value = text(covers.charged ? QStringLiteral("Si") : QStringLiteral("No")),
                 .tag = QStringLiteral("Standard"),
                 .maxLength = 2};
+    // Where pre-bills and the day's report on the roll go: a network receipt printer, or
+    // nothing for the report layer.
+    rows << Row{.label = text(QStringLiteral("Stampante Cassa")),
+                .box = QStringLiteral("txtStampanteCassa"),
+                .value = mdlReparti::fnTillDestination(),
+                .tag = QStringLiteral("Standard")};
     return rows;
 }
 
@@ -96,6 +105,7 @@ bool frmPrfSala::fnWrite()
                         box(room)->text()});
     entries.append(
         {KitchenTicket::SettingsSection, KitchenTicket::SettingsKey, box(KitchenRow)->text()});
+    entries.append({mdlReparti::SettingsSection, mdlReparti::TillKey, box(TillRow)->text()});
     return mdlAPI::fnWriteINIKeys(entries, AppState::instance().settingsFile) &&
            mdlTavoli::fnSetCoverCharge({.item = mdlTavoli::fnItemByCode(box(CoverItemRow)->text()),
                                         .charged = chargeTyped().value_or(false)});

@@ -164,6 +164,10 @@ void EscPosEncoder::appendLine(QByteArray &out, const PrintTicket::Line &line) c
         out += Lf;
         return;
     }
+    if (line.style & PrintTicket::Preformatted) {
+        out += fnEncodeText(line.text.left(columns), m_options.codePage) + Lf;
+        return;
+    }
     if (line.figure.isEmpty()) {
         for (const QString &part : fnWrap(line.text, columns))
             out += fnEncodeText(part, m_options.codePage) + Lf;

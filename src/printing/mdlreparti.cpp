@@ -1,12 +1,16 @@
 #include "mdlreparti.h"
 
 #include "data/mdldatabase.h"
+#include "printdestination.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 #include "settings/screentexts.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace mdlReparti {
 
@@ -42,6 +46,36 @@ QString fnSettingsDestination()
     return mdlAPI::fnReadINI(SettingsSection, SettingsKey, QStringLiteral("PDF"),
                              AppState::instance().settingsFile)
         .trimmed();
+}
+
+QString fnTillDestination()
+{
+    return mdlAPI::fnReadINI(SettingsSection, TillKey, QString(), AppState::instance().settingsFile)
+        .trimmed();
+}
+
+std::optional<Department> fnTill()
+{
+    const QString destination = fnTillDestination();
+    const PrintDestination till = PrintDestination::fnParse(destination);
+    if (till.kind != PrintDestination::Kind::Network || till.name.isEmpty())
+        return std::nullopt;
+    Department department;
+    department.name = ScreenTexts(ScreenName).text(QStringLiteral("Reparto Cassa"));
+    department.destination = destination;
+    // Of several departments on the same printer, the one of the lowest key.
+    const QHash<qint64, Department> all = fnAll();
+    QList<qint64> keys = all.keys();
+    std::sort(keys.begin(), keys.end());
+    for (const qint64 key : std::as_const(keys)) {
+        const Department known = all.value(key);
+        const PrintDestination printer = PrintDestination::fnParse(known.destination);
+        if (printer.kind == till.kind && printer.name == till.name && printer.port == till.port) {
+            department.options = known.options;
+            break;
+        }
+    }
+    return department;
 }
 
 QHash<qint64, Department> fnAll()

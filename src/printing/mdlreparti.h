@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 // The printing departments (kitchen, bar, pizza oven): each item class names the department
 // whose printer gets its orders. A class without one goes to the default department: the one
 // marked so in the archive, or else the machine's kitchen printer of the settings file.
@@ -16,6 +18,10 @@ inline const QString SettingsSection = QStringLiteral("SALA");
 inline const QString SettingsKey = QStringLiteral("Stampante Comande");
 inline const QString ScreenName = QStringLiteral("frmReparti");
 
+// Settings key (section SettingsSection) of the till's receipt printer of this machine, where
+// the pre-bills and the day's report on the roll go when it is a network ESC/POS printer.
+inline const QString TillKey = QStringLiteral("Stampante Cassa");
+
 struct Department
 {
     qint64 id = 0; // 0: the machine's kitchen printer
@@ -26,6 +32,13 @@ struct Department
 
 // The machine's kitchen printer from the settings file.
 QString fnSettingsDestination();
+// The till's receipt printer of the settings file; empty when none is set.
+QString fnTillDestination();
+// The till as a department, when its printer is a network ESC/POS one: the printer of the
+// settings file with the options (width, code page, cut, buzzer) of the archive's department
+// that prints on the same printer, if there is one. Nothing otherwise: the pre-bills and the
+// day's report are then printed through the report layer as every printout.
+std::optional<Department> fnTill();
 // The default department.
 Department fnDefault();
 // Every department of the archive by key, with the default one under key 0.

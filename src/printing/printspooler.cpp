@@ -93,7 +93,12 @@ void PrintSpooler::updateFailures()
 
 bool PrintSpooler::fnQueueReceipt(const PrintTicket &ticket, qint64 department, qint64 table)
 {
-    const mdlReparti::Department target = mdlReparti::fnFind(mdlReparti::fnAll(), department);
+    return fnQueueReceipt(ticket, mdlReparti::fnFind(mdlReparti::fnAll(), department), table);
+}
+
+bool PrintSpooler::fnQueueReceipt(const PrintTicket &ticket, const mdlReparti::Department &target,
+                                  qint64 table)
+{
     if (target.destination.isEmpty())
         return false;
     const PrintJob job{target.destination, target.options, ticket};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mdlcomande.h"
+#include "mdlreparti.h"
 
 #include <QObject>
 #include <QString>
@@ -39,6 +40,9 @@ public:
     // default department's), queued in the outbox like a kitchen ticket and sent by whichever
     // spooler runs. On the caller's transaction when there is one.
     static bool fnQueueReceipt(const PrintTicket &ticket, qint64 department = 0, qint64 table = 0);
+    // The same for a printer that need not be a department of the archive (the till's).
+    static bool fnQueueReceipt(const PrintTicket &ticket, const mdlReparti::Department &target,
+                               qint64 table = 0);
 
 signals:
     // The count of waiting tickets that failed at least once changed.

@@ -17,6 +17,9 @@ QString styled(const QString &html, int style)
     QString out = html;
     if (style & PrintTicket::Bold)
         out = QStringLiteral("<b>") + out + QStringLiteral("</b>");
+    if (style & PrintTicket::Preformatted)
+        out = QStringLiteral("<span style=\"font-family: monospace; white-space: pre;\">") + out +
+              QStringLiteral("</span>");
     if (style & PrintTicket::DoubleSize)
         out = QStringLiteral("<span style=\"font-size: 15pt;\">") + out + QStringLiteral("</span>");
     return out;
@@ -28,6 +31,14 @@ PrintTicket &PrintTicket::add(const QString &text, int style, const QString &fig
 {
     lines << Line{text, style, figure};
     return *this;
+}
+
+QString PrintTicket::fnSpread(const QString &left, const QString &right, int columns)
+{
+    const int room = columns - int(right.size()) - 1;
+    if (room <= 0)
+        return right.rightJustified(columns);
+    return left.left(room).leftJustified(room) + QLatin1Char(' ') + right;
 }
 
 PrintTicket &PrintTicket::addRule()

@@ -15,6 +15,9 @@ struct PrintTicket
         DoubleSize = 2, // twice as wide and as high: half the characters on a line
         Centred = 4,
         Rule = 8, // a line across the paper; its text is ignored
+        // Laid out already in the printer's columns (amounts aligned with blanks): printed as
+        // it is, cut at the line width, never wrapped.
+        Preformatted = 16,
     };
 
     struct Line
@@ -33,6 +36,10 @@ struct PrintTicket
     bool operator==(const PrintTicket &) const = default;
 
     PrintTicket &add(const QString &text, int style = Plain, const QString &figure = {});
+
+    // A line of `columns` characters: the left text (cut where the right one begins) and the
+    // right one aligned to the right edge; the right one alone when both do not fit.
+    static QString fnSpread(const QString &left, const QString &right, int columns);
     PrintTicket &addRule();
 
     // The ticket as rich text for QTextDocument (the Qt printer and the PDF files).

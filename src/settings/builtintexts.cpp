@@ -953,6 +953,8 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Titolo Finestra"), QStringLiteral("Preferenze Sala")},
              {QStringLiteral("Sala"), QStringLiteral("Sala")},
              {QStringLiteral("Stampante Comande"), QStringLiteral("Comande (stampante o PDF)")},
+             {QStringLiteral("Stampante Cassa"),
+              QStringLiteral("Preconti e chiusure (tcp://stampante:9100)")},
              {QStringLiteral("Percorso Lungo"),
               QStringLiteral("Il percorso è troppo lungo per il file delle impostazioni (al "
                              "massimo 254 caratteri):")},
@@ -989,6 +991,7 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Prova"), QStringLiteral("Prova")},
              {QStringLiteral("Prova di Stampa"), QStringLiteral("PROVA DI STAMPA")},
              {QStringLiteral("Reparto Predefinito"), QStringLiteral("Cucina")},
+             {QStringLiteral("Reparto Cassa"), QStringLiteral("Cassa")},
          }},
         {QStringLiteral("frmRiga"),
          {

@@ -1,13 +1,17 @@
 #include "billing/frmdividiconto.h"
 #include "billing/prebill.h"
+#include "printing/mdlcomande.h"
 #include "printing/mdlreport.h"
 #include "printing/printfixture.h"
+#include "printing/printspooler.h"
 #include "settings/dialogrunner.h"
+#include "support/fakeprinter.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 #include "widgets/lookupcombobox.h"
 
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +25,9 @@ class tst_PreBill : public QObject
 private slots:
     void cleanup();
     void preBillShowsTotalsPerRateAndIsNoFiscalDocument();
+    void preBillGoesWhereTheTillPrints_data();
+    void preBillGoesWhereTheTillPrints();
+    void preBillWaitsForTheReceiptPrinter();
     void splitDialogBillsUntilNothingIsLeft();
 };
 
@@ -67,6 +74,94 @@ void tst_PreBill::preBillShowsTotalsPerRateAndIsNoFiscalDocument()
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT SUM(dQuantitaFatturata) FROM tblOrdinazioni")).toDouble(),
         0.0);
+}
+
+void tst_PreBill::preBillGoesWhereTheTillPrints_data()
+{
+    QTest::addColumn<QString>("till");
+    QTest::addColumn<bool>("queued");
+    // Only a network receipt printer takes the narrow receipt; anything else prints as before.
+    QTest::newRow("none") << QString() << false;
+    QTest::newRow("a system printer") << QStringLiteral("Laser ufficio") << false;
+    QTest::newRow("PDF files") << QStringLiteral("PDF") << false;
+    QTest::newRow("network printer") << QStringLiteral("tcp://127.0.0.1:9") << true;
+    QTest::newRow("network printer without host") << QStringLiteral("tcp://:9100") << false;
+}
+
+void tst_PreBill::preBillGoesWhereTheTillPrints()
+{
+    QFETCH(QString, till);
+    QFETCH(bool, queued);
+    TestDatabase db;
+    table(db);
+    db.writeSetting(QStringLiteral("SALA"), QStringLiteral("Stampante Cassa"), till);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("preconto.pdf"));
+    mdlReport::fnSetPdfOutput(pdf);
+    QVERIFY(mdlPreconto::fnPrintPreBill(nullptr, 1, Qt::NoModifier));
+    QCOMPARE(QFile::exists(pdf), !queued);
+    const QList<mdlComande::Entry> entries = mdlComande::fnList();
+    QCOMPARE(entries.size(), queued ? 1 : 0);
+    if (queued) {
+        QCOMPARE(entries.first().job.destination, till);
+        QCOMPARE(entries.first().table, 1);
+        QCOMPARE(entries.first().job.ticket.name, QStringLiteral("Preconto Tavolo 3"));
+    }
+}
+
+// The till's printer is off when the pre-bill is asked for: the receipt waits in the outbox, the
+// table shows it, and it prints once, whole, when the printer is switched on. The printer is
+// the bar's department too, whose line width of 32 the receipt takes.
+void tst_PreBill::preBillWaitsForTheReceiptPrinter()
+{
+    TestDatabase db;
+    table(db);
+    QVERIFY(db.exec(QStringLiteral(
+        "INSERT INTO tblOrdinazioni (IDOrdinazione, IDTavolo, IDVoceDiMenu, sDescrizione, "
+        "dPrezzo, dQuantita, dTotale, IDAliquotaIVA, dQuantitaFatturata, iPosizione) VALUES "
+        "(4, 1, 0, 'Caffè corretto €', 1, 1, 1, 2, 0, 3)")));
+    FakePrinter printer;
+    QVERIFY(printer.start());
+    const quint16 port = printer.port();
+    printer.stop();
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblReparti (IDReparto, sDescrizione, "
+                                   "sDestinazione, iLarghezza) VALUES (1, 'Bar', ?, 32)"),
+                    {printer.destination()}));
+    db.writeSetting(QStringLiteral("SALA"), QStringLiteral("Stampante Cassa"),
+                    printer.destination());
+    QVERIFY(mdlPreconto::fnPrintPreBill(nullptr, 1, Qt::NoModifier));
+
+    TicketSender::fnSetTimeouts({.connectMs = 1000, .writeMs = 400});
+    PrintSpooler spooler;
+    spooler.setTiming({.pollMs = 50, .retrySeconds = 1, .claimExpirySeconds = 30});
+    spooler.start();
+    QTRY_COMPARE(spooler.failedCount(), 1);
+    QCOMPARE(mdlComande::fnTablesWithFailures(), QSet<qint64>{1});
+    QVERIFY(printer.received().isEmpty());
+
+    QVERIFY(printer.start(port));
+    QTRY_COMPARE(spooler.failedCount(), 0);
+    QTest::qWait(1500); // past another retry: nothing more is sent
+    QCOMPARE(printer.received().size(), 1);
+    const QByteArray bytes = printer.received().first();
+    const QStringList lines = FakePrinter::fnPrintedLines(bytes);
+    QCOMPARE(lines.first(), QStringLiteral("Preconto"));
+    for (const QString &expected : QStringList{
+             QStringLiteral("NON È UN DOCUMENTO FISCALE"), QStringLiteral("Tavolo 3 - Coperti 2"),
+             QStringLiteral("2 Pizza") + QString(20, u' ') + QStringLiteral("16,00"),
+             QStringLiteral("1 Caffè corretto €") + QString(10, u' ') + QStringLiteral("1,00"),
+             QStringLiteral("IVA 22%: imponibile 10,00,"), QStringLiteral("Totale     33,70")})
+        QVERIFY2(lines.contains(expected),
+                 qPrintable(expected + QStringLiteral(" in\n") + lines.join(QLatin1Char('\n'))));
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 32, qPrintable(line));
+    // The code page with the euro sign and the accented letters, in its own bytes; then the cut.
+    const QList<QByteArray> commands = FakePrinter::fnCommands(bytes);
+    QVERIFY(commands.contains(QByteArray("\x1bt\x13")));
+    QVERIFY(bytes.contains("Caff\x8a corretto \xd5"));
+    QVERIFY(bytes.contains("NON \xd4 UN"));
+    QVERIFY(std::any_of(commands.cbegin(), commands.cend(),
+                        [](const QByteArray &command) { return command.startsWith("\x1dV"); }));
 }
 
 // A pizza on its own receipt paid by card, then the rest in three parts (cash, card, cash): the

@@ -251,10 +251,15 @@ void tst_PreferenceDialogs::roomDialogWritesTheFloorPlanKeys()
     // The kitchen tickets go to PDF files until a printer is named.
     QCOMPARE(dialog.box(4)->text(), QStringLiteral("PDF"));
     dialog.box(4)->setText(QStringLiteral("Cucina"));
+    // No receipt printer at the till until one is named.
+    QCOMPARE(dialog.box(7)->text(), QString());
+    dialog.box(7)->setText(QStringLiteral("tcp://192.168.1.60:9100"));
     dialog.box(1)->setText(picture);
     dialog.onOk();
     QCOMPARE(setting(QStringLiteral("SALA"), QStringLiteral("Stampante Comande")),
              QStringLiteral("Cucina"));
+    QCOMPARE(setting(QStringLiteral("SALA"), QStringLiteral("Stampante Cassa")),
+             QStringLiteral("tcp://192.168.1.60:9100"));
     QCOMPARE(setting(QStringLiteral("PERCORSI"), QStringLiteral("B Sala")), picture);
     QCOMPARE(setting(QStringLiteral("PERCORSI"), QStringLiteral("Sala B")),
              QStringLiteral("<none>"));
