@@ -12,8 +12,8 @@
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
 #include "settings/messagepresenter.h"
+#include "settings/screenhead.h"
 #include "settings/screentexts.h"
-#include "settings/titleband.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -77,25 +76,15 @@ frmChiusuraCassa::frmChiusuraCassa(QWidget *parent)
     setObjectName(ScreenName);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 8, 12, 8);
-    auto *band = new TitleBand(this, TitleBand::Kind::Screen);
-    m_icon = band->icon();
-    m_titleBand = band->title();
-    outer->addWidget(band);
-    auto *bar = new QHBoxLayout;
-    for (const char *name : {"Aiuto", "Chiudi"}) {
-        auto *button = new ImageButton(QString::fromLatin1(name), this);
-        m_buttons.insert(button->name(), button);
-        bar->addWidget(button);
-    }
-    bar->addStretch();
-    outer->addLayout(bar);
+    const ScreenHead head = ScreenHead::fnBuild(
+        this, outer, {QStringLiteral("Aiuto"), QStringLiteral("Chiudi")}, [this] { onChiudi(); });
+    m_icon = head.icon;
+    m_titleBand = head.title;
+    m_buttons = head.buttons;
     connect(m_buttons.value(QStringLiteral("Aiuto")), &ImageButton::clicked, this,
             &frmChiusuraCassa::onAiuto);
     connect(m_buttons.value(QStringLiteral("Chiudi")), &ImageButton::clicked, this,
             &frmChiusuraCassa::onChiudi);
-    auto *close = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")), this);
-    close->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(close, &QShortcut::activated, this, &frmChiusuraCassa::onChiudi);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabChiusura"));

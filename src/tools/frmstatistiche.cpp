@@ -10,8 +10,8 @@
 #include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdllanguage.h"
+#include "settings/screenhead.h"
 #include "settings/screentexts.h"
-#include "settings/titleband.h"
 
 #include <QChart>
 #include <QChartView>
@@ -27,7 +27,6 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QShortcut>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -61,20 +60,14 @@ void frmStatistiche::buildLayout()
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 8, 12, 8);
-    auto *band = new TitleBand(this, TitleBand::Kind::Screen);
-    m_icon = band->icon();
-    m_titleBand = band->title();
-    outer->addWidget(band);
-
-    auto *bar = new QHBoxLayout;
-    bar->setSpacing(2);
-    for (const char *name : {"Salva", "Stampa", "Aiuto", "Chiudi"}) {
-        auto *button = new ImageButton(QString::fromLatin1(name), this);
-        m_buttons.insert(button->name(), button);
-        bar->addWidget(button);
-    }
-    bar->addStretch();
-    outer->addLayout(bar);
+    const ScreenHead head = ScreenHead::fnBuild(
+        this, outer,
+        {QStringLiteral("Salva"), QStringLiteral("Stampa"), QStringLiteral("Aiuto"),
+         QStringLiteral("Chiudi")},
+        [this] { onChiudi(); }, 2);
+    m_icon = head.icon;
+    m_titleBand = head.title;
+    m_buttons = head.buttons;
     connect(m_buttons.value(QStringLiteral("Salva")), &ImageButton::clicked, this,
             &frmStatistiche::onSalva);
     connect(m_buttons.value(QStringLiteral("Stampa")), &ImageButton::clicked, this,
@@ -83,9 +76,6 @@ void frmStatistiche::buildLayout()
             &frmStatistiche::onAiuto);
     connect(m_buttons.value(QStringLiteral("Chiudi")), &ImageButton::clicked, this,
             &frmStatistiche::onChiudi);
-    auto *close = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")), this);
-    close->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(close, &QShortcut::activated, this, &frmStatistiche::onChiudi);
 
     auto *choices = new QHBoxLayout;
     const auto choice = [this, choices](const QString &name, const QString &key, int width) {
