@@ -79,8 +79,7 @@ QVariant TestDatabase::scalar(const QString &sql, const QVariantList &values) co
     return query.value(0);
 }
 
-QString TestDatabase::rowsText(const QString &sql, const QString &rowSeparator,
-                               const QString &fieldSeparator, const QVariantList &values) const
+QList<QStringList> TestDatabase::rowsOf(const QString &sql, const QVariantList &values) const
 {
     QSqlQuery query(db());
     query.prepare(sql);
@@ -88,9 +87,9 @@ QString TestDatabase::rowsText(const QString &sql, const QString &rowSeparator,
         query.addBindValue(value);
     if (!query.exec()) {
         qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return QString();
+        return {};
     }
-    QStringList rows;
+    QList<QStringList> rows;
     while (query.next()) {
         QStringList fields;
         for (int column = 0; column < query.record().count(); ++column) {
@@ -100,7 +99,29 @@ QString TestDatabase::rowsText(const QString &sql, const QString &rowSeparator,
                            ? QString::number(value.toDouble(), 'g', 15)
                            : value.toString());
         }
+        rows << fields;
+    }
+    return rows;
+}
+
+QString TestDatabase::rowsText(const QString &sql, const QString &rowSeparator,
+                               const QString &fieldSeparator, const QVariantList &values) const
+{
+    QStringList rows;
+    for (const QStringList &fields : rowsOf(sql, values))
         rows << fields.join(fieldSeparator);
+    return rows.join(rowSeparator);
+}
+
+QString TestDatabase::rowsInPattern(const QString &sql, const QString &pattern,
+                                    const QString &rowSeparator, const QVariantList &values) const
+{
+    QStringList rows;
+    for (const QStringList &fields : rowsOf(sql, values)) {
+        QString row = pattern;
+        for (const QString &field : fields)
+            row = row.arg(field);
+        rows << row;
     }
     return rows.join(rowSeparator);
 }

@@ -31,6 +31,10 @@ public:
     QString rowsText(const QString &sql, const QString &rowSeparator = QStringLiteral(","),
                      const QString &fieldSeparator = QStringLiteral("|"),
                      const QVariantList &values = {}) const;
+    // The same, each row written into a pattern whose %1, %2, ... take its columns.
+    QString rowsInPattern(const QString &sql, const QString &pattern,
+                          const QString &rowSeparator = QStringLiteral(" "),
+                          const QVariantList &values = {}) const;
     // A trigger that runs one statement for every row the event ("AFTER INSERT", ...) touches
     // on the table; the statement sees the row as NEW or OLD. dropTrigger takes it away.
     bool createTrigger(const QString &name, const QString &event, const QString &table,
@@ -52,5 +56,8 @@ public:
     static QStringList dropTablesAndUniqueIndexesAfter(int version);
 
 private:
+    // Every row of a query, its columns as text (numbers written alike on both databases).
+    QList<QStringList> rowsOf(const QString &sql, const QVariantList &values) const;
+
     QString m_serverUri;
 };
