@@ -3,6 +3,7 @@
 #include "data/fixedrows.h"
 #include "settings/appstate.h"
 #include "settings/mdllanguage.h"
+#include "support/combochoice.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
@@ -96,12 +97,8 @@ void tst_BillHold::openBillOfTable3()
 
 void tst_BillHold::choose(const char *name, qint64 key) const
 {
-    auto *combo = qobject_cast<QComboBox *>(m_screen->box(QString::fromLatin1(name)));
-    QVERIFY2(combo, name);
-    const int index = combo->findData(key);
-    QVERIFY2(index >= 0, name);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    QVERIFY2(fnChooseData(qobject_cast<QComboBox *>(m_screen->box(QString::fromLatin1(name))), key),
+             name);
 }
 
 void tst_BillHold::aTableHeldElsewhereGivesNoBill()
@@ -153,7 +150,8 @@ void tst_BillHold::theBillHoldsTheTableUntilItEnds()
         choose("cmbTipoPagamento", 1);
         m_screen->onSalva();
         QCOMPARE(m_screen->Operation(), EditState::Idle);
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")).toInt(), 1);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali")).toInt(),
+                 1);
     } else {
         m_screen.reset();
     }
