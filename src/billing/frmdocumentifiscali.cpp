@@ -7,6 +7,8 @@
 #include "catalogue/itemlinemodel.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
+#include "data/tablehold.h"
+#include "dining/tablemoveprompt.h"
 #include "editors/frmanagrafichemodal.h"
 #include "editors/mdlide.h"
 #include "editors/rowlistpanel.h"
@@ -269,6 +271,9 @@ frmDocumentiFiscali::frmDocumentiFiscali(QWidget *parent)
     if (auto *discount = qobject_cast<QLineEdit *>(box(QStringLiteral("txtSconto"))))
         connect(discount, &QLineEdit::textEdited, this, &frmDocumentiFiscali::showAmountDue);
 }
+
+// The hold ends with the screen.
+frmDocumentiFiscali::~frmDocumentiFiscali() = default;
 
 void frmDocumentiFiscali::buildAddress()
 {
@@ -573,7 +578,7 @@ void frmDocumentiFiscali::onAnnulla()
     RecordEditor::onAnnulla();
     if (Operation() != EditState::Idle)
         return;
-    m_tavolo = 0;
+    releaseTable();
     fnListItems(currentKey());
     showAddress();
     fnCalculateTotals();
@@ -584,9 +589,16 @@ void frmDocumentiFiscali::fnConto()
     if (Operation() != EditState::Idle)
         return;
     const qint64 table = m_tavolo;
-    onNuovo();
-    if (Operation() != EditState::Adding)
+    m_hold = mdlTavoli::fnHoldTable(table);
+    if (!m_hold) {
+        m_tavolo = 0;
         return;
+    }
+    onNuovo();
+    if (Operation() != EditState::Adding) {
+        releaseTable();
+        return;
+    }
     m_tavolo = table;
     showTableBill();
     fnProposeNumber();
@@ -635,13 +647,19 @@ bool frmDocumentiFiscali::explainTableChange()
     }
     const qint64 table = m_tavolo;
     fnDropEdit();
-    m_tavolo = 0;
+    releaseTable();
     fnListItems(currentKey());
     showAddress();
     fnCalculateTotals();
     if (m_host)
         m_host->fnRefreshTavolo(table);
     return true;
+}
+
+void frmDocumentiFiscali::releaseTable()
+{
+    m_tavolo = 0;
+    m_hold.reset();
 }
 
 mdlDocumenti::FiscalDocument frmDocumentiFiscali::fnDocument() const
@@ -771,7 +789,7 @@ void frmDocumentiFiscali::afterCommit(qint64 key)
     if (saved->table != 0) {
         if (m_host)
             m_host->fnRefreshTavolo(saved->table);
-        m_tavolo = 0;
+        releaseTable();
     }
     fnListItems(key);
     showAddress();

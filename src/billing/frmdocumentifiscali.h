@@ -8,9 +8,11 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class ItemLineModel;
+class TableHold;
 class RowListPanel;
 class QPlainTextEdit;
 class QTreeView;
@@ -43,6 +45,7 @@ public:
     };
 
     explicit frmDocumentiFiscali(QWidget *parent = nullptr);
+    ~frmDocumentiFiscali() override;
     static EditorDefinition fnDefinition();
 
     void fnInit(const QVariant &argument = QVariant()) override;
@@ -56,6 +59,8 @@ public:
     qint64 tavolo() const override { return m_tavolo; }
     // A new document from the table's orders: its customer as holder, one row per order with
     // its menu item, definitive ticked, the number proposed. Nothing is written until saved.
+    // The table is held for this terminal until the document is saved or cancelled or the
+    // screen closes; a table another terminal holds is refused, naming it, and nothing opens.
     void fnConto() override;
 
     // Loads the stored rows of a document into the list.
@@ -101,12 +106,15 @@ private:
     void showTableBill();
     bool explainTableChange();
     void afterCommit(qint64 key);
+    // The document no longer comes from a table: Tavolo back to 0 and the table let go.
+    void releaseTable();
 
     RowListPanel *m_panel = nullptr;
     ItemLineModel *m_rows = nullptr;
     QPlainTextEdit *txtIndirizzo = nullptr;
     TableHost *m_host = nullptr;
     qint64 m_tavolo = 0;
+    std::unique_ptr<TableHold> m_hold; // the table billed, held while its document is new
     // The table billed, as it was when its orders were taken into the document, and what
     // another terminal changed in it when the save was refused for that.
     mdlTavoli::TableState m_tableRead;

@@ -8,6 +8,7 @@
 #include "schema.h"
 #include "serveraddress.h"
 #include "serverchanges.h"
+#include "serverpassword.h"
 #include "settings/appstate.h"
 #include "settings/itemdata.h"
 #include "settings/mdlapi.h"
@@ -108,7 +109,15 @@ QSqlDatabase fnOpenServer(const QString &connectionName, const ServerAddress &ad
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(dialect.driverName(), connectionName);
     address.applyTo(db, AppState::instance().terminalName);
-    if (db.open())
+    bool open = db.open();
+    // No password in libpq's password file: the keyring may keep one.
+    QString password;
+    if (!open && mdlServerPassword::fnWantsPassword(db.lastError()) &&
+        mdlServerPassword::fnFromKeyring(address, password)) {
+        db.setPassword(password);
+        open = db.open();
+    }
+    if (open)
         dialect.prepareConnection(db);
     return db;
 }

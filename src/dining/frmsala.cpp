@@ -771,12 +771,9 @@ void frmSala::fnOrdinazioni()
     if (!factory)
         return; // no orders dialog: the button is disabled
     // Another terminal editing the table's orders keeps them: nothing opens here meanwhile.
-    const TableHold hold(selectedTable());
-    if (!hold.held()) {
-        mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Tavolo in Uso")) +
-                                   QStringLiteral("\n") + hold.holder());
+    const std::unique_ptr<TableHold> hold = mdlTavoli::fnHoldTable(selectedTable());
+    if (!hold)
         return;
-    }
     openTableDialog(QStringLiteral("frmOrdinazioni"), [this, factory] { return factory(this); });
     fnRefreshButtons();
 }
@@ -799,6 +796,11 @@ void frmSala::fnDocumentiFiscali()
     const mdlIDE::ScreenFactory factory = DiningHooks::instance().documentiFiscali;
     if (id == 0 || !factory)
         return; // no fiscal documents screen: the button is disabled
+    // A table another terminal holds opens nothing here; the screen holds it once it bills it
+    // (a second hold of this terminal's own).
+    const std::unique_ptr<TableHold> hold = mdlTavoli::fnHoldTable(id);
+    if (!hold)
+        return;
     const QString name = QStringLiteral("frmDocumentiFiscali");
     // The opener brings an open documents screen forward, or opens one.
     QWidget *screen = mdlIDE::fnShowForm(name, mdlIDE::ModeChild, factory);

@@ -1,7 +1,9 @@
 #include "tablemoveprompt.h"
 
 #include "data/mdldatabase.h"
+#include "data/tablehold.h"
 #include "editors/mdlide.h"
+#include "settings/mdllanguage.h"
 #include "settings/messagepresenter.h"
 
 namespace mdlTavoli {
@@ -32,6 +34,16 @@ void fnShowMoveRefusal(const MoveResult &result, qint64 idTavolo, const QString 
     else
         MessagePresenter::current().present(MessagePresenter::Icon::Exclamation,
                                             MessagePresenter::Buttons::Ok, title, refusal);
+}
+
+std::unique_ptr<TableHold> fnHoldTable(qint64 idTavolo)
+{
+    auto hold = std::make_unique<TableHold>(idTavolo);
+    if (hold->held())
+        return hold;
+    mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Tavolo in Uso")),
+                               hold->holder());
+    return nullptr;
 }
 
 } // namespace mdlTavoli

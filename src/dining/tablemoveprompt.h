@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class TableHold;
 
 namespace mdlTavoli {
 
@@ -17,5 +20,9 @@ bool fnMakeMove(qint64 idTavolo, const QString &title, const std::function<MoveR
 // Tells the user why a move of the table was not made, under the title: the refusal's message,
 // or the database's failure when it was not refused.
 void fnShowMoveRefusal(const MoveResult &result, qint64 idTavolo, const QString &title);
+
+// Holds the table for a dialog of this terminal (its orders or its bill) while the result lives.
+// When another terminal holds it, the user is told which one and nothing is returned.
+std::unique_ptr<TableHold> fnHoldTable(qint64 idTavolo);
 
 } // namespace mdlTavoli

@@ -2,10 +2,12 @@
 
 #include "data/mdldatabase.h"
 #include "data/serveraddress.h"
+#include "data/serverpassword.h"
 #include "printing/mdlreport.h"
 #include "settings/appstate.h"
 #include "settings/mdlapi.h"
 #include "settings/mdlpreferences.h"
+#include "settings/messagepresenter.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -17,6 +19,7 @@ const QString Percorsi = QStringLiteral("PERCORSI");
 constexpr int DocumentTypes = 6;
 // The rows: the archive, one per document type, the server.
 constexpr int ServerRow = DocumentTypes + 1;
+constexpr int ServerPasswordRow = ServerRow + 1;
 
 } // namespace
 
@@ -55,6 +58,10 @@ QList<PreferenceDialog::Row> frmPrfPercorsi::fnRows()
     rows << Row{.label = text(QStringLiteral("Server")),
                 .box = QStringLiteral("txtServer"),
                 .value = AppState::instance().serverUrl};
+    // Its password goes to the keyring, never to the settings file; empty: left as it is.
+    rows << Row{.label = text(QStringLiteral("Password Server")),
+                .box = QStringLiteral("txtPasswordServer"),
+                .password = true};
     return rows;
 }
 
@@ -98,5 +105,30 @@ bool frmPrfPercorsi::fnWrite()
         if (!m_documentTypes.at(type).isEmpty())
             entries.append({Percorsi, m_documentTypes.at(type), box(type + 1)->text()});
     }
-    return mdlAPI::fnWriteINIKeys(entries, AppState::instance().settingsFile);
+    if (!mdlAPI::fnWriteINIKeys(entries, AppState::instance().settingsFile))
+        return false;
+    keepServerPassword();
+    return true;
+}
+
+// The password typed for the server, kept with the settings it belongs to: in the keyring, or
+// in libpq's password file when no keyring answers, as the user is told.
+void frmPrfPercorsi::keepServerPassword()
+{
+    const QString password = box(ServerPasswordRow)->text();
+    const ServerAddress address = ServerAddress::fnParse(box(ServerRow)->text().trimmed());
+    if (password.isEmpty() || !address.isValid())
+        return;
+    QString reason;
+    const mdlServerPassword::Kept kept = mdlServerPassword::fnKeep(address, password, &reason);
+    if (kept == mdlServerPassword::Kept::Keyring)
+        return;
+    const QString message = kept == mdlServerPassword::Kept::PasswordFile
+                                ? text(QStringLiteral("Password nel File")) + QStringLiteral("\n") +
+                                      mdlServerPassword::fnPasswordFile()
+                                : text(QStringLiteral("Password Non Salvata"));
+    MessagePresenter::current().present(
+        MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::Ok,
+        QStringLiteral("[ ") + text(QStringLiteral("Password Server")) + QStringLiteral(" ]"),
+        message + QStringLiteral("\n(") + reason + QLatin1Char(')'));
 }

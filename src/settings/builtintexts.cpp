@@ -936,6 +936,16 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Server Non Valido"),
               QStringLiteral("Il server va scritto come postgresql://utente@host:porta/database, "
                              "oppure lasciato vuoto per l'archivio di questo computer.")},
+             {QStringLiteral("Password Server"),
+              QStringLiteral("Password del server (conservata nel portachiavi)")},
+             {QStringLiteral("Password nel File"),
+              QStringLiteral("Il portachiavi di sistema non è disponibile: la password del server "
+                             "è stata scritta nel file delle password di PostgreSQL, leggibile "
+                             "solo da questo utente:")},
+             {QStringLiteral("Password Non Salvata"),
+              QStringLiteral("La password del server non è stata salvata: né il portachiavi di "
+                             "sistema né il file delle password di PostgreSQL si possono scrivere. "
+                             "Le altre impostazioni sono state salvate.")},
              {QStringLiteral("Percorso Lungo"),
               QStringLiteral("Il percorso è troppo lungo per il file delle impostazioni (al "
                              "massimo 254 caratteri):")},

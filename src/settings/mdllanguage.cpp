@@ -33,9 +33,9 @@ struct MessageKind
 
 // In the order the texts are compared: the first equal text decides, so two messages
 // translated alike are both shown as the earlier one.
-const std::array<MessageKind, 21> &messageKinds()
+const std::array<MessageKind, 22> &messageKinds()
 {
-    static const std::array<MessageKind, 21> kinds = {{
+    static const std::array<MessageKind, 22> kinds = {{
         {SectionErrors, QStringLiteral("Campo Omesso"), Icon::Error, Buttons::Ok,
          TitleStyle::Bracketed, MessagePresenter::ResultNone},
         {SectionErrors, QStringLiteral("Confronto"), Icon::Error, Buttons::Ok,
@@ -54,6 +54,9 @@ const std::array<MessageKind, 21> &messageKinds()
          TitleStyle::Bracketed, MessagePresenter::ResultNone},
         {SectionErrors, QStringLiteral("Operazione in Corso"), Icon::Error, Buttons::Ok,
          TitleStyle::Plain, MessagePresenter::ResultNone},
+        // Followed by the name of the terminal that holds the table.
+        {SectionErrors, QStringLiteral("Tavolo in Uso"), Icon::Exclamation, Buttons::Ok,
+         TitleStyle::ProgramTitleWithName, MessagePresenter::ResultNone},
         {SectionErrors, QStringLiteral("Opzioni Email"), Icon::Error, Buttons::Ok,
          TitleStyle::Plain, MessagePresenter::ResultNone},
         {SectionErrors, QStringLiteral("Record Duplicato"), Icon::Error, Buttons::Ok,

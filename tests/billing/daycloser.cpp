@@ -18,6 +18,8 @@ int main(int argc, char **argv)
     AppState &state = AppState::instance();
     state.databasePath = QString::fromLocal8Bit(argv[1]);
     state.settingsFile = QString::fromLocal8Bit(argv[2]);
+    // The test's database server, when its database is there (TestDatabase).
+    AppState::instance().serverUrl = qEnvironmentVariable("ORMELLA_TEST_SERVER_URI");
     const QDate first = QDate::fromString(QString::fromLocal8Bit(argv[3]), Qt::ISODate);
     const QList<CloseFigures::Pieces> pieces = {
         {Money::fromCents(5000), 2}, {Money::fromCents(200), 7}, {Money::fromCents(10), 3}};

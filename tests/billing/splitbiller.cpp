@@ -56,6 +56,8 @@ int main(int argc, char **argv)
     AppState &state = AppState::instance();
     state.databasePath = QString::fromLocal8Bit(argv[1]);
     state.settingsFile = QString::fromLocal8Bit(argv[2]);
+    // The test's database server, when its database is there (TestDatabase).
+    AppState::instance().serverUrl = qEnvironmentVariable("ORMELLA_TEST_SERVER_URI");
     QTextStream out(stdout);
     for (qint64 n = 0;; ++n) {
         if (!addRows())

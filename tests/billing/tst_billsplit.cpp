@@ -71,12 +71,10 @@ qint64 bill(const QList<Line> &lines, const QList<qint64> &payments)
 QList<Money> cashOf(const TestDatabase &db, qint64 document)
 {
     QList<Money> amounts;
-    const QString all = db.scalar(QStringLiteral("SELECT group_concat(dAvere, ' ') FROM (SELECT "
-                                                 "dAvere FROM tblMovimentiCassa WHERE "
-                                                 "IDDocumentoFiscale = ? ORDER BY "
-                                                 "IDMovimentoCassa)"),
-                                  {document})
-                            .toString();
+    const QString all = db.rowsText(QStringLiteral("SELECT dAvere FROM tblMovimentiCassa WHERE "
+                                                   "IDDocumentoFiscale = ? ORDER BY "
+                                                   "IDMovimentoCassa"),
+                                    QStringLiteral(" "), QStringLiteral("|"), {document});
     for (const QString &amount : all.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         amounts << Money::fromStored(amount);
     return amounts;
@@ -167,18 +165,14 @@ void tst_BillSplit::tableBilledInPartsUntilNothingIsLeft()
     QVERIFY(mdlDocumenti::fnTableLines(1).isEmpty());
     QCOMPARE(cashOf(db, parted), (QList<Money>{Money::fromCents(1050), Money::fromCents(1050),
                                                Money::fromCents(1050)}));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(IDTipoPagamento || ':' || "
-                                      "sDescrizione, '|') FROM tblMovimentiCassa WHERE "
-                                      "IDDocumentoFiscale = ?"),
-                       {parted})
-                 .toString()
+    QCOMPARE(db.rowsText(QStringLiteral("SELECT IDTipoPagamento, sDescrizione FROM "
+                                        "tblMovimentiCassa WHERE IDDocumentoFiscale = ?"),
+                         QStringLiteral("|"), QStringLiteral(":"), {parted})
                  .count(QStringLiteral("/3)")),
              3);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(IDTipoPagamento) FROM (SELECT "
-                                      "IDTipoPagamento FROM tblMovimentiCassa WHERE "
-                                      "IDDocumentoFiscale = ? ORDER BY IDMovimentoCassa)"),
-                       {parted})
-                 .toString(),
+    QCOMPARE(db.rowsText(QStringLiteral("SELECT IDTipoPagamento FROM tblMovimentiCassa WHERE "
+                                        "IDDocumentoFiscale = ? ORDER BY IDMovimentoCassa"),
+                         QStringLiteral(","), QStringLiteral("|"), {parted}),
              QStringLiteral("1,3,1"));
     // The waiter of the table is on every movement; the day's cash is the orders' total.
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiCassa WHERE "

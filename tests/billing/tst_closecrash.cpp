@@ -80,7 +80,7 @@ void tst_CloseCrash::closesWholeOrAbsentAfterKills()
 void tst_CloseCrash::checkCloses(const TestDatabase &db, const QDate &first)
 {
     const auto count = [&db](const QString &sql) { return db.scalar(sql).toLongLong(); };
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(db.isSound());
     const qint64 closes = count(QStringLiteral("SELECT COUNT(*) FROM tblChiusure"));
     QVERIFY(closes > 0);
     // Numbered 1, 2, 3 ... day after day from the first, with no gap.

@@ -56,7 +56,7 @@ void tst_DocumentCrash::documentsWholeOrAbsentAfterKills()
 void tst_DocumentCrash::checkDatabase(const TestDatabase &db, int round)
 {
     const auto count = [&db](const QString &sql) { return db.scalar(sql).toLongLong(); };
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(db.isSound());
     const qint64 documents = count(QStringLiteral("SELECT COUNT(*) FROM tblDocumentiFiscali"));
     QVERIFY2(documents > round, "a receipt is saved in every round");
     // Every receipt has its five rows and one cash movement; nothing points at a missing one.

@@ -19,6 +19,7 @@
 #include "settings/money.h"
 #include "settings/quantity.h"
 #include "settings/screentexts.h"
+#include "support/combochoice.h"
 #include "support/datepickerdriver.h"
 #include "support/heapwatch.h"
 #include "support/recordingpresenter.h"
@@ -125,12 +126,9 @@ private:
     // Chooses an entry of a list as a click does.
     void choose(const char *name, qint64 key) const
     {
-        auto *combo = qobject_cast<QComboBox *>(m_screen->box(QString::fromLatin1(name)));
-        QVERIFY2(combo, name);
-        const int index = combo->findData(key);
-        QVERIFY2(index >= 0, name);
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
+        QVERIFY2(
+            fnChooseData(qobject_cast<QComboBox *>(m_screen->box(QString::fromLatin1(name))), key),
+            name);
     }
     void tickDefinitive(bool on) const
     {

@@ -44,7 +44,7 @@ void tst_SplitCrash::billsAreWholeAfterAKill()
     QVERIFY(biller.waitForFinished());
     QCOMPARE(biller.exitStatus(), QProcess::CrashExit);
 
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(db.isSound());
     const auto cents = [&](const QString &sql) {
         return qRound64(db.scalar(sql).toDouble() * 100);
     };

@@ -55,6 +55,8 @@ int main(int argc, char **argv)
     if (argc < 3)
         return 2;
     AppState::instance().databasePath = QString::fromLocal8Bit(argv[1]);
+    // The test's database server, when its database is there (TestDatabase).
+    AppState::instance().serverUrl = qEnvironmentVariable("ORMELLA_TEST_SERVER_URI");
     const bool join = QString::fromLocal8Bit(argv[2]) == QLatin1String("join");
     QTextStream out(stdout);
     for (qint64 n = 0;; ++n) {

@@ -45,15 +45,15 @@ void tst_CoverCharge::billAddsTheCovers_data()
     QTest::addColumn<int>("covers");
     QTest::addColumn<bool>("alreadyOrdered");
     QTest::addColumn<QString>("rows"); // item x quantity (served, sent) = total @ position
-    const QString pizza = QStringLiteral("7x1.0(1.0,1.0)=8.0@0");
+    const QString pizza = QStringLiteral("7x1(1,1)=8@0");
     QTest::newRow("four covers charged")
-        << true << 2.5 << 4 << false << pizza + QStringLiteral(" 40x4.0(4.0,4.0)=10.0@1");
+        << true << 2.5 << 4 << false << pizza + QStringLiteral(" 40x4(4,4)=10@1");
     QTest::newRow("free covers") << true << 0.0 << 2 << false
-                                 << pizza + QStringLiteral(" 40x2.0(2.0,2.0)=0.0@1");
+                                 << pizza + QStringLiteral(" 40x2(2,2)=0@1");
     QTest::newRow("not charged") << false << 2.5 << 4 << false << pizza;
     QTest::newRow("no covers") << true << 2.5 << 0 << false << pizza;
     QTest::newRow("covers already ordered")
-        << true << 2.5 << 4 << true << pizza + QStringLiteral(" 40x1.0(1.0,1.0)=2.5@1");
+        << true << 2.5 << 4 << true << pizza + QStringLiteral(" 40x1(1,1)=2.5@1");
 }
 
 void tst_CoverCharge::billAddsTheCovers()
@@ -82,12 +82,10 @@ void tst_CoverCharge::billAddsTheCovers()
     QVERIFY(mdlDatabase::fnInTransaction(mdlDatabase::fnMainDatabase(),
                                          [&] { return mdlTavoli::fnRequestBill(3, seen).done(); }));
     QCOMPARE(field(db, 3, QStringLiteral("IDSituazione")).toInt(), 4);
-    QCOMPARE(db.scalar(QStringLiteral(
-                           "SELECT group_concat(IDVoceDiMenu || 'x' || dQuantita || '(' || "
-                           "dQuantitaEvasa || ',' || dQuantitaInviata || ')=' || dTotale || '@' "
-                           "|| iPosizione, ' ') FROM (SELECT * FROM tblOrdinazioni ORDER BY "
-                           "iPosizione)"))
-                 .toString(),
+    QCOMPARE(db.rowsInPattern(QStringLiteral("SELECT IDVoceDiMenu, dQuantita, dQuantitaEvasa, "
+                                             "dQuantitaInviata, dTotale, iPosizione FROM "
+                                             "tblOrdinazioni ORDER BY iPosizione"),
+                              QStringLiteral("%1x%2(%3,%4)=%5@%6")),
              rows);
 }
 

@@ -49,29 +49,24 @@ void tst_OrdersCrash::ordersAreWholeAfterAKill()
     QVERIFY(writer.waitForFinished());
     QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(db.isSound());
     const int rows = diningFixture::orderCount(db, 1);
-    const QString kinds = db.scalar(QStringLiteral("SELECT group_concat(DISTINCT substr("
-                                                   "sDescrizione, 1, 5)) FROM tblOrdinazioni "
-                                                   "WHERE IDTavolo = 1"))
-                              .toString();
+    const QString kinds = db.rowsText(QStringLiteral("SELECT DISTINCT substr(sDescrizione, 1, 5) "
+                                                     "FROM tblOrdinazioni WHERE IDTavolo = 1"));
     const int situation = diningFixture::field(db, 1, QStringLiteral("IDSituazione")).toInt();
     const int covers = diningFixture::field(db, 1, QStringLiteral("iCopertiOccupato")).toInt();
     // In the order of the list, whatever keys the added rows took.
-    const QString listed =
-        db.scalar(QStringLiteral("SELECT group_concat(substr(sDescrizione, 7), ' ') FROM (SELECT "
-                                 "sDescrizione FROM tblOrdinazioni WHERE IDTavolo = 1 ORDER BY "
-                                 "iPosizione, IDOrdinazione)"))
-            .toString();
+    const QString listed = db.rowsText(QStringLiteral("SELECT substr(sDescrizione, 7) FROM "
+                                                      "tblOrdinazioni WHERE IDTavolo = 1 ORDER BY "
+                                                      "iPosizione, IDOrdinazione"),
+                                       QStringLiteral(" "));
     QStringList expected;
     for (int i = 1; i <= rows; ++i)
         expected << QString::number(i);
     QCOMPARE(listed, expected.join(QLatin1Char(' ')));
     // The first three rows were written once and changed in place ever since.
-    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(IDOrdinazione) FROM (SELECT "
-                                      "IDOrdinazione FROM tblOrdinazioni WHERE IDTavolo = 1 "
-                                      "ORDER BY iPosizione, IDOrdinazione LIMIT 3)"))
-                 .toString(),
+    QCOMPARE(db.rowsText(QStringLiteral("SELECT IDOrdinazione FROM tblOrdinazioni WHERE IDTavolo = "
+                                        "1 ORDER BY iPosizione, IDOrdinazione LIMIT 3")),
              QStringLiteral("1,2,3"));
     if (rows == 3) {
         QCOMPARE(kinds, QStringLiteral("Breve"));

@@ -426,13 +426,11 @@ void tst_Ordinazioni::okWritesTheRowsAndTheTable()
     QCOMPARE(field(db, 3, QStringLiteral("iCopertiOccupato")).toInt(), 3);
     QCOMPARE(field(db, 3, QStringLiteral("IDOccupato")).toInt(), 9);
     QCOMPARE(field(db, 3, QStringLiteral("IDCameriere")).toInt(), 4);
-    QCOMPARE(db.scalar(QStringLiteral(
-                           "SELECT group_concat(IDOrdinazione || ':' || IDVoceDiMenu || ':' || "
-                           "sDescrizione || ':' || dPrezzo || ':' || dTotale || ':' || bEvaso || "
-                           "':' || IDOccupato, ' ') FROM (SELECT * FROM tblOrdinazioni WHERE "
-                           "IDTavolo = 3 ORDER BY IDOrdinazione)"))
-                 .toString(),
-             QStringLiteral("2:5:Pizza:8.0:16.0:1:9 3:0:Pane:1.5:1.5:0:9"));
+    QCOMPARE(db.rowsText(QStringLiteral("SELECT IDOrdinazione, IDVoceDiMenu, sDescrizione, "
+                                        "dPrezzo, dTotale, bEvaso, IDOccupato FROM "
+                                        "tblOrdinazioni WHERE IDTavolo = 3 ORDER BY IDOrdinazione"),
+                         QStringLiteral(" "), QStringLiteral(":")),
+             QStringLiteral("2:5:Pizza:8:16:1:9 3:0:Pane:1.5:1.5:0:9"));
     // Read again, the rows come back in the same order.
     auto again = open(3, host);
     QCOMPARE(rowsText(again->orders()), QStringLiteral("Pizza 2x8,00=16,00 2; Pane 1x1,50=1,50 0"));
@@ -745,9 +743,8 @@ void tst_Ordinazioni::writeRefusedWhenTheTableChangedMeanwhile()
     QCOMPARE(int(found), int(change));
     QCOMPARE(written, change == TableChange::None);
     if (written) {
-        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(sDescrizione) FROM "
-                                          "tblOrdinazioni WHERE IDTavolo = 3"))
-                     .toString(),
+        QCOMPARE(db.rowsText(QStringLiteral("SELECT sDescrizione FROM tblOrdinazioni WHERE "
+                                            "IDTavolo = 3")),
                  QStringLiteral("Pizza"));
         QCOMPARE(field(db, 3, QStringLiteral("IDSituazione")).toInt(),
                  int(mdlFixedRows::TableSituation::Served));
@@ -806,10 +803,13 @@ void tst_Ordinazioni::okWritesOnlyWhatChanged()
     for (const char *kind : {"INSERT", "UPDATE", "DELETE"}) {
         const QString row = QLatin1String(kind) == QLatin1String("DELETE") ? QStringLiteral("OLD")
                                                                            : QStringLiteral("NEW");
-        QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER tstWrite%1 AFTER %1 ON tblOrdinazioni "
-                                       "BEGIN INSERT INTO tstWrites (what) VALUES ('%2' || "
-                                       "%3.IDOrdinazione); END")
-                            .arg(QLatin1String(kind), QLatin1String(kind).left(1), row)));
+        QVERIFY(db.createTrigger(QStringLiteral("tstWrite") + QLatin1String(kind),
+                                 QStringLiteral("AFTER ") + QLatin1String(kind),
+                                 QStringLiteral("tblOrdinazioni"),
+                                 QStringLiteral("INSERT INTO tstWrites (n, what) SELECT "
+                                                "COALESCE(MAX(n), 0) + 1, '%1' || "
+                                                "%2.IDOrdinazione FROM tstWrites")
+                                     .arg(QLatin1String(kind).left(1), row)));
     }
     const std::optional<TableState> read = mdlTavoli::fnReadState(3);
     std::optional<OrderList> orders = mdlOrdinazioni::fnReadOrders(3);
@@ -836,14 +836,15 @@ void tst_Ordinazioni::okWritesOnlyWhatChanged()
     }
 
     QVERIFY(mdlOrdinazioni::fnWriteOrders(3, *read, edited, 0, 2));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(what, ' ') FROM tstWrites")).toString(),
-             writes);
-    QCOMPARE(db.scalar(QStringLiteral(
-                           "SELECT group_concat(IDOrdinazione || ':' || sDescrizione || ':' || "
-                           "CAST(dQuantita AS INTEGER) || ':' || bEvaso, ' ') FROM (SELECT * FROM "
-                           "tblOrdinazioni WHERE IDTavolo = 3 ORDER BY iPosizione, IDOrdinazione)"))
-                 .toString(),
-             rows);
+    QCOMPARE(
+        db.rowsText(QStringLiteral("SELECT what FROM tstWrites ORDER BY n"), QStringLiteral(" ")),
+        writes);
+    QCOMPARE(
+        db.rowsText(QStringLiteral("SELECT IDOrdinazione, sDescrizione, dQuantita, bEvaso FROM "
+                                   "tblOrdinazioni WHERE IDTavolo = 3 ORDER BY iPosizione, "
+                                   "IDOrdinazione"),
+                    QStringLiteral(" "), QStringLiteral(":")),
+        rows);
     // Read back, the list is the one written, row for row.
     const std::optional<OrderList> again = mdlOrdinazioni::fnReadOrders(3);
     QVERIFY(again);
@@ -869,10 +870,10 @@ void tst_Ordinazioni::billedQuantityStaysThroughOrders()
     QVERIFY(orders->add(more, more.key));
     QCOMPARE(orders->rows().at(0).billed, Quantity::fromUnits(2));
     QVERIFY(mdlOrdinazioni::fnWriteOrders(3, *read, *orders, 0, 2));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT IDOrdinazione || ':' || dQuantita || ':' || "
-                                      "dQuantitaFatturata FROM tblOrdinazioni"))
-                 .toString(),
-             QStringLiteral("4:3.0:2.0"));
+    QCOMPARE(db.rowsText(QStringLiteral("SELECT IDOrdinazione, dQuantita, dQuantitaFatturata FROM "
+                                        "tblOrdinazioni"),
+                         QStringLiteral(" "), QStringLiteral(":")),
+             QStringLiteral("4:3:2"));
     QCOMPARE(mdlTavoli::fnUnbilledTotal(3), Money::fromCents(150));
 }
 
@@ -1110,8 +1111,7 @@ void tst_Ordinazioni::ordersAndTicketsAreWrittenTogether()
     TestDatabase db;
     setTicketDestination(KitchenTicket::PdfDestination);
     insertTable(db, {.id = 2, .situation = 1});
-    QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER refuseTickets BEFORE INSERT ON tblComande "
-                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    QVERIFY(db.refuseInserts(QStringLiteral("tblComande")));
     FakeHost host;
     auto dialog = open(2, host);
     QVERIFY(dialog->fnAddItem(entry(5, QStringLiteral("Pizza"), 8, 2)));
@@ -1123,7 +1123,7 @@ void tst_Ordinazioni::ordersAndTicketsAreWrittenTogether()
     QCOMPARE(field(db, 2, QStringLiteral("IDSituazione")).toInt(), 1);
     QCOMPARE(changesText(dialog->orders().kitchenChanges()), QStringLiteral("2 Pizza"));
 
-    QVERIFY(db.exec(QStringLiteral("DROP TRIGGER refuseTickets")));
+    QVERIFY(db.dropTrigger(QStringLiteral("refuse_tblComande"), QStringLiteral("tblComande")));
     QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(queuedTickets().size(), 1);

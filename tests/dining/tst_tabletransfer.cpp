@@ -94,14 +94,11 @@ QString tableRow(const TestDatabase &db, qint64 table)
 // Each row of the table in its order: item x quantity (served, sent, billed) @ position.
 QString ordersOf(const TestDatabase &db, qint64 table)
 {
-    return db
-        .scalar(QStringLiteral(
-                    "SELECT group_concat(IDVoceDiMenu || 'x' || dQuantita || '(' || "
-                    "dQuantitaEvasa || ',' || dQuantitaInviata || ',' || dQuantitaFatturata || "
-                    "')' || bEvaso || ':' || dTotale, ' ') FROM (SELECT * FROM tblOrdinazioni "
-                    "WHERE IDTavolo = ? ORDER BY iPosizione, IDOrdinazione)"),
-                {table})
-        .toString();
+    return db.rowsInPattern(QStringLiteral("SELECT IDVoceDiMenu, dQuantita, dQuantitaEvasa, "
+                                           "dQuantitaInviata, dQuantitaFatturata, bEvaso, dTotale "
+                                           "FROM tblOrdinazioni WHERE IDTavolo = ? ORDER BY "
+                                           "iPosizione, IDOrdinazione"),
+                            QStringLiteral("%1x%2(%3,%4,%5)%6:%7"), QStringLiteral(" "), {table});
 }
 
 TransferResult inTransaction(const std::function<TransferResult()> &transfer)
@@ -267,15 +264,9 @@ void tst_TableTransfer::joinAddsOrdersAndCovers_data()
     // Table 3: item 5 (Acqua) 2 x 1,50 served, sent, 1 billed; item 6 (Pizza) 1 x 8,00 served.
     // Table 8: item 5 1 x 1,50 (sent 1, billed 1); item 5 at another price; item 7 (Vino).
     QTest::newRow("every row served")
-        << 3 << 3 << 1.0
-        << "5x3.0(3.0,3.0,2.0)1:4.5 6x1.0(1.0,0.0,0.0)1:8.0 5x1.0(1.0,0.0,0.0)1:2.0 "
-           "7x1.0(1.0,0.0,0.0)1:5.0"
-        << 3;
+        << 3 << 3 << 1.0 << "5x3(3,3,2)1:4.5 6x1(1,0,0)1:8 5x1(1,0,0)1:2 7x1(1,0,0)1:5" << 3;
     QTest::newRow("a row left to serve")
-        << 4 << 2 << 0.0
-        << "5x3.0(2.0,3.0,2.0)0:4.5 6x1.0(1.0,0.0,0.0)0:8.0 5x1.0(1.0,0.0,0.0)0:2.0 "
-           "7x1.0(1.0,0.0,0.0)0:5.0"
-        << 2;
+        << 4 << 2 << 0.0 << "5x3(2,3,2)0:4.5 6x1(1,0,0)0:8 5x1(1,0,0)0:2 7x1(1,0,0)0:5" << 2;
 }
 
 void tst_TableTransfer::joinAddsOrdersAndCovers()
@@ -300,9 +291,8 @@ void tst_TableTransfer::joinAddsOrdersAndCovers()
     QCOMPARE(tableRow(db, 3), QStringLiteral("%1|4|9|5|20.10").arg(after));
     QCOMPARE(tableRow(db, 8), QStringLiteral("0|5|0|0|"));
     // The rows that came over belong to the customer of the table they joined.
-    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(DISTINCT IDOccupato) FROM "
-                                      "tblOrdinazioni WHERE IDOrdinazione IN (2, 5)"))
-                 .toString(),
+    QCOMPARE(db.rowsText(QStringLiteral("SELECT DISTINCT IDOccupato FROM tblOrdinazioni WHERE "
+                                        "IDOrdinazione IN (2, 5)")),
              QStringLiteral("9"));
 }
 

@@ -74,7 +74,7 @@ void tst_TransferCrash::tablesAreWholeAfterAKill()
     QVERIFY(writer.waitForFinished());
     QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(db.isSound());
     const QString situation =
         QStringLiteral("SELECT IDSituazione FROM tblTavoli WHERE IDTavolo = ?");
     const QString covers =

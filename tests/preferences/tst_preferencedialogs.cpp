@@ -10,6 +10,7 @@
 #include "settings/mdlapi.h"
 #include "settings/mdlgraphic.h"
 #include "settings/mdlpreferences.h"
+#include "settings/screentexts.h"
 #include "settings/textlimit.h"
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
@@ -32,6 +33,8 @@ class tst_PreferenceDialogs : public QObject
 private slots:
     void pathsShowWhatIsInUse_data();
     void pathsShowWhatIsInUse();
+    void serverPasswordNeverInTheSettings_data();
+    void serverPasswordNeverInTheSettings();
     void archiveGoesUnderTheStartUpKey_data();
     void archiveGoesUnderTheStartUpKey();
     void tooLongAPathIsRefused_data();
@@ -118,6 +121,85 @@ void tst_PreferenceDialogs::pathsShowWhatIsInUse()
     RecordingPresenter presenter;
     dialog.onOk();
     QCOMPARE(setting(QStringLiteral("PERCORSI"), type), shownPath);
+}
+
+void tst_PreferenceDialogs::serverPasswordNeverInTheSettings_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("before"); // the password file's lines; "-": a file that cannot be
+                                         // written
+    QTest::addColumn<QString>("after");  // the password file afterwards
+    QTest::addColumn<QString>("told");   // the message key the user is shown; empty: none
+
+    const QString other = QStringLiteral("altro:5432:ormella:cassa:vecchia\n");
+    // No keyring answers in the tests: the password goes to libpq's password file, escaped.
+    QTest::newRow("a new password file")
+        << "Se:gre\\ta" << QString() << "server:5433:ormella:cassa:Se\\:gre\\\\ta\n"
+        << "Password nel File";
+    QTest::newRow("the server's old line replaced, the others kept")
+        << "nuova" << other + QStringLiteral("server:5433:ormella:cassa:vecchia\n")
+        << other + QStringLiteral("server:5433:ormella:cassa:nuova\n") << "Password nel File";
+    QTest::newRow("no password typed: the file as it was")
+        << QString() << other << other << QString();
+    QTest::newRow("neither keyring nor file") << "nuova"
+                                              << "-" << QString() << "Password Non Salvata";
+}
+
+void tst_PreferenceDialogs::serverPasswordNeverInTheSettings()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, told);
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    TestDatabase db;
+    const QString passwordFile = before == QLatin1String("-")
+                                     ? db.filePath(QStringLiteral("missing/folder/pgpass"))
+                                     : db.filePath(QStringLiteral("pgpass"));
+    qputenv("PGPASSFILE", passwordFile.toUtf8());
+    if (!before.isEmpty() && before != QLatin1String("-")) {
+        QFile file(passwordFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before.toUtf8());
+    }
+    RecordingPresenter presenter;
+    frmPrfPercorsi dialog;
+    dialog.fnInit();
+    auto *server = dialog.findChild<QLineEdit *>(QStringLiteral("txtServer"));
+    auto *typed = dialog.findChild<QLineEdit *>(QStringLiteral("txtPasswordServer"));
+    QVERIFY(server && typed);
+    QCOMPARE(typed->echoMode(), QLineEdit::Password);
+    server->setText(QStringLiteral("postgresql://cassa@server:5433/ormella"));
+    typed->setText(password);
+    dialog.onOk();
+    qunsetenv("PGPASSFILE");
+
+    QCOMPARE(setting(QStringLiteral("PERCORSI"), QStringLiteral("Server")), server->text());
+    QFile settings(AppState::instance().settingsFile);
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    if (!password.isEmpty())
+        QVERIFY(!settings.readAll().contains(password.toUtf8()));
+    QFile file(passwordFile);
+    if (after.isEmpty()) {
+        QVERIFY(!file.exists());
+    } else {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), after);
+        if (!password.isEmpty())
+            QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                     QFileDevice::Permissions());
+    }
+    const ScreenTexts texts(QStringLiteral("frmPrfPercorsi"));
+    const auto shown = [&](const QString &key) {
+        return std::any_of(
+            presenter.boxes.cbegin(), presenter.boxes.cend(),
+            [&](const RecordingPresenter::Box &box) { return box.text.contains(texts.text(key)); });
+    };
+    for (const QString &key :
+         {QStringLiteral("Password nel File"), QStringLiteral("Password Non Salvata")})
+        QCOMPARE(shown(key), key == told);
+    if (told == QLatin1String("Password nel File"))
+        QVERIFY(shown(passwordFile));
 }
 
 void tst_PreferenceDialogs::archiveGoesUnderTheStartUpKey_data()

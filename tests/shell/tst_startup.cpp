@@ -1,6 +1,10 @@
 #include "data/databasebuilder.h"
 #include "data/databasecheck.h"
+#include "data/mdldatabase.h"
 #include "data/schema.h"
+#include "settings/appstate.h"
+#include "support/recordingpresenter.h"
+#include "support/testcluster.h"
 #include "support/testdatabase.h"
 #include "support/testprogramfolder.h"
 
@@ -22,6 +26,7 @@ private slots:
     void commandLineWithoutDisplay();
     void createDatabaseFillsAnEmptyFile();
     void upgradeKilledHalfwayLeavesOneLayout();
+    void demoOnTheServerHoldsWhatTheFileHolds();
 
 private:
     struct Run
@@ -31,7 +36,7 @@ private:
         QString err;
     };
     // Runs the program with no display of any kind: anything that needs one fails.
-    static Run run(const QString &program, const QStringList &arguments)
+    static Run run(const QString &program, const QStringList &arguments, int timeoutMs = 20000)
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -40,7 +45,7 @@ private:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
-        if (!process.waitForFinished(20000)) {
+        if (!process.waitForFinished(timeoutMs)) {
             process.kill();
             process.waitForFinished();
             return {};
@@ -104,6 +109,31 @@ void tst_Startup::createDatabaseFillsAnEmptyFile()
 }
 
 namespace {
+
+// A copy of the program in a folder of its own, without a database.
+QString programIn(const TestProgramFolder &folder)
+{
+    const QString program = folder.filePath(QStringLiteral("Ormella3"));
+    if (!QFile::copy(QStringLiteral(ORMELLA_EXECUTABLE), program))
+        return QString();
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    return program;
+}
+
+// The rows of every table of the main database the program's settings name, "table rows".
+QStringList rowCounts()
+{
+    QStringList counts;
+    QSqlQuery query(mdlDatabase::fnMainDatabase());
+    for (const TableDef &table : mdlSchema::fnMainTables()) {
+        if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table.name) || !query.next())
+            counts << table.name + QStringLiteral(" unreadable");
+        else
+            counts << table.name + QLatin1Char(' ') + query.value(0).toString();
+    }
+    mdlDatabase::fnCloseMainDatabase();
+    return counts;
+}
 
 // Runs statements on a database file through a connection of its own; the first value of the
 // last statement's first row.
@@ -221,6 +251,53 @@ void tst_Startup::upgradeKilledHalfwayLeavesOneLayout()
             QCOMPARE(columns, 0);
         }
     }
+}
+
+// The sample restaurant made on a server by the program's own command, its past days closed,
+// holds what the same command puts in a file, and the next start finds its layout in order.
+void tst_Startup::demoOnTheServerHoldsWhatTheFileHolds()
+{
+    AppState &state = AppState::instance();
+    QStringList onFile;
+    {
+        TestProgramFolder folder(false);
+        const QString program = programIn(folder);
+        QVERIFY(!program.isEmpty());
+        const Run made =
+            run(program, {QStringLiteral("--create-database"), QStringLiteral("--demo")}, 120000);
+        QVERIFY2(made.status == 0, qPrintable(made.err));
+        state.serverUrl.clear();
+        onFile = rowCounts();
+    }
+    TestProgramFolder folder(false);
+    const QString program = programIn(folder);
+    QVERIFY(!program.isEmpty());
+    const QString server = TestCluster::instance().createEmptyDatabase();
+    const Run made = run(program,
+                         {QStringLiteral("--create-database"), QStringLiteral("--demo"),
+                          QStringLiteral("--server"), server},
+                         120000);
+    QVERIFY2(made.status == 0, qPrintable(made.err));
+    // The print database stays a file of the machine.
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Data/dbPrint.db"))));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("Data/dbPOrmella3.db"))));
+
+    state.serverUrl = server;
+    const QStringList onServer = rowCounts();
+    QCOMPARE(onServer, onFile);
+    QVERIFY2(!onServer.join(QLatin1Char(',')).contains(QStringLiteral("unreadable")),
+             qPrintable(onServer.join(QLatin1Char(','))));
+    // The sample's tables are laid and its past days closed.
+    for (const QString &table : {QStringLiteral("tblTavoli"), QStringLiteral("tblChiusure")})
+        QVERIFY2(!onServer.contains(table + QStringLiteral(" 0")), qPrintable(table));
+    {
+        RecordingPresenter presenter;
+        QVERIFY(mdlDatabase::fnCheckDatabase());
+        QVERIFY(presenter.boxes.isEmpty());
+    }
+    mdlDatabase::fnCloseMainDatabase();
+    state.serverUrl.clear();
+    TestCluster::instance().dropDatabase(server);
 }
 
 QTEST_MAIN(tst_Startup)

@@ -147,6 +147,14 @@ QString TestCluster::createDatabase(bool demo)
     return uri(name);
 }
 
+QString TestCluster::createEmptyDatabase()
+{
+    const QString name = QStringLiteral("test_%1").arg(++m_next);
+    if (!admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name)))
+        qFatal("cannot create the test database %s", qPrintable(name));
+    return uri(name);
+}
+
 void TestCluster::dropDatabase(const QString &uri)
 {
     const QString name = ServerAddress::fnParse(uri).database;

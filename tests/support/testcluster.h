@@ -20,6 +20,8 @@ public:
     // A new database holding a copy of the main database (fixed rows only, or the demo
     // restaurant), built once per program with the program's own builder; its URI.
     QString createDatabase(bool demo);
+    // A new empty database, as the README has the restaurant create it; its URI.
+    QString createEmptyDatabase();
     // Removes a database made by createDatabase (after every connection to it closed).
     void dropDatabase(const QString &uri);
 

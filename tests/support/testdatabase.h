@@ -25,6 +25,28 @@ public:
     bool exec(const QString &sql, const QVariantList &values = {}) const;
     // The first column of the first row of a query.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    // Every row of a query as text, in the query's order: the columns joined by
+    // fieldSeparator, the rows by rowSeparator (what SQLite's group_concat gives, on either
+    // database). A number is written alike on both (8, not 8.0), a null as nothing.
+    QString rowsText(const QString &sql, const QString &rowSeparator = QStringLiteral(","),
+                     const QString &fieldSeparator = QStringLiteral("|"),
+                     const QVariantList &values = {}) const;
+    // The same, each row written into a pattern whose %1, %2, ... take its columns.
+    QString rowsInPattern(const QString &sql, const QString &pattern,
+                          const QString &rowSeparator = QStringLiteral(" "),
+                          const QVariantList &values = {}) const;
+    // A trigger that runs one statement for every row the event ("AFTER INSERT", ...) touches
+    // on the table; the statement sees the row as NEW or OLD. dropTrigger takes it away.
+    bool createTrigger(const QString &name, const QString &event, const QString &table,
+                       const QString &statement) const;
+    bool dropTrigger(const QString &name, const QString &table) const;
+    // The table refuses every new row as a constraint would (as trigger refuse_<table>), until
+    // dropTrigger.
+    bool refuseInserts(const QString &table) const;
+    // The database is sound after a program was killed: SQLite's integrity check finds nothing;
+    // a server keeps its constraints by itself, so there every index must still be valid and no
+    // killed session may have left a transaction open.
+    bool isSound() const;
     // Runs statements in one transaction through a connection of their own, as another copy of
     // the program sharing the file would; fails the test on an error.
     bool execElsewhere(const QStringList &statements) const;
@@ -34,5 +56,8 @@ public:
     static QStringList dropTablesAndUniqueIndexesAfter(int version);
 
 private:
+    // Every row of a query, its columns as text (numbers written alike on both databases).
+    QList<QStringList> rowsOf(const QString &sql, const QVariantList &values) const;
+
     QString m_serverUri;
 };

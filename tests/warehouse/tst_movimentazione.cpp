@@ -159,15 +159,13 @@ void tst_Movimentazione::booksStockAndMovement()
                         .arg(item))
                  .toInt(),
              4);
-    QCOMPARE(stored(QStringLiteral("SELECT COALESCE(dQuantitaIN, '') || '|' || "
-                                   "COALESCE(dQuantitaOUT, '') || '|' || sDescrizione FROM "
-                                   "tblMovimentiMagazzino WHERE IDVoceDiMenu = %1 AND iMagazzino "
-                                   "= %2 AND dtData = ?")
-                        .arg(item)
-                        .arg(warehouse),
-                    {QDate::currentDate().toString(Qt::ISODate)})
-                 .toString()
-                 .replace(QStringLiteral(".0|"), QStringLiteral("|")),
+    QCOMPARE(m_db->rowsText(QStringLiteral("SELECT dQuantitaIN, dQuantitaOUT, sDescrizione FROM "
+                                           "tblMovimentiMagazzino WHERE IDVoceDiMenu = %1 AND "
+                                           "iMagazzino = %2 AND dtData = ?")
+                                .arg(item)
+                                .arg(warehouse),
+                            QStringLiteral(" "), QStringLiteral("|"),
+                            {QDate::currentDate().toString(Qt::ISODate)}),
              movement);
     // The grid shows the new movement.
     QCOMPARE(m_dialog->dcMovimenti()->recordCount(), 1);
@@ -379,15 +377,15 @@ void tst_Movimentazione::refusedBookingIsToldAndKeepsWhatWasTyped()
     leave("txtID", QStringLiteral("3"));
     leave("txtQuantita", QStringLiteral("4"));
     const QString other = QStringLiteral("other program");
+    if (busy && TestDatabase::onServer())
+        QSKIP("another program holding the SQLite file");
     if (busy) {
         QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
         holder.setDatabaseName(m_db->db().databaseName());
         QVERIFY(holder.open());
         QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN IMMEDIATE")));
     } else {
-        QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON "
-                                          "tblMovimentiMagazzino BEGIN SELECT RAISE(ABORT, "
-                                          "'refused'); END")));
+        QVERIFY(m_db->refuseInserts(QStringLiteral("tblMovimentiMagazzino")));
     }
     const bool booked = m_dialog->fnBook();
     if (busy) {

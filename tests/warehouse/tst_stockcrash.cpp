@@ -47,7 +47,7 @@ void tst_StockCrash::stockAndMovementsAgreeAfterAKill()
     QVERIFY(booker.waitForFinished());
     QCOMPARE(booker.exitStatus(), QProcess::CrashExit);
 
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(db.isSound());
     QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblMovimentiMagazzino")).toInt() > 0);
     for (int w = 1; w <= 3; ++w) {
         const QString stock = QStringLiteral("dScorta") + QString::number(w);
