@@ -15,8 +15,9 @@ namespace {
 
 const QString Percorsi = QStringLiteral("PERCORSI");
 constexpr int DocumentTypes = 6;
-// The rows: the archive, one per document type, the server.
+// The rows: the archive, one per document type, the server, the electronic invoices' folder.
 constexpr int ServerRow = DocumentTypes + 1;
+constexpr int InvoiceRow = ServerRow + 1;
 
 } // namespace
 
@@ -55,6 +56,10 @@ QList<PreferenceDialog::Row> frmPrfPercorsi::fnRows()
     rows << Row{.label = text(QStringLiteral("Server")),
                 .box = QStringLiteral("txtServer"),
                 .value = AppState::instance().serverUrl};
+    rows << Row{.label = text(mdlPreferences::InvoiceFolderKey),
+                .box = QStringLiteral("txtFattureElettroniche"),
+                .value = AppState::instance().invoiceFolder,
+                .tag = QStringLiteral("Dir")};
     return rows;
 }
 
@@ -93,7 +98,8 @@ bool frmPrfPercorsi::fnWrite()
         folder += QLatin1Char('/');
     QList<IniFile::Entry> entries{
         {Percorsi, QStringLiteral("Database"), folder},
-        {Percorsi, QStringLiteral("Server"), box(ServerRow)->text().trimmed()}};
+        {Percorsi, QStringLiteral("Server"), box(ServerRow)->text().trimmed()},
+        {Percorsi, mdlPreferences::InvoiceFolderKey, box(InvoiceRow)->text().trimmed()}};
     for (int type = 0; type < DocumentTypes; ++type) {
         if (!m_documentTypes.at(type).isEmpty())
             entries.append({Percorsi, m_documentTypes.at(type), box(type + 1)->text()});
