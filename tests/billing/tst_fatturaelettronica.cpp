@@ -93,9 +93,9 @@ ReadInvoice readFile(const QString &path)
         if (xml.isStartElement()) {
             open << xml.name().toString();
             if (open.last() == QLatin1String("DettaglioLinee"))
-                read.lines.append({});
+                read.lines.append(ReadInvoice::LineRead{});
             else if (open.last() == QLatin1String("DatiRiepilogo"))
-                read.summaries.append({});
+                read.summaries.append(ReadInvoice::SummaryRead{});
         } else if (xml.isEndElement()) {
             open.removeLast();
         } else if (xml.isCharacters() && !xml.isWhitespace() && open.size() >= 2) {
@@ -181,20 +181,29 @@ void tst_FatturaElettronica::init()
         "INSERT INTO tblAnagrafiche (IDAnagrafica, IDCategoria, sCognomeRS, sNome, sIndirizzo, "
         "sCap, sCitta, sProvincia, sPaese, sPartitaIVA, sCodiceFiscale, sCodiceDestinatario, sPEC) "
         "VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    const QList<QVariantList> people = {
-        {Firm, "Studio Bianchi S.r.l.", "", "Corso Italia 10", "20122", "Milano", "MI", "IT",
-         "12345678903", "", "ABC1234", ""},
-        {FirmWithPec, "Verdi Costruzioni S.p.A.", "", "Via Dante 3", "10121", "Torino", "TO", "IT",
-         "IT09876543217", "", "", "verdi@pec.verdi.it"},
-        {Foreign, "Müller Maschinenbau GmbH", "", "Hauptstraße 5", "10115", "Berlin", "", "DE",
-         "DE123456789", "", "", ""},
-        {Administration, "Comune di Ormella", "", "Piazza Municipio 1", "20010", "Ormella", "MI",
-         "IT", "", "80001234568", "UFABCD", ""},
-        {Person, "Rossi", "Mario", "Via Verdi 7", "00184", "Roma", "RM", "IT", "",
-         "RSSMRA80A01H501U", "", ""},
+    const QList<std::pair<qint64, QList<const char *>>> people = {
+        {Firm,
+         {"Studio Bianchi S.r.l.", "", "Corso Italia 10", "20122", "Milano", "MI", "IT",
+          "12345678903", "", "ABC1234", ""}},
+        {FirmWithPec,
+         {"Verdi Costruzioni S.p.A.", "", "Via Dante 3", "10121", "Torino", "TO", "IT",
+          "IT09876543217", "", "", "verdi@pec.verdi.it"}},
+        {Foreign,
+         {"Müller Maschinenbau GmbH", "", "Hauptstraße 5", "10115", "Berlin", "", "DE",
+          "DE123456789", "", "", ""}},
+        {Administration,
+         {"Comune di Ormella", "", "Piazza Municipio 1", "20010", "Ormella", "MI", "IT", "",
+          "80001234568", "UFABCD", ""}},
+        {Person,
+         {"Rossi", "Mario", "Via Verdi 7", "00184", "Roma", "RM", "IT", "", "RSSMRA80A01H501U", "",
+          ""}},
     };
-    for (const QVariantList &person : people)
-        QVERIFY(m_db->exec(insert, person));
+    for (const auto &[key, texts] : people) {
+        QVariantList values = {key};
+        for (const char *text : texts)
+            values << QString::fromUtf8(text);
+        QVERIFY(m_db->exec(insert, values));
+    }
 }
 
 qint64 tst_FatturaElettronica::save(qint64 holder, const QList<Line> &lines, qint64 discountCents,
