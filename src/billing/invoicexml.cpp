@@ -117,9 +117,11 @@ void writeAddress(QXmlStreamWriter &xml, const Party &party)
     xml.writeEndElement();
 }
 
-void writeTaxId(QXmlStreamWriter &xml, const QString &country, const QString &code)
+// A tax identity: the country and the code (IdTrasmittente, IdFiscaleIVA).
+void writeTaxId(QXmlStreamWriter &xml, const char *name, const QString &country,
+                const QString &code)
 {
-    xml.writeStartElement(QStringLiteral("IdFiscaleIVA"));
+    xml.writeStartElement(QString::fromLatin1(name));
     element(xml, "IdPaese", country);
     element(xml, "IdCodice", latin(code, 28, true));
     xml.writeEndElement();
@@ -151,6 +153,11 @@ bool InvoiceXml::toAdministration() const
 {
     return m_invoice.hasBuyer && !fnIsForeign(m_invoice.buyer) &&
            mdlTaxCodes::fnIsAdministrationCode(mdlTaxCodes::fnCode(m_invoice.buyer.recipientCode));
+}
+
+QString InvoiceXml::format() const
+{
+    return toAdministration() ? QStringLiteral("FPA12") : QStringLiteral("FPR12");
 }
 
 QString InvoiceXml::fnProgressiveText(qint64 progressive)
@@ -214,8 +221,7 @@ QByteArray InvoiceXml::fnXml() const
     xml.writeStartDocument();
     xml.writeNamespace(Namespace, QStringLiteral("p"));
     xml.writeStartElement(Namespace, QStringLiteral("FatturaElettronica"));
-    xml.writeAttribute(QStringLiteral("versione"),
-                       toAdministration() ? QStringLiteral("FPA12") : QStringLiteral("FPR12"));
+    xml.writeAttribute(QStringLiteral("versione"), format());
     writeHeader(xml);
     writeBody(xml);
     xml.writeEndElement();
@@ -237,13 +243,10 @@ void InvoiceXml::writeTransmission(QXmlStreamWriter &xml) const
     const Buyer &buyer = m_invoice.buyer;
     const QString code = fnRecipientCode(buyer);
     xml.writeStartElement(QStringLiteral("DatiTrasmissione"));
-    xml.writeStartElement(QStringLiteral("IdTrasmittente"));
-    element(xml, "IdPaese", QStringLiteral("IT"));
-    element(xml, "IdCodice", mdlTaxCodes::fnVatNumberOf(m_invoice.issuer.vatNumber));
-    xml.writeEndElement();
+    writeTaxId(xml, "IdTrasmittente", QStringLiteral("IT"),
+               mdlTaxCodes::fnVatNumberOf(m_invoice.issuer.vatNumber));
     element(xml, "ProgressivoInvio", fnProgressiveText(m_invoice.progressive));
-    element(xml, "FormatoTrasmissione",
-            toAdministration() ? QStringLiteral("FPA12") : QStringLiteral("FPR12"));
+    element(xml, "FormatoTrasmissione", format());
     element(xml, "CodiceDestinatario", code);
     if (code == QLatin1String("0000000") && !buyer.pec.trimmed().isEmpty())
         element(xml, "PECDestinatario", buyer.pec.trimmed());
@@ -255,7 +258,8 @@ void InvoiceXml::writeIssuer(QXmlStreamWriter &xml) const
     const Issuer &issuer = m_invoice.issuer;
     xml.writeStartElement(QStringLiteral("CedentePrestatore"));
     xml.writeStartElement(QStringLiteral("DatiAnagrafici"));
-    writeTaxId(xml, QStringLiteral("IT"), mdlTaxCodes::fnVatNumberOf(issuer.vatNumber));
+    writeTaxId(xml, "IdFiscaleIVA", QStringLiteral("IT"),
+               mdlTaxCodes::fnVatNumberOf(issuer.vatNumber));
     if (!mdlTaxCodes::fnCode(issuer.taxCode).isEmpty())
         element(xml, "CodiceFiscale", mdlTaxCodes::fnCode(issuer.taxCode));
     writeName(xml, issuer);
@@ -278,11 +282,14 @@ void InvoiceXml::writeBuyer(QXmlStreamWriter &xml) const
     const bool foreign = fnIsForeign(buyer);
     xml.writeStartElement(QStringLiteral("CessionarioCommittente"));
     xml.writeStartElement(QStringLiteral("DatiAnagrafici"));
-    const QString vatNumber = foreign ? mdlTaxCodes::fnCode(buyer.vatNumber)
-                                      : mdlTaxCodes::fnVatNumberOf(buyer.vatNumber);
+    // A VAT number abroad is written as its country writes it, without the country in front.
+    const QString country = foreign ? mdlTaxCodes::fnCode(buyer.country) : QStringLiteral("IT");
+    QString vatNumber = foreign ? mdlTaxCodes::fnCode(buyer.vatNumber)
+                                : mdlTaxCodes::fnVatNumberOf(buyer.vatNumber);
+    if (foreign && vatNumber.size() > 2 && vatNumber.startsWith(country))
+        vatNumber = vatNumber.mid(2);
     if (!vatNumber.isEmpty())
-        writeTaxId(xml, foreign ? mdlTaxCodes::fnCode(buyer.country) : QStringLiteral("IT"),
-                   vatNumber);
+        writeTaxId(xml, "IdFiscaleIVA", country, vatNumber);
     if (!foreign && !mdlTaxCodes::fnCode(buyer.taxCode).isEmpty())
         element(xml, "CodiceFiscale", mdlTaxCodes::fnCode(buyer.taxCode));
     writeName(xml, buyer);

@@ -60,6 +60,8 @@ public:
     static QString fnProgressiveText(qint64 progressive);
     // FPA12 for a public administration, FPR12 otherwise.
     bool toAdministration() const;
+    // "FPA12" or "FPR12".
+    QString format() const;
 
     // The buyer lives abroad.
     static bool fnIsForeign(const mdlFatturaElettronica::Party &party);

@@ -151,7 +151,7 @@ QList<EditorField> fields(frmAnagrafiche::Use use)
                         .kind = Kind::MultiLine,
                         .tag = QStringLiteral("Standard"),
                         .maxLength = 255,
-                        .row = 13,
+                        .row = 16, // under everything, beside the electronic invoices' data
                         .column = 1};
     return list;
 }
