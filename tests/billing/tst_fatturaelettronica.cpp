@@ -1,12 +1,15 @@
 #include "billing/documentservice.h"
+#include "billing/frmesportafatture.h"
 #include "billing/invoicexml.h"
 #include "billing/mdlfatturaelettronica.h"
 #include "data/fixedrows.h"
 #include "data/mdldatabase.h"
+#include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -154,6 +157,7 @@ private slots:
     void missingOrMalformedDataWritesNothing();
     void exportedAgainKeepsItsProgressive();
     void commandLineNamesFilesAndRefusals();
+    void periodDialogTellsWhatWasWritten();
 
 private:
     // A definitive invoice saved through the documents' service; its key.
@@ -528,6 +532,42 @@ void tst_FatturaElettronica::commandLineNamesFilesAndRefusals()
                   QStringLiteral("2026-03-01")},
                  &out, &err),
              2);
+}
+
+// The period's dialog writes the invoices of the dates typed into the folder typed, then says how
+// many it wrote and names each refused one with its reasons; a date that is not one is named.
+void tst_FatturaElettronica::periodDialogTellsWhatWasWritten()
+{
+    QVERIFY(save(Firm, {row(1500, 2000, Rate10)}) > 0);
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblAnagrafiche SET sPEC = 'nowhere' WHERE "
+                                      "IDAnagrafica = 6")));
+    QVERIFY(save(FirmWithPec, {row(800, 1000, Rate22)}) > 0);
+    RecordingPresenter presenter;
+    frmEsportaFatture dialog;
+    dialog.fnInit();
+    const auto box = [&dialog](const char *name) {
+        return dialog.findChild<QLineEdit *>(QString::fromLatin1(name));
+    };
+    box("txtDal")->setText(QStringLiteral("31/02/2026"));
+    box("txtAl")->setText(QStringLiteral("31/03/2026"));
+    box("txtCartella")->setText(folder());
+    QVERIFY(!dialog.fnEsporta());
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().icon, MessagePresenter::Icon::Error);
+    QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());
+
+    presenter.boxes.clear();
+    box("txtDal")->setText(QStringLiteral("01/03/2026"));
+    QVERIFY(dialog.fnEsporta());
+    QCOMPARE(presenter.boxes.size(), 1);
+    const QString text = presenter.boxes.first().text;
+    QCOMPARE(presenter.boxes.first().icon, MessagePresenter::Icon::Exclamation);
+    QVERIFY2(text.startsWith(QStringLiteral("Fatture elettroniche scritte: 1 su 2")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Fattura n. 2 del 14/03/2026")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("PEC dell'intestatario")), qPrintable(text));
+    QCOMPARE(QDir(folder()).entryList(QDir::Files),
+             QStringList{QStringLiteral("IT01234567897_00001.xml")});
 }
 
 QTEST_MAIN(tst_FatturaElettronica)
