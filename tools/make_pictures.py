@@ -598,6 +598,8 @@ BUTTON_GLYPHS = {
     'Primo': g_primo, 'Proprieta': g_proprieta, 'Rimuovi': g_rimuovi, 'Salva': g_salva,
     'Stampa': g_stampa, 'Successivo': g_successivo, 'Ultimo': g_ultimo,
     'Aiuto': g_aiuto, 'Menu': g_menu,
+    # The electronic invoice of a document, and those of a period sent off at once.
+    'FatturaElettronica': g_documentifiscali, 'EsportaFatture': g_invia,
 }
 
 NEVER_DISABLED = ('Aiuto', 'Menu')

@@ -1,7 +1,9 @@
 #include "frmdocumentifiscali.h"
 
 #include "billing/frmcercadocumenti.h"
+#include "billing/frmesportafatture.h"
 #include "billing/mdlchiusure.h"
+#include "billing/mdlfatturaelettronica.h"
 #include "billing/mdlprogressivi.h"
 #include "catalogue/frmriga.h"
 #include "catalogue/itemlinemodel.h"
@@ -15,6 +17,7 @@
 #include "printing/mdlprint.h"
 #include "printing/mdlreport.h"
 #include "settings/appstate.h"
+#include "settings/dialogrunner.h"
 #include "settings/imagebutton.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdllistview.h"
@@ -24,6 +27,7 @@
 #include "widgets/lookupcombobox.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -170,19 +174,27 @@ QString reportFileOf(const RecordEditor &editor)
     return mdlReport::fnFiscalReportFile(description);
 }
 
-// An invoice names its issuer: printed while the company data lack the address or the VAT
-// number, it is printed only when the user wants it anyway.
-bool invoiceIssuerKnownOrAccepted(const RecordEditor &editor)
+// An invoice names its issuer and its buyer with their tax data: printed while the company
+// data lack the address or the VAT number, or the buyer has neither VAT number nor tax code, it
+// is printed only when the user wants it anyway.
+bool invoiceTaxDataKnownOrAccepted(const RecordEditor &editor)
 {
-    if (editor.dcMain()->value(QStringLiteral("IDTipoDocumento")).toLongLong() !=
-            mdlFixedRows::DocumentoFattura ||
-        mdlPrint::fnCompanyHasIssuerData())
+    const RecordSource &document = *editor.dcMain();
+    if (document.value(QStringLiteral("IDTipoDocumento")).toLongLong() !=
+        mdlFixedRows::DocumentoFattura)
         return true;
-    return MessagePresenter::current().present(
-               MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::YesNo,
-               mdlLanguage::fnButton(QStringLiteral("Stampa")),
-               ScreenTexts(Section).text(QStringLiteral("Dati Azienda Mancanti"))) ==
-           MessagePresenter::ResultYes;
+    const auto accepted = [](const char *warning) {
+        return MessagePresenter::current().present(
+                   MessagePresenter::Icon::Exclamation, MessagePresenter::Buttons::YesNo,
+                   mdlLanguage::fnButton(QStringLiteral("Stampa")),
+                   ScreenTexts(Section).text(QString::fromLatin1(warning))) ==
+               MessagePresenter::ResultYes;
+    };
+    if (!mdlPrint::fnCompanyHasIssuerData() && !accepted("Dati Azienda Mancanti"))
+        return false;
+    return mdlPrint::fnPersonHasTaxData(
+               document.value(QStringLiteral("IDIntestatario")).toLongLong()) ||
+           accepted("Dati Intestatario Mancanti");
 }
 
 // What the print header carries: the VAT of every rate of the stored document, in the texts
@@ -224,7 +236,7 @@ EditorDefinition frmDocumentiFiscali::fnDefinition()
                                        qint64 key) { return mdlPrint::fnStoreSavedDocument(key); },
                            .linesAsFields = true,
                            .reportFileOf = reportFileOf,
-                           .proceed = invoiceIssuerKnownOrAccepted};
+                           .proceed = invoiceTaxDataKnownOrAccepted};
     definition.steps.validate = [](RecordEditor &editor) {
         return static_cast<frmDocumentiFiscali &>(editor).checkDocument();
     };
@@ -245,6 +257,22 @@ EditorDefinition frmDocumentiFiscali::fnDefinition()
                    : QString();
     };
     definition.steps.beforeDelete = mdlDocumenti::fnDeleteProvisional;
+    // The electronic invoice of the definitive invoice shown, and those of a period.
+    definition.actions = {
+        {.name = QStringLiteral("FatturaElettronica"),
+         .run =
+             [](RecordEditor &editor) {
+                 static_cast<frmDocumentiFiscali &>(editor).fnFatturaElettronica();
+             }},
+        {.name = QStringLiteral("EsportaFatture"),
+         .when = EditorAction::When::Idle,
+         .run =
+             [](RecordEditor &editor) {
+                 frmEsportaFatture dialog(&editor);
+                 dialog.fnInit();
+                 DialogRunner::fnRun(&dialog);
+             }},
+    };
     definition.steps.afterCommit = [](RecordEditor &editor, qint64 key) {
         static_cast<frmDocumentiFiscali &>(editor).afterCommit(key);
     };
@@ -807,4 +835,30 @@ void frmDocumentiFiscali::fnRefreshButtons()
     if (!editing && dcMain()->hasCurrent() &&
         dcMain()->value(QStringLiteral("bDefinitivo")).toBool())
         button(QStringLiteral("Modifica"))->setButtonEnabled(false);
+    // Only a definitive invoice goes to the exchange system.
+    const bool invoice = dcMain()->hasCurrent() &&
+                         dcMain()->value(QStringLiteral("IDTipoDocumento")).toLongLong() ==
+                             mdlFixedRows::DocumentoFattura &&
+                         dcMain()->value(QStringLiteral("bDefinitivo")).toBool();
+    if (ImageButton *electronic = button(QStringLiteral("FatturaElettronica")))
+        electronic->setButtonEnabled(!editing && invoice);
+}
+
+void frmDocumentiFiscali::fnFatturaElettronica()
+{
+    const QString folder = mdlFatturaElettronica::fnFolder();
+    const mdlFatturaElettronica::ExportResult result =
+        mdlFatturaElettronica::fnExport(currentKey(), folder);
+    const QString title = ScreenTexts(Section).text(QStringLiteral("FatturaElettronica"));
+    if (result.exported()) {
+        MessagePresenter::current().present(
+            MessagePresenter::Icon::Information, MessagePresenter::Buttons::Ok, title,
+            ScreenTexts(mdlFatturaElettronica::Section).text(QStringLiteral("Scritta")) +
+                QLatin1Char('\n') +
+                QDir::toNativeSeparators(QDir(folder).filePath(result.fileName)));
+        return;
+    }
+    MessagePresenter::current().present(MessagePresenter::Icon::Exclamation,
+                                        MessagePresenter::Buttons::Ok, title,
+                                        mdlFatturaElettronica::fnReport({result}, folder));
 }

@@ -81,6 +81,9 @@ public:
     void fnFindAnagrafica(const QString &field, const QString &value, bool exact);
     // Proposes the next free number of the type shown (new documents only).
     void fnProposeNumber();
+    // Writes the electronic invoice of the definitive invoice shown into the preferences'
+    // folder, and tells where; or names every datum it lacks.
+    void fnFatturaElettronica();
     // The document search, on this screen.
     void fnCercaNumero();
     QTreeView *lvwMain() const;

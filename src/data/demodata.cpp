@@ -113,6 +113,12 @@ constexpr int CameriereMarchetti = 2;
 constexpr int CameriereFabbri = 3;
 constexpr int ClienteGentili = 5;
 constexpr int ClienteFerri = 7;
+// The firms that receive electronic invoices: by recipient code, by certified mail only, abroad,
+// and a public administration.
+constexpr int FirmBertelli = 12;
+constexpr int FirmLanterna = 14;
+constexpr int FirmAbroad = 17;
+constexpr int TownHall = 18;
 
 struct Person
 {
@@ -221,6 +227,18 @@ bool insertAnagrafiche(QSqlDatabase &db, Lookup &lookup, QString *error)
          QStringLiteral("40033"), pr, QStringLiteral("051-6123456"), QString(),
          QStringLiteral("vendite.cantine@example.com"), QString(), QStringLiteral("04567890126"),
          QString(), QString()},
+        // Buyers of electronic invoices abroad and in the public administration.
+        {FirmAbroad, CategoriaClienti, QStringLiteral("CL011"), QStringLiteral("Spett.le"),
+         QStringLiteral("Weber Reisen GmbH"), QString(), QStringLiteral("Friedrichstraße 100"),
+         QStringLiteral("Berlin"), QStringLiteral("10117"), QString(),
+         QStringLiteral("+49 30 1234567"), QString(), QStringLiteral("office@example.com"),
+         QString(), QStringLiteral("DE811907980"), QString(),
+         QStringLiteral("Gruppi di turisti: fattura a fine viaggio.")},
+        {TownHall, CategoriaClienti, QStringLiteral("CL012"), QStringLiteral("Spett.le"),
+         QStringLiteral("Comune di Bologna"), QString(), QStringLiteral("Piazza Maggiore 6"), bo,
+         QStringLiteral("40124"), pr, QStringLiteral("051-2193111"), QString(), QString(),
+         QString(), QStringLiteral("01232710374"), QString(),
+         QStringLiteral("Rinfreschi del cerimoniale.")},
     };
 
     const QStringList fields =
@@ -910,10 +928,14 @@ public:
                 for (int bill = 0; bill < bills; ++bill)
                     addDocument(day, waiter.id, mdlFixedRows::DocumentoScontrino, 0);
             }
-            // A business lunch of a firm, invoiced, every few days.
+            // A business lunch of a firm, invoiced, every few days; now and then a group from
+            // abroad or a reception of the town hall.
             if (day.dayOfWeek() == Qt::Wednesday || day.dayOfWeek() == Qt::Friday)
                 addDocument(day, CameriereRinaldi, mdlFixedRows::DocumentoFattura,
-                            day.dayOfWeek() == Qt::Wednesday ? FirmBertelli : FirmCustomer);
+                            day.dayOfWeek() == Qt::Wednesday ? FirmBertelli : FirmLanterna);
+            if (day.dayOfWeek() == Qt::Thursday)
+                addDocument(day, CameriereRinaldi, mdlFixedRows::DocumentoFattura,
+                            day.weekNumber() % 2 == 0 ? FirmAbroad : TownHall);
         }
         addDeliveries();
         return fnInsertRows(
@@ -941,9 +963,6 @@ public:
     }
 
 private:
-    static constexpr int FirmBertelli = 12;
-    static constexpr int FirmCustomer = 14;
-
     // The keys after those the sample already holds, and the words of the descriptions.
     bool readStart()
     {
@@ -1106,6 +1125,49 @@ bool insertProgressivi(QSqlDatabase &db, QString *error)
 }
 
 // The sample restaurant charges its covers with the item "Coperto".
+// What the electronic invoices need: the company's tax data, and where each firm's invoices go.
+bool insertInvoiceData(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery company(db);
+    company.prepare(QStringLiteral(
+        "UPDATE tblAzienda SET sIndirizzo = ?, sCap = ?, sCitta = ?, sProvincia = ?, "
+        "sPartitaIVA = ?, sCodiceFiscale = ?, sRegimeFiscale = ?, sREAUfficio = ?, sREANumero = "
+        "?"));
+    for (const char *value : {"Via dell'Indipendenza 12", "40121", "Bologna", "BO", "08887776667",
+                              "08887776667", "RF01", "BO", "512345"})
+        company.addBindValue(QString::fromUtf8(value));
+    if (!company.exec()) {
+        if (error)
+            *error = QStringLiteral("tblAzienda: ") + company.lastError().text();
+        return false;
+    }
+    const struct
+    {
+        int person;
+        const char *taxCode, *recipientCode, *pec, *country;
+    } buyers[] = {
+        {FirmBertelli, "01234567897", "M5UXCR1", "", "IT"},
+        {FirmLanterna, "02345678904", "", "circolo.lanterna@pec.example.com", "IT"},
+        {FirmAbroad, "", "", "", "DE"},
+        {TownHall, "01232710374", "UFABCD", "", "IT"},
+    };
+    QSqlQuery person(db);
+    person.prepare(QStringLiteral("UPDATE tblAnagrafiche SET sCodiceFiscale = ?, "
+                                  "sCodiceDestinatario = ?, sPEC = ?, sPaese = ? WHERE "
+                                  "IDAnagrafica = ?"));
+    for (const auto &buyer : buyers) {
+        for (const char *value : {buyer.taxCode, buyer.recipientCode, buyer.pec, buyer.country})
+            person.addBindValue(QString::fromLatin1(value));
+        person.addBindValue(buyer.person);
+        if (!person.exec()) {
+            if (error)
+                *error = QStringLiteral("tblAnagrafiche: ") + person.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool chargeCovers(QSqlDatabase &db, const QHash<QString, ItemCopy> &items, QString *error)
 {
     QSqlQuery update(db);
@@ -1129,11 +1191,11 @@ bool fnInsertDemoRestaurant(QSqlDatabase &db, QString *error)
 {
     Lookup lookup(db, error);
     QHash<QString, ItemCopy> items;
-    return insertAnagrafiche(db, lookup, error) && insertVociDiMenu(db, lookup, &items, error) &&
-           insertMenu(db, items, error) && insertTavoli(db, items, error) &&
-           insertScadenze(db, lookup, error) && insertMovimentiCassa(db, error) &&
-           DocumentHistory(db, items, error).write() && insertProgressivi(db, error) &&
-           chargeCovers(db, items, error);
+    return insertAnagrafiche(db, lookup, error) && insertInvoiceData(db, error) &&
+           insertVociDiMenu(db, lookup, &items, error) && insertMenu(db, items, error) &&
+           insertTavoli(db, items, error) && insertScadenze(db, lookup, error) &&
+           insertMovimentiCassa(db, error) && DocumentHistory(db, items, error).write() &&
+           insertProgressivi(db, error) && chargeCovers(db, items, error);
 }
 
 } // namespace mdlDemoData

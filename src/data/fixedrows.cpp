@@ -67,16 +67,29 @@ bool insertTipiDocumento(QSqlDatabase &db, QString *error)
                         error);
 }
 
+// The payment types that come with the database, with the method an electronic invoice names
+// for each: cash, debit card and credit card (both "payment card"), cheque, transfer; meal
+// vouchers are settled as cash.
+struct PaymentType
+{
+    int key;
+    const char *description;
+    const char *method;
+};
+constexpr PaymentType PaymentTypes[] = {
+    {PagamentoContanti, "Contanti", "MP01"}, {2, "Bancomat", "MP08"},
+    {3, "Carta di Credito", "MP08"},         {4, "Assegno", "MP02"},
+    {5, "Bonifico Bancario", "MP05"},        {6, "Buoni Pasto", "MP01"},
+};
+
 bool insertTipiPagamento(QSqlDatabase &db, QString *error)
 {
+    QList<QVariantList> rows;
+    for (const PaymentType &type : PaymentTypes)
+        rows << QVariantList{type.key, QString::fromLatin1(type.description),
+                             QString::fromLatin1(type.method)};
     return fnInsertRows(db, QStringLiteral("tblTipiPagamento"),
-                        fieldList({"IDTipoPagamento", "sDescrizione"}),
-                        described({{1, QStringLiteral("Contanti")},
-                                   {2, QStringLiteral("Bancomat")},
-                                   {3, QStringLiteral("Carta di Credito")},
-                                   {4, QStringLiteral("Assegno")},
-                                   {5, QStringLiteral("Bonifico Bancario")},
-                                   {6, QStringLiteral("Buoni Pasto")}}),
+                        fieldList({"IDTipoPagamento", "sDescrizione", "sModalitaPagamento"}), rows,
                         error);
 }
 
@@ -128,14 +141,15 @@ bool insertClassi(QSqlDatabase &db, QString *error)
 bool insertAliquoteIVA(QSqlDatabase &db, QString *error)
 {
     const QStringList fields =
-        fieldList({"IDAliquotaIVA", "sDescrizione", "dPercentuale", "sNote"});
+        fieldList({"IDAliquotaIVA", "sDescrizione", "dPercentuale", "sNote", "sNatura"});
     const QList<QVariantList> rows = {
-        {1, QStringLiteral("Ordinaria 22%"), 22.0, QString()},
+        {1, QStringLiteral("Ordinaria 22%"), 22.0, QString(), QString()},
         {2, QStringLiteral("Ridotta 10%"), 10.0,
-         QStringLiteral("Somministrazione di alimenti e bevande.")},
-        {3, QStringLiteral("Ridotta 5%"), 5.0, QString()},
-        {4, QStringLiteral("Minima 4%"), 4.0, QString()},
-        {5, QStringLiteral("Esente"), 0.0, QStringLiteral("Operazione esente da I.V.A.")},
+         QStringLiteral("Somministrazione di alimenti e bevande."), QString()},
+        {3, QStringLiteral("Ridotta 5%"), 5.0, QString(), QString()},
+        {4, QStringLiteral("Minima 4%"), 4.0, QString(), QString()},
+        {5, QStringLiteral("Esente"), 0.0, QStringLiteral("Operazione esente da I.V.A."),
+         QStringLiteral("N4")},
     };
     return fnInsertRows(db, QStringLiteral("tblAliquoteIVA"), fields, rows, error);
 }
@@ -225,6 +239,18 @@ bool fnInsertFixedRows(QSqlDatabase &db, QString *error)
            insertTipiScadenza(db, error) && insertAzienda(db, error) && insertClassi(db, error) &&
            insertAliquoteIVA(db, error) && insertUnitaDiMisura(db, error) &&
            insertTitoli(db, error);
+}
+
+QStringList fnPaymentMethodStatements()
+{
+    QStringList statements;
+    for (const PaymentType &type : PaymentTypes)
+        statements << QStringLiteral(
+                          "UPDATE tblTipiPagamento SET sModalitaPagamento = '%1' WHERE "
+                          "IDTipoPagamento = %2 AND COALESCE(sModalitaPagamento, '') = ''")
+                          .arg(QString::fromLatin1(type.method))
+                          .arg(type.key);
+    return statements;
 }
 
 } // namespace mdlFixedRows

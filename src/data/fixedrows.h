@@ -54,4 +54,8 @@ bool fnInsertFixedRows(QSqlDatabase &db, QString *error);
 bool fnInsertRows(QSqlDatabase &db, const QString &table, const QStringList &fields,
                   const QList<QVariantList> &rows, QString *error);
 
+// The statements that give the payment types that come with the database the method electronic
+// invoices name for them, where none is set (the upgrade of an older database).
+QStringList fnPaymentMethodStatements();
+
 } // namespace mdlFixedRows

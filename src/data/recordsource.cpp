@@ -28,7 +28,7 @@ QVariant blankValue(const FieldDef *field)
         return QVariant();
     switch (field->type) {
     case FieldType::Text:
-        return QString();
+        return field->defaultText.isEmpty() ? QString() : field->defaultText;
     case FieldType::Date:
         return QVariant();
     case FieldType::Double:

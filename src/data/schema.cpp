@@ -78,6 +78,16 @@ constexpr int TimeSize = 5;          // hh.mm
 constexpr int CredentialSize = 10;   // user name and password
 constexpr int DestinationSize = 100; // a printer's name or network address
 constexpr int PrintersVersion = 10;  // the layout of the departments and the outbox
+constexpr int InvoiceVersion = 12;   // the layout of the electronic invoices' data
+
+// A field added by the layout of the electronic invoices.
+FieldDef invoiceField(const char *name, int size = 0, const char *defaultText = "")
+{
+    FieldDef field = f(name, size);
+    field.since = InvoiceVersion;
+    field.defaultText = QString::fromLatin1(defaultText);
+    return field;
+}
 
 // Company and person data, the same in the registry and in the company row.
 QList<FieldDef> personFields()
@@ -129,8 +139,10 @@ QList<TableDef> buildMainTables()
 {
     QList<TableDef> t;
 
-    t << table("tblAliquoteIVA", {f("IDAliquotaIVA"), f("sDescrizione", LookupNameSize),
-                                  f("dPercentuale"), f("sNote", NotesSize)});
+    // A rate without VAT says why (its nature, "N2.1", "N4" ...).
+    t << table("tblAliquoteIVA",
+               {f("IDAliquotaIVA"), f("sDescrizione", LookupNameSize), f("dPercentuale"),
+                f("sNote", NotesSize), invoiceField("sNatura", 4)});
 
     {
         QList<FieldDef> fields = {f("IDAnagrafica"),         f("sCodiceInterno", CodeSize),
@@ -140,6 +152,10 @@ QList<TableDef> buildMainTables()
         fields << f("sSesso") << f("dtDataDiNascita") << f("sLuogoDiNascita", 30)
                << f("bNascitaEstero") << f("sCodiceFiscale", 16) << f("sPartitaIVA", 24)
                << f("sCCIAA", 10) << f("sRegistroIVA", 10) << f("sNote", NotesSize);
+        // Where a person's electronic invoices go: the recipient code of its exchange channel,
+        // or its certified mail address; and its country (ISO 3166, two letters).
+        fields << invoiceField("sCodiceDestinatario", 7) << invoiceField("sPEC", 100)
+               << invoiceField("sPaese", 2, "IT");
         t << sorted(table("tblAnagrafiche", fields,
                           {"sCodiceInterno", "IDCategoria", "sCognomeRS", "sNome"}),
                     {"sCognomeRS", "sNome", "sCodiceInterno"}, {"sCognomeRS", "sNome"});
@@ -160,6 +176,10 @@ QList<TableDef> buildMainTables()
         FieldDef coverCharged = f("bAddebitaCoperto");
         coverCharged.since = 11;
         fields << coverItem << coverCharged;
+        // The tax regime ("RF01"), the office and number of the REA register, and the last
+        // progressive given to an electronic invoice's file (never given twice).
+        fields << invoiceField("sRegimeFiscale", 4) << invoiceField("sREAUfficio", 2)
+               << invoiceField("sREANumero", 20) << invoiceField("lProgressivoInvio");
         t << table("tblAzienda", fields);
     }
 
@@ -214,6 +234,8 @@ QList<TableDef> buildMainTables()
         FieldDef covers = f("iCoperti");
         covers.since = 9;
         documents.fields << covers;
+        // The progressive of the document's electronic invoice: the same file every export.
+        documents.fields << invoiceField("lProgressivoInvio");
         // Dates are ISO text: their first four characters are the year.
         documents.uniqueIndexes = {{mdlSchema::NumberIndex,
                                     names({"IDTipoDocumento", "substr(dtData, 1, 4)", "lNumero"}),
@@ -333,7 +355,9 @@ QList<TableDef> buildMainTables()
                {"iSala"});
 
     t << table("tblTipiDocumento", {f("IDTipoDocumento"), f("sDescrizione")});
-    t << table("tblTipiPagamento", {f("IDTipoPagamento"), f("sDescrizione")});
+    // The method of payment ("MP01" cash, "MP05" transfer ...) the electronic invoices name.
+    t << table("tblTipiPagamento",
+               {f("IDTipoPagamento"), f("sDescrizione"), invoiceField("sModalitaPagamento", 4)});
     t << table("tblTipiScadenza", {f("IDTipoScadenza"), f("sDescrizione")});
 
     t << table("tblTitoli",
@@ -478,7 +502,8 @@ QString columnDefinition(const FieldDef &field, const SqlDialect &dialect)
     case FieldType::Integer:
         return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
     case FieldType::Text:
-        return QStringLiteral("TEXT DEFAULT ''");
+        // Defaults are fixed texts of the code, never typed by anyone.
+        return QStringLiteral("TEXT DEFAULT '") + field.defaultText + QLatin1Char('\'');
     case FieldType::Double:
         return QStringLiteral("DOUBLE PRECISION DEFAULT 0");
     case FieldType::Single:
@@ -782,6 +807,9 @@ QStringList fnUpgradeStatements(int from, const SqlDialect &dialect)
             statements << uniqueIndexUpgradeStatements(table, from + 1);
             statements << laterIndexStatements(table, from + 1);
         }
+        // The payment types that come with the database get their methods.
+        if (from == InvoiceVersion - 1 && table.name == QLatin1String("tblTipiPagamento"))
+            statements << mdlFixedRows::fnPaymentMethodStatements();
         // The orders of a table whose bill was issued before bills were counted by quantity
         // count as billed, so that they are neither billed again nor mourned when it is freed.
         if (from == 7 && table.name == QLatin1String("tblOrdinazioni"))

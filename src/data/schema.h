@@ -28,6 +28,8 @@ struct FieldDef
     FieldType type = FieldType::Text;
     int size = 0;  // entry limit of text fields the screens enforce; 0 when none is given
     int since = 1; // the layout version that added the field
+    // What a text field holds when nobody wrote it (a new record starts with it too).
+    QString defaultText = {};
 };
 
 // A unique index over fields or expressions of them. Rows kept from before the index that would
@@ -88,9 +90,12 @@ namespace mdlSchema {
 // table's list. 9: the day's closes (tblChiusure, tblChiusureVoci), the covers of a document and
 // the indexes the close's sums read (TableDef::laterIndexes). 10: the printing departments
 // (tblReparti), the department of each item class and the outbox of the tickets (tblComande).
-// 11: the cover charge of the company (its menu item and whether bills charge it). 14: the index
-// of the cash movements in the order the close sums them (day, payment type, waiter). 12 and 13
-// add nothing here.
+// 11: the cover charge of the company (its menu item and whether bills charge it). 12: what the
+// electronic invoices need: the company's tax regime, REA office and number and the counter of
+// the files sent; the recipient code, certified mail address and country of a person; the nature
+// of a rate without VAT; the method of a payment type; the progressive of a document's file.
+// 14: the index of the cash movements in the order the close sums them (day, payment type,
+// waiter). 13 adds nothing here.
 constexpr int CurrentVersion = 14;
 
 // The counters of the document types: per type and year, the last number issued. The counter of

@@ -1,6 +1,7 @@
 #include "frmaliquoteiva.h"
 
 #include "printing/mdlprint.h"
+#include "settings/taxcodes.h"
 
 EditorDefinition frmAliquoteIVA::fnDefinition()
 {
@@ -24,6 +25,12 @@ EditorDefinition frmAliquoteIVA::fnDefinition()
          .maxLength = 2,
          .centred = true,
          .check = EditorField::Check::NumberOrEmpty},
+        // Why a rate of 0 % carries no VAT, as the electronic invoices say it.
+        {.field = QStringLiteral("sNatura"),
+         .box = QStringLiteral("cmbNatura"),
+         .labelKey = QStringLiteral("Natura"),
+         .kind = EditorField::Kind::Lookup,
+         .entries = QStringList{QString()} + mdlTaxCodes::fnNatures()},
         {.field = QStringLiteral("sNote"),
          .box = QStringLiteral("txtNote"),
          .labelKey = QStringLiteral("Note"),

@@ -5,6 +5,7 @@
 #include "settings/mdllanguage.h"
 #include "settings/messagepresenter.h"
 #include "settings/screentexts.h"
+#include "settings/taxcodes.h"
 #include "widgets/municipalitycompleter.h"
 
 #include <QComboBox>
@@ -75,6 +76,19 @@ QList<EditorField> fields(frmAnagrafiche::Use use)
                         0);
     list << fnTextField(QStringLiteral("sNazione"), QStringLiteral("Nazione"), QString(), 30, 11,
                         0);
+    // Where the person's electronic invoices go, checked as the exchange system checks them.
+    EditorField country = fnTextField(QStringLiteral("sPaese"), QStringLiteral("Paese"),
+                                      QStringLiteral("UCase"), 2, 12, 0);
+    country.centred = true;
+    country.accepts = mdlTaxCodes::fnIsTwoLetters;
+    EditorField recipient =
+        fnTextField(QStringLiteral("sCodiceDestinatario"), QStringLiteral("Codice Destinatario"),
+                    QStringLiteral("UCase"), 7, 13, 0);
+    recipient.accepts = mdlTaxCodes::fnIsRecipientCode;
+    EditorField certifiedMail = fnTextField(QStringLiteral("sPEC"), QStringLiteral("PEC"),
+                                            QStringLiteral("Http"), 100, 14, 0);
+    certifiedMail.accepts = mdlTaxCodes::fnIsMailAddress;
+    list << country << recipient << certifiedMail;
 
     // The right column: birth and tax data.
     list << EditorField{.field = QStringLiteral("sSesso"),
@@ -99,8 +113,13 @@ QList<EditorField> fields(frmAnagrafiche::Use use)
                         .column = 1};
     list << fnTextField(QStringLiteral("sLuogoDiNascita"), QStringLiteral("Luogo di nascita"),
                         QStringLiteral("Standard"), 30, 4, 1);
-    list << fnTextField(QStringLiteral("sCodiceFiscale"), QStringLiteral("Codice Fiscale"),
-                        QStringLiteral("CodFisc"), 16, 5, 1);
+    EditorField taxCode =
+        fnTextField(QStringLiteral("sCodiceFiscale"), QStringLiteral("Codice Fiscale"),
+                    QStringLiteral("CodFisc"), 16, 5, 1);
+    taxCode.accepts = [](const QString &typed) {
+        return mdlTaxCodes::fnIsTaxCode(mdlTaxCodes::fnCode(typed));
+    };
+    list << taxCode;
     list << fnTextField(QStringLiteral("sPartitaIVA"), QStringLiteral("Partita IVA"),
                         QStringLiteral("CodFisc"), 24, 6, 1);
     EditorField chamber = fnTextField(QStringLiteral("sCCIAA"), QStringLiteral("CCIAA"),
@@ -132,7 +151,7 @@ QList<EditorField> fields(frmAnagrafiche::Use use)
                         .kind = Kind::MultiLine,
                         .tag = QStringLiteral("Standard"),
                         .maxLength = 255,
-                        .row = 13,
+                        .row = 16, // under everything, beside the electronic invoices' data
                         .column = 1};
     return list;
 }
@@ -250,6 +269,23 @@ bool warnOfDuplicate(RecordEditor &editor)
     return true;
 }
 
+// An Italian VAT number has its check digit; a foreign one is taken as it is written.
+bool checkVatNumber(RecordEditor &editor)
+{
+    const auto typed = [&editor](const char *box) {
+        return static_cast<QLineEdit *>(editor.box(QString::fromLatin1(box)))->text();
+    };
+    const QString country = mdlTaxCodes::fnCode(typed("txtPaese"));
+    const QString vatNumber = mdlTaxCodes::fnVatNumberOf(typed("txtPartitaIVA"));
+    if (vatNumber.isEmpty() || (!country.isEmpty() && country != QLatin1String("IT")) ||
+        mdlTaxCodes::fnIsVatNumber(vatNumber))
+        return true;
+    mdlLanguage::fnShowMessage(mdlLanguage::fnMessage(QStringLiteral("Formato Dati")),
+                               editor.labelText(QStringLiteral("Partita IVA")));
+    editor.box(QStringLiteral("txtPartitaIVA"))->setFocus();
+    return false;
+}
+
 } // namespace
 
 QString frmAnagrafiche::fnWhyNotDeletable(qint64 person)
@@ -315,7 +351,9 @@ EditorDefinition frmAnagrafiche::fnDefinition(Use use)
     // Persons as people look them up: by surname and first name.
     definition.query = {.orderBy = mdlDatabase::fnOrderBy(
                             People, {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")})};
-    definition.steps.validate = warnOfDuplicate;
+    definition.steps.validate = [](RecordEditor &editor) {
+        return checkVatNumber(editor) && warnOfDuplicate(editor);
+    };
     if (!screen) {
         // Only ever a new person: no other record is read, and nothing is carried over from
         // one (the caller gives the category).

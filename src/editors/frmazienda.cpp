@@ -6,6 +6,7 @@
 #include "settings/imagebutton.h"
 #include "settings/mdlapi.h"
 #include "settings/mdllanguage.h"
+#include "settings/taxcodes.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -56,6 +57,23 @@ EditorDefinition frmAzienda::fnDefinition()
     phone.row = 1;
     EditorField country = text("sNazione", "Nazione", "Integer", 30, 0);
     country.check = EditorField::Check::NumberOrEmpty;
+    // What the electronic invoices name the company by, with the exchange system's checks.
+    EditorField taxCode = text("sCodiceFiscale", "Codice Fiscale", "CodFisc", 16, 0);
+    taxCode.accepts = [](const QString &typed) {
+        return mdlTaxCodes::fnIsTaxCode(mdlTaxCodes::fnCode(typed));
+    };
+    EditorField vatNumber = text("sPartitaIVA", "Partita IVA", "CodFisc", 24, 0);
+    vatNumber.accepts = [](const QString &typed) {
+        return mdlTaxCodes::fnIsVatNumber(mdlTaxCodes::fnVatNumberOf(typed));
+    };
+    EditorField regime{.field = QStringLiteral("sRegimeFiscale"),
+                       .box = QStringLiteral("cmbRegimeFiscale"),
+                       .labelKey = QStringLiteral("Regime Fiscale"),
+                       .kind = EditorField::Kind::Lookup,
+                       .entries = QStringList{QString()} + mdlTaxCodes::fnRegimes(),
+                       .column = 0};
+    EditorField reaOffice = text("sREAUfficio", "REA Ufficio", "UCase", 2, 0);
+    reaOffice.accepts = mdlTaxCodes::fnIsTwoLetters;
     definition.fields = {
         surname,
         name,
@@ -65,10 +83,13 @@ EditorDefinition frmAzienda::fnDefinition()
         text("sProvincia", "Provincia", "UCase", 30, 0),
         text("sRegione", "Regione", "UCase", 30, 0),
         country,
-        text("sCodiceFiscale", "Codice Fiscale", "CodFisc", 16, 0),
-        text("sPartitaIVA", "Partita IVA", "CodFisc", 24, 0),
+        taxCode,
+        vatNumber,
         text("sCCIAA", "CCIAA", "Integer", 10, 0),
         text("sRegistroIVA", "Registro IVA", "Integer", 10, 0),
+        regime,
+        reaOffice,
+        text("sREANumero", "REA Numero", "Standard", 20, 0),
         phone,
         text("sTelefax", "Telefax", "Phone", 30, 1),
         text("sCellulare", "Cellulare", "Phone", 30, 1),

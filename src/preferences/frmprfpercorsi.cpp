@@ -17,9 +17,11 @@ namespace {
 
 const QString Percorsi = QStringLiteral("PERCORSI");
 constexpr int DocumentTypes = 6;
-// The rows: the archive, one per document type, the server.
+// The rows: the archive, one per document type, the server, its password, the electronic
+// invoices' folder.
 constexpr int ServerRow = DocumentTypes + 1;
 constexpr int ServerPasswordRow = ServerRow + 1;
+constexpr int InvoiceRow = ServerPasswordRow + 1;
 
 } // namespace
 
@@ -62,6 +64,10 @@ QList<PreferenceDialog::Row> frmPrfPercorsi::fnRows()
     rows << Row{.label = text(QStringLiteral("Password Server")),
                 .box = QStringLiteral("txtPasswordServer"),
                 .password = true};
+    rows << Row{.label = text(mdlPreferences::InvoiceFolderKey),
+                .box = QStringLiteral("txtFattureElettroniche"),
+                .value = AppState::instance().invoiceFolder,
+                .tag = QStringLiteral("Dir")};
     return rows;
 }
 
@@ -100,7 +106,8 @@ bool frmPrfPercorsi::fnWrite()
         folder += QLatin1Char('/');
     QList<IniFile::Entry> entries{
         {Percorsi, QStringLiteral("Database"), folder},
-        {Percorsi, QStringLiteral("Server"), box(ServerRow)->text().trimmed()}};
+        {Percorsi, QStringLiteral("Server"), box(ServerRow)->text().trimmed()},
+        {Percorsi, mdlPreferences::InvoiceFolderKey, box(InvoiceRow)->text().trimmed()}};
     for (int type = 0; type < DocumentTypes; ++type) {
         if (!m_documentTypes.at(type).isEmpty())
             entries.append({Percorsi, m_documentTypes.at(type), box(type + 1)->text()});

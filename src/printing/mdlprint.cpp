@@ -295,6 +295,18 @@ bool fnCompanyHasIssuerData()
            !row.value(1).toString().trimmed().isEmpty();
 }
 
+bool fnPersonHasTaxData(qint64 person)
+{
+    QSqlQuery row(mdlDatabase::fnMainDatabase());
+    row.prepare(QStringLiteral(
+        "SELECT sPartitaIVA, sCodiceFiscale FROM tblAnagrafiche WHERE IDAnagrafica = ?"));
+    row.addBindValue(person);
+    if (!row.exec() || !row.next())
+        return false;
+    return !row.value(0).toString().trimmed().isEmpty() ||
+           !row.value(1).toString().trimmed().isEmpty();
+}
+
 bool fnStoreDocumento(bool reset, const QVariantList &values)
 {
     return storeRecord(QStringLiteral("tblDocumentiFiscali"), reset, values);

@@ -38,6 +38,8 @@ bool fnStoreAzienda(bool reset, const PrintHeader &header = {}, int pages = 1);
 // True when the first company row has both an address and a VAT number: what an invoice must
 // say of its issuer. False when either is blank or there is no company row.
 bool fnCompanyHasIssuerData();
+// True when the person has a VAT number or a tax code, for the buyer of an invoice.
+bool fnPersonHasTaxData(qint64 person);
 
 // The writers of the list tables. Each empties its table first when reset is true, then refuses
 // (false, nothing written) a record whose first value is empty, and otherwise appends one record

@@ -48,6 +48,8 @@ public:
     QString databaseFolder;
     QString databasePath;
     QString printDatabasePath;
+    // Where the electronic invoices are written.
+    QString invoiceFolder;
     QString databasePassword;
     // The database server the terminals share (a postgresql:// URI); empty: the SQLite file at
     // databasePath.

@@ -229,6 +229,73 @@ const QList<BuiltinSection> &fnBuiltinSections()
                              "Controllate l'indirizzo del server nelle preferenze, la rete e il "
                              "file delle password, poi riavviate il programma.")},
          }},
+        // The electronic invoices: what they say, and the data they lack, by name.
+        {QStringLiteral("mdlFatturaElettronica"),
+         {
+             {QStringLiteral("Fattura Numero"), QStringLiteral("Fattura n. %1 del %2")},
+             {QStringLiteral("Dati Mancanti"),
+              QStringLiteral(
+                  "La fattura elettronica non è stata scritta: questi dati mancano o non "
+                  "sono validi:")},
+             {QStringLiteral("Scritta"), QStringLiteral("Fattura elettronica scritta:")},
+             {QStringLiteral("Non Scritta"),
+              QStringLiteral("Impossibile scrivere la fattura elettronica nella cartella")},
+             {QStringLiteral("Esportate"),
+              QStringLiteral("Fatture elettroniche scritte: %1 su %2, nella cartella %3")},
+             {QStringLiteral("Nessuna Fattura"),
+              QStringLiteral("Nessuna fattura definitiva nel periodo.")},
+             {QStringLiteral("Archivio Non Pronto"),
+              QStringLiteral("Il database non è della versione di questo programma, oppure non si "
+                             "può leggere: avviate il programma una volta per aggiornarlo, poi "
+                             "riprovate.")},
+             {QStringLiteral("Non Fattura"),
+              QStringLiteral("Il documento non è una fattura definitiva")},
+             {QStringLiteral("Azienda Denominazione"),
+              QStringLiteral("Ragione sociale dell'azienda")},
+             {QStringLiteral("Azienda Partita IVA"), QStringLiteral("Partita I.V.A. dell'azienda")},
+             {QStringLiteral("Azienda Codice Fiscale"),
+              QStringLiteral("Codice fiscale dell'azienda")},
+             {QStringLiteral("Azienda Regime"), QStringLiteral("Regime fiscale dell'azienda")},
+             {QStringLiteral("Azienda Indirizzo"), QStringLiteral("Indirizzo dell'azienda")},
+             {QStringLiteral("Azienda Cap"), QStringLiteral("C.a.p. dell'azienda (cinque cifre)")},
+             {QStringLiteral("Azienda Citta"), QStringLiteral("Città dell'azienda")},
+             {QStringLiteral("Azienda Provincia"),
+              QStringLiteral("Provincia dell'azienda (sigla di due lettere)")},
+             {QStringLiteral("Azienda REA"),
+              QStringLiteral("Ufficio (sigla della provincia) e numero R.E.A. dell'azienda")},
+             {QStringLiteral("Intestatario"), QStringLiteral("Intestatario della fattura")},
+             {QStringLiteral("Intestatario Denominazione"),
+              QStringLiteral("Cognome o ragione sociale dell'intestatario")},
+             {QStringLiteral("Intestatario Identificativo"),
+              QStringLiteral("Partita I.V.A. o codice fiscale dell'intestatario")},
+             {QStringLiteral("Intestatario Partita IVA"),
+              QStringLiteral("Partita I.V.A. dell'intestatario")},
+             {QStringLiteral("Intestatario Codice Fiscale"),
+              QStringLiteral("Codice fiscale dell'intestatario")},
+             {QStringLiteral("Intestatario Paese"),
+              QStringLiteral("Paese dell'intestatario (codice ISO di due lettere)")},
+             {QStringLiteral("Intestatario Destinatario"),
+              QStringLiteral("Codice destinatario o PEC dell'intestatario")},
+             {QStringLiteral("Intestatario Codice Destinatario"),
+              QStringLiteral("Codice destinatario dell'intestatario (sette caratteri, sei per una "
+                             "pubblica amministrazione)")},
+             {QStringLiteral("Intestatario PEC"), QStringLiteral("PEC dell'intestatario")},
+             {QStringLiteral("Intestatario Indirizzo"),
+              QStringLiteral("Indirizzo dell'intestatario")},
+             {QStringLiteral("Intestatario Cap"),
+              QStringLiteral("C.a.p. dell'intestatario (cinque cifre)")},
+             {QStringLiteral("Intestatario Citta"), QStringLiteral("Città dell'intestatario")},
+             {QStringLiteral("Intestatario Provincia"),
+              QStringLiteral("Provincia dell'intestatario (sigla di due lettere)")},
+             {QStringLiteral("Righe"), QStringLiteral("Righe della fattura")},
+             {QStringLiteral("Riga Descrizione"), QStringLiteral("Descrizione della riga")},
+             {QStringLiteral("Riga Aliquota"), QStringLiteral("Aliquota I.V.A. della riga")},
+             {QStringLiteral("Natura"), QStringLiteral("Natura dell'aliquota senza I.V.A.")},
+             {QStringLiteral("Modalita Pagamento"),
+              QStringLiteral("Modalità di pagamento del tipo di pagamento")},
+             {QStringLiteral("Totali"),
+              QStringLiteral("Totali memorizzati della fattura, diversi da quelli delle righe")},
+         }},
         {QStringLiteral("mdlReport"),
          {
              {QStringLiteral("Errore File"), QStringLiteral("File del report non trovato")},
@@ -445,6 +512,7 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Codice"), QStringLiteral("Codice")},
              {QStringLiteral("Percentuale"), QStringLiteral("Percentuale")},
              {QStringLiteral("Note"), QStringLiteral("Note")},
+             {QStringLiteral("Natura"), QStringLiteral("Natura")},
          }},
         {QStringLiteral("frmAnagrafiche"),
          {
@@ -492,6 +560,9 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Con Ordinazioni"),
               QStringLiteral(
                   "Questa anagrafica non si può eliminare: è il cliente di ordinazioni aperte.")},
+             {QStringLiteral("Codice Destinatario"), QStringLiteral("Codice Destinatario")},
+             {QStringLiteral("PEC"), QStringLiteral("PEC")},
+             {QStringLiteral("Paese"), QStringLiteral("Paese (ISO)")},
          }},
         {QStringLiteral("frmAnagraficheModal"),
          {
@@ -522,6 +593,9 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Registro IVA"), QStringLiteral("Registro I.V.A.")},
              {QStringLiteral("Note"), QStringLiteral("Note")},
              {QStringLiteral("Nascita Estero"), QStringLiteral("Nato all'estero")},
+             {QStringLiteral("Codice Destinatario"), QStringLiteral("Codice Destinatario")},
+             {QStringLiteral("PEC"), QStringLiteral("PEC")},
+             {QStringLiteral("Paese"), QStringLiteral("Paese (ISO)")},
          }},
         {QStringLiteral("frmAzienda"),
          {
@@ -547,6 +621,9 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Password"), QStringLiteral("Password")},
              {QStringLiteral("Conferma"), QStringLiteral("Conferma Password")},
              {QStringLiteral("Auto Login"), QStringLiteral("Accedi al programma automaticamente")},
+             {QStringLiteral("Regime Fiscale"), QStringLiteral("Regime Fiscale")},
+             {QStringLiteral("REA Ufficio"), QStringLiteral("Ufficio R.E.A.")},
+             {QStringLiteral("REA Numero"), QStringLiteral("Numero R.E.A.")},
          }},
         {QStringLiteral("frmCalendar"),
          {
@@ -740,6 +817,12 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Dati Azienda Mancanti"),
               QStringLiteral("Nei dati dell'azienda mancano l'indirizzo o la partita I.V.A.: la "
                              "fattura non riporterebbe i dati dell'emittente. Stampare comunque?")},
+             {QStringLiteral("FatturaElettronica"), QStringLiteral("Fattura elettronica")},
+             {QStringLiteral("EsportaFatture"), QStringLiteral("Esporta fatture elettroniche")},
+             {QStringLiteral("Dati Intestatario Mancanti"),
+              QStringLiteral(
+                  "L'intestatario non ha né partita I.V.A. né codice fiscale: la fattura "
+                  "non riporterebbe i suoi dati fiscali. Stampare comunque?")},
          }},
         {QStringLiteral("frmEMailer"),
          {
@@ -784,6 +867,13 @@ const QList<BuiltinSection> &fnBuiltinSections()
              {QStringLiteral("Allegato Illeggibile"),
               QStringLiteral("Impossibile leggere l'allegato:")},
              {QStringLiteral("Codice"), QStringLiteral("Codice")},
+         }},
+        {QStringLiteral("frmEsportaFatture"),
+         {
+             {QStringLiteral("Titolo Finestra"), QStringLiteral("Esporta Fatture Elettroniche")},
+             {QStringLiteral("Dal"), QStringLiteral("Dal")},
+             {QStringLiteral("Al"), QStringLiteral("Al")},
+             {QStringLiteral("Cartella"), QStringLiteral("Cartella")},
          }},
         {QStringLiteral("frmGuida"),
          {
@@ -951,6 +1041,7 @@ const QList<BuiltinSection> &fnBuiltinSections()
                              "massimo 254 caratteri):")},
              {QStringLiteral("Nome Archivio"),
               QStringLiteral("L'archivio deve essere un file di nome")},
+             {QStringLiteral("Fatture Elettroniche"), QStringLiteral("Fatture Elettroniche")},
          }},
         {QStringLiteral("frmPrfProgressivi"),
          {

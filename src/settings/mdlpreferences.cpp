@@ -119,6 +119,10 @@ void fnLoadPreferences(const QString &programFolder)
     if (state.terminalName.isEmpty())
         state.terminalName = QSysInfo::machineHostName();
     state.printDatabasePath = state.dataFolder + PrintDatabaseFileName;
+    state.invoiceFolder =
+        readPath(InvoiceFolderKey, state.databaseFolder + QLatin1String("FatturePA/"), ini);
+    if (!state.invoiceFolder.isEmpty() && !state.invoiceFolder.endsWith(QLatin1Char('/')))
+        state.invoiceFolder += QLatin1Char('/');
 
     fnLoadMailSettings();
 

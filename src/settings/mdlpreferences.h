@@ -8,6 +8,8 @@ namespace mdlPreferences {
 inline const QString SettingsFileName = QStringLiteral("dbPOrmella3.ini");
 inline const QString DatabaseFileName = QStringLiteral("dbPOrmella3.db");
 inline const QString PrintDatabaseFileName = QStringLiteral("dbPrint.db");
+// The key of section PERCORSI naming the folder of the electronic invoices.
+inline const QString InvoiceFolderKey = QStringLiteral("Fatture Elettroniche");
 
 // Builds every path and reads the start-up keys into AppState. Each folder's default is built
 // from the folder above it, so moving "Images Path" moves every picture folder below it.

@@ -5,6 +5,28 @@
 
 namespace mdlCommandLine {
 
+namespace {
+
+// "--export-invoices FROM TO": the period's last day is the one positional argument.
+void parseExport(const QCommandLineParser &parser, const QString &from, const QString &folder,
+                 Parsed *parsed)
+{
+    const QStringList rest = parser.positionalArguments();
+    parsed->from = QDate::fromString(from, Qt::ISODate);
+    parsed->to = rest.size() == 1 ? QDate::fromString(rest.first(), Qt::ISODate) : QDate();
+    parsed->folder = folder;
+    if (rest.size() != 1 || !parsed->from.isValid() || !parsed->to.isValid() ||
+        parsed->to < parsed->from) {
+        parsed->action = Action::Error;
+        parsed->output = QStringLiteral("--export-invoices takes two dates, FROM and TO, as "
+                                        "yyyy-mm-dd, FROM not after TO.");
+        return;
+    }
+    parsed->action = Action::ExportInvoices;
+}
+
+} // namespace
+
 Parsed fnParse(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -28,7 +50,20 @@ Parsed fnParse(const QStringList &arguments)
         QStringLiteral("With --create-database or --copy-database: the database server, as "
                        "postgresql://user@host:port/database (the password from ~/.pgpass)."),
         QStringLiteral("uri"));
+    const QCommandLineOption exportInvoices(
+        QStringLiteral("export-invoices"),
+        QStringLiteral("Write the electronic invoices (FatturaPA) of the definitive invoices "
+                       "dated FROM to TO (yyyy-mm-dd, both included), print the files' paths, "
+                       "then end; status 1 when any invoice cannot be exported."),
+        QStringLiteral("FROM TO"));
+    const QCommandLineOption folder(
+        QStringLiteral("to"),
+        QStringLiteral("With --export-invoices: the folder of the files (default: the one of "
+                       "the settings)."),
+        QStringLiteral("DIR"));
     parser.addOption(create);
+    parser.addOption(exportInvoices);
+    parser.addOption(folder);
     parser.addOption(demo);
     parser.addOption(copy);
     parser.addOption(server);
@@ -37,6 +72,11 @@ Parsed fnParse(const QStringList &arguments)
     if (!parser.parse(arguments)) {
         parsed.action = Action::Error;
         parsed.output = parser.errorText();
+    } else if (parser.isSet(exportInvoices)) {
+        parseExport(parser, parser.value(exportInvoices), parser.value(folder), &parsed);
+    } else if (parser.isSet(folder)) {
+        parsed.action = Action::Error;
+        parsed.output = QStringLiteral("--to goes with --export-invoices.");
     } else if (!parser.positionalArguments().isEmpty()) {
         parsed.action = Action::Error;
         parsed.output = QStringLiteral("Unexpected argument '%1'.")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@ enum class Action {
     Run,            // start the program
     CreateDatabase, // the set-up: create the databases when missing, then end
     CopyDatabase,   // copy the program folder's database to the server, then end
+    ExportInvoices, // write the electronic invoices of a period, then end
     Help,           // print the usage and end
     Version,        // print the version and end
     Error,          // an option the program does not know: say so and end with status 2
@@ -21,6 +23,10 @@ struct Parsed
     bool demo = false; // the sample restaurant, with CreateDatabase
     QString server;    // the database server (a postgresql:// URI), with either database action
     QString output;    // what Help, Version and Error print
+    // ExportInvoices: the period, both days included, and the folder (empty: the settings').
+    QDate from;
+    QDate to;
+    QString folder;
 };
 
 // Reads the arguments (the program's name first). Needs a QCoreApplication and no display.

@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "exportcommand.h"
 #include "mdlmain.h"
 #include "setupcommand.h"
 
@@ -30,6 +31,9 @@ mdlCommandLine::Parsed readCommandLine(int argc, char *argv[], int *status)
         break;
     case mdlCommandLine::Action::CopyDatabase:
         *status = mdlSetup::fnRunCopyCommand(parsed.server);
+        break;
+    case mdlCommandLine::Action::ExportInvoices:
+        *status = mdlExportCommand::fnRunExportCommand(parsed.from, parsed.to, parsed.folder);
         break;
     case mdlCommandLine::Action::Run:
         break;

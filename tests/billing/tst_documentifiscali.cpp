@@ -87,6 +87,7 @@ private slots:
     void printsTheDocumentOfItsType();
     void invoiceNamesIssuerAndBuyer_data();
     void invoiceNamesIssuerAndBuyer();
+    void electronicInvoiceOfTheDocumentShown();
     void numberButtonOpensTheSearch();
     void holderFoundByField_data();
     void holderFoundByField();
@@ -1344,24 +1345,29 @@ void tst_DocumentiFiscali::invoiceNamesIssuerAndBuyer_data()
     QTest::addColumn<int>("answer"); // to the question, when it is asked
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("printed");
+    QTest::addColumn<bool>("buyerTaxData"); // the holder has a VAT number and a fiscal code
     const int yes = MessagePresenter::ResultYes;
     const int no = MessagePresenter::ResultNo;
     QTest::newRow("invoice, company complete")
         << int(mdlFixedRows::DocumentoFattura) << "Via Garibaldi 12"
-        << "IT01234567890" << no << false << true;
+        << "IT01234567890" << no << false << true << true;
     QTest::newRow("invoice, no address, printed anyway")
         << int(mdlFixedRows::DocumentoFattura) << ""
-        << "IT01234567890" << yes << true << true;
+        << "IT01234567890" << yes << true << true << true;
     QTest::newRow("invoice, no VAT number, not printed")
         << int(mdlFixedRows::DocumentoFattura) << "Via Garibaldi 12"
-        << "  " << no << true << false;
+        << "  " << no << true << false << true;
     QTest::newRow("invoice, neither, not printed") << int(mdlFixedRows::DocumentoFattura) << ""
-                                                   << "" << no << true << false;
+                                                   << "" << no << true << false << true;
     QTest::newRow("receipt, neither: no question") << int(mdlFixedRows::DocumentoScontrino) << ""
-                                                   << "" << no << false << true;
+                                                   << "" << no << false << true << true;
+    QTest::newRow("invoice, buyer without tax data, not printed")
+        << int(mdlFixedRows::DocumentoFattura) << "Via Garibaldi 12"
+        << "IT01234567890" << no << true << false << false;
 }
 
-// An invoice printed while the company data lack the address or the VAT number asks first;
+// An invoice printed while the company data lack the address or the VAT number, or the buyer has
+// neither VAT number nor fiscal code, asks first;
 // printed, it shows the issuer's VAT number and the buyer's VAT number and fiscal code.
 void tst_DocumentiFiscali::invoiceNamesIssuerAndBuyer()
 {
@@ -1371,10 +1377,14 @@ void tst_DocumentiFiscali::invoiceNamesIssuerAndBuyer()
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(bool, printed);
+    QFETCH(bool, buyerTaxData);
     QVERIFY(m_db->exec(QStringLiteral("UPDATE tblAzienda SET sIndirizzo = ?, sPartitaIVA = ?"),
                        {companyAddress, companyVat}));
     QVERIFY(m_db->exec(QStringLiteral(
         "UPDATE tblAnagrafiche SET sPartitaIVA = '09876543210' WHERE IDAnagrafica = 5")));
+    if (!buyerTaxData)
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE tblAnagrafiche SET sPartitaIVA = '', "
+                                          "sCodiceFiscale = '' WHERE IDAnagrafica = 5")));
     RecordingPresenter presenter;
     open();
     compose(documentType, 5, false, QDate(2026, 3, 14));
@@ -1404,6 +1414,54 @@ void tst_DocumentiFiscali::invoiceNamesIssuerAndBuyer()
     for (const QString &text : std::as_const(expected))
         QVERIFY2(pages.first().contains(text),
                  qPrintable(text + QStringLiteral(" missing in:\n") + pages.first()));
+}
+
+// "Fattura elettronica" is offered on a definitive invoice only; it writes the file into the
+// folder of the preferences and says where, or names every datum that is missing and writes
+// nothing.
+void tst_DocumentiFiscali::electronicInvoiceOfTheDocumentShown()
+{
+    QVERIFY(m_db->exec(QStringLiteral(
+        "UPDATE tblAzienda SET sIndirizzo = 'Via Garibaldi 12', sCap = '40121', sCitta = "
+        "'Bologna', sPartitaIVA = '08887776667', sRegimeFiscale = ''")));
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblAnagrafiche SET sPartitaIVA = '01234567897', "
+                                      "sCodiceFiscale = '', sCodiceDestinatario = 'M5UXCR1' "
+                                      "WHERE IDAnagrafica = 5")));
+    AppState::instance().invoiceFolder = m_db->filePath(QStringLiteral("FatturePA/"));
+    RecordingPresenter presenter;
+    open();
+    ImageButton *electronic = m_screen->button(QStringLiteral("FatturaElettronica"));
+    QVERIFY(electronic);
+    compose(mdlFixedRows::DocumentoFattura, 5, false, QDate(2026, 3, 14));
+    QVERIFY(m_screen->fnAddItem(row(12, QStringLiteral("Spaghetti alle vongole"), 12.2, 2)));
+    QVERIFY(!electronic->isButtonEnabled());
+    m_screen->onSalva();
+    QCOMPARE(m_screen->Operation(), EditState::Idle);
+    QVERIFY(!electronic->isButtonEnabled()); // provisional
+    m_screen->onModifica();
+    tickDefinitive(true);
+    m_screen->onSalva();
+    QVERIFY(electronic->isButtonEnabled());
+
+    // The company's regime is missing: named, nothing written.
+    presenter.boxes.clear();
+    emit electronic->clicked();
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().icon, MessagePresenter::Icon::Exclamation);
+    QVERIFY2(presenter.boxes.first().text.contains(QStringLiteral("Regime fiscale dell'azienda")),
+             qPrintable(presenter.boxes.first().text));
+    QVERIFY(!QDir(AppState::instance().invoiceFolder).exists());
+
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblAzienda SET sRegimeFiscale = 'RF01'")));
+    presenter.boxes.clear();
+    emit electronic->clicked();
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().icon, MessagePresenter::Icon::Information);
+    const QString file =
+        AppState::instance().invoiceFolder + QStringLiteral("IT08887776667_00001.xml");
+    QVERIFY2(presenter.boxes.first().text.contains(QDir::toNativeSeparators(file)),
+             qPrintable(presenter.boxes.first().text));
+    QVERIFY(QFile::exists(file));
 }
 
 // The button beside the number opens the document search on this screen; the document picked

@@ -77,6 +77,7 @@ private slots:
     void compoundIndexesAreAddedInPlace();
     void rowItemsAndMovementQuantitiesAreAddedInPlace();
     void departmentsAndOutboxAreAddedInPlace();
+    void invoiceDataIsAddedInPlace();
     void lockedDatabaseIsReportedBusy();
     void writeFailuresSayWhy_data();
     void writeFailuresSayWhy();
@@ -711,6 +712,61 @@ void tst_MdlDatabase::departmentsAndOutboxAreAddedInPlace()
     QVERIFY(db.exec(QStringLiteral("INSERT INTO tblComande (IDComanda) VALUES (1)")));
     QCOMPARE(fnGetFreeIDs(QStringLiteral("tblComande"), 1), QList<qint64>{2});
     QCOMPARE(fnGetFreeIDs(QStringLiteral("tblReparti"), 1), QList<qint64>{2});
+}
+
+// A database of layout 11 gets what the electronic invoices need: a person stored before lives
+// in Italy, the payment types that came with it get their methods (those set by hand are kept),
+// and the counter of the files starts at 0 with every document still without a progressive.
+void tst_MdlDatabase::invoiceDataIsAddedInPlace()
+{
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
+    TestDatabase db;
+    addPerson(db, 7, QStringLiteral("Bertelli"), QString(), 1);
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblDocumentiFiscali (IDDocumentoFiscale, "
+                                   "IDTipoDocumento, lNumero, dtData) VALUES (3, 1, 1, "
+                                   "'2026-01-02')")));
+    const QString path = AppState::instance().databasePath;
+    fnCloseMainDatabase();
+    QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(11);
+    for (const TableDef &table : mdlSchema::fnMainTables()) {
+        for (const FieldDef &field : table.fields) {
+            if (field.since > 11)
+                back << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, field.name);
+        }
+    }
+    // A payment type added by hand before, at a key the fixed rows do not use.
+    back << QStringLiteral("INSERT INTO tblTipiPagamento (IDTipoPagamento, sDescrizione) VALUES "
+                           "(9, 'Satispay')")
+         << QStringLiteral("PRAGMA user_version = 11");
+    writeSqliteFile(path, back);
+
+    RecordingPresenter presenter;
+    QVERIFY(fnCheckDatabase());
+    QVERIFY(presenter.boxes.isEmpty());
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), mdlSchema::CurrentVersion);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT sPaese || '/' || sCodiceDestinatario || '/' || sPEC "
+                                      "FROM tblAnagrafiche WHERE IDAnagrafica = 7"))
+                 .toString(),
+             QStringLiteral("IT//"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(sModalitaPagamento, ',') FROM (SELECT "
+                                      "sModalitaPagamento FROM tblTipiPagamento ORDER BY "
+                                      "IDTipoPagamento)"))
+                 .toString(),
+             QStringLiteral("MP01,MP08,MP08,MP02,MP05,MP01,"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT lProgressivoInvio FROM tblAzienda")).toInt(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT lProgressivoInvio FROM tblDocumentiFiscali WHERE "
+                                      "IDDocumentoFiscale = 3"))
+                 .toInt(),
+             0);
+    // A person added afterwards by plain SQL lives in Italy too.
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblAnagrafiche (IDAnagrafica, sCognomeRS) VALUES "
+                                   "(8, 'Neri')")));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT sPaese FROM tblAnagrafiche WHERE IDAnagrafica = 8"))
+                 .toString(),
+             QStringLiteral("IT"));
+    QVERIFY(fnCheckDatabase());
+    QVERIFY(presenter.boxes.isEmpty());
 }
 
 void tst_MdlDatabase::compoundIndexesAreAddedInPlace()

@@ -153,17 +153,17 @@ void tst_Schema::mainTables_data()
     const auto row = [](const char *table, const char *names, bool hasKey = true) {
         QTest::newRow(table) << QString::fromLatin1(table) << fields(names) << hasKey;
     };
-    row("tblAliquoteIVA", "IDAliquotaIVA sDescrizione dPercentuale sNote");
+    row("tblAliquoteIVA", "IDAliquotaIVA sDescrizione dPercentuale sNote sNatura");
     row("tblAnagrafiche",
         "IDAnagrafica sCodiceInterno IDCategoria IDTitolo sCognomeRS sNome sIndirizzo sCitta "
         "sCap sProvincia sRegione sNazione sTelefono sTelefax sCellulare sEMail sSitoWeb sSesso "
         "dtDataDiNascita sLuogoDiNascita bNascitaEstero sCodiceFiscale sPartitaIVA sCCIAA "
-        "sRegistroIVA sNote");
+        "sRegistroIVA sNote sCodiceDestinatario sPEC sPaese");
     row("tblAzienda",
         "IDAzienda sCognomeRS sNome sIndirizzo sCitta sCap sProvincia sRegione sNazione "
         "sTelefono sTelefax sCellulare sEMail sSitoWeb sCodiceFiscale sPartitaIVA sCCIAA "
         "sRegistroIVA sUsername sPassword sConferma bAutoLogin IDVoceCoperto "
-        "bAddebitaCoperto");
+        "bAddebitaCoperto sRegimeFiscale sREAUfficio sREANumero lProgressivoInvio");
     row("tblCategorie", "IDCategoria sDescrizione");
     row("tblClassi", "IDClasse sDescrizione bLocked sNote IDReparto");
     row("tblComande",
@@ -174,7 +174,7 @@ void tst_Schema::mainTables_data()
     row("tblDocumentiFiscali",
         "IDDocumentoFiscale IDTipoDocumento lNumero dtData IDIntestatario IDTipoPagamento "
         "dTotaleRighe dTotaleIVA dSconto dImportoDovuto bDefinitivo sNote bNumeroDoppio "
-        "iCoperti");
+        "iCoperti lProgressivoInvio");
     row("tblChiusure",
         "IDChiusura lNumero dtDal dtAl sMomento dFondoCassa dContantiAttesi dContato bContato "
         "dIncasso dImponibile dIVA dSconti lCoperti");
@@ -209,7 +209,7 @@ void tst_Schema::mainTables_data()
         "iCopertiOccupato tmOccupato IDPrenotato iCopertiPrenotato dtPrenotato tmPrenotatoDalle "
         "tmPrenotatoAlle");
     row("tblTipiDocumento", "IDTipoDocumento sDescrizione");
-    row("tblTipiPagamento", "IDTipoPagamento sDescrizione");
+    row("tblTipiPagamento", "IDTipoPagamento sDescrizione sModalitaPagamento");
     row("tblTipiScadenza", "IDTipoScadenza sDescrizione");
     row("tblTitoli", "IDTitolo sDescrizione sNote");
     row("tblUnitaDiMisura", "IDUnitaDiMisura sDescrizione sAbbreviazione sNote");
@@ -323,7 +323,8 @@ void tst_Schema::defaultsOfAFreshRow()
             const QString where = table.name + QLatin1Char('.') + field.name;
             switch (field.type) {
             case FieldType::Text:
-                QVERIFY2(!v.isNull() && v.toString().isEmpty(), qPrintable(where));
+                // Empty, or the text the field declares (a person's country: Italy).
+                QVERIFY2(!v.isNull() && v.toString() == field.defaultText, qPrintable(where));
                 break;
             case FieldType::Date:
                 QVERIFY2(v.isNull(), qPrintable(where));

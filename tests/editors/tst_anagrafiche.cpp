@@ -40,6 +40,8 @@ private slots:
     void findsBySurnameIgnoringCaseAndAccents();
     void checksBeforeSaving_data();
     void checksBeforeSaving();
+    void invoiceDataChecked_data();
+    void invoiceDataChecked();
     void duplicateNameWarnsAndSaves();
     void deleteRefusedWhilePointedTo_data();
     void deleteRefusedWhilePointedTo();
@@ -294,6 +296,109 @@ void tst_Anagrafiche::checksBeforeSaving()
     }
     QCOMPARE(saved, 0);
     QCOMPARE(m_editor->Operation(), EditState::Adding);
+    QCOMPARE(presenter.boxes.size(), 1);
+    QCOMPARE(presenter.boxes.first().title, title);
+}
+
+// What the electronic invoices need is checked as the exchange system checks it: an Italian VAT
+// number's check digit (a foreign one is taken as written), a tax code's check letter, a
+// recipient code of six or seven characters, a mail address for the certified mail, a country of
+// two letters. A new person lives in Italy.
+void tst_Anagrafiche::invoiceDataChecked_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("vatNumber");
+    QTest::addColumn<QString>("taxCode");
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QString>("pec");
+    QTest::addColumn<QString>("title"); // of the refusal; empty when saved
+    QTest::newRow("a firm") << "IT"
+                            << "01234567897"
+                            << "01234567897"
+                            << "M5UXCR1"
+                            << ""
+                            << "";
+    QTest::newRow("a public administration") << "IT"
+                                             << ""
+                                             << "80001234568"
+                                             << "UFABCD"
+                                             << ""
+                                             << "";
+    QTest::newRow("certified mail only") << "IT"
+                                         << "IT01234567897"
+                                         << ""
+                                         << ""
+                                         << "fatture@pec.example.it"
+                                         << "";
+    QTest::newRow("a firm abroad") << "DE"
+                                   << "DE811907980"
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("an Italian VAT number with a wrong digit") << "IT"
+                                                              << "01234567898"
+                                                              << ""
+                                                              << ""
+                                                              << ""
+                                                              << "[ Partita I.V.A. ]";
+    QTest::newRow("a tax code with a wrong check letter") << "IT"
+                                                          << ""
+                                                          << "RSSMRA80A01H501X"
+                                                          << ""
+                                                          << ""
+                                                          << "[ Codice Fiscale ]";
+    QTest::newRow("a recipient code too short") << "IT"
+                                                << ""
+                                                << ""
+                                                << "AB12"
+                                                << ""
+                                                << "[ Codice Destinatario ]";
+    QTest::newRow("certified mail without a domain") << "IT"
+                                                     << ""
+                                                     << ""
+                                                     << ""
+                                                     << "fatture@pec"
+                                                     << "[ PEC ]";
+    QTest::newRow("a country with a digit") << "I1"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "[ Paese (ISO) ]";
+}
+
+void tst_Anagrafiche::invoiceDataChecked()
+{
+    QFETCH(QString, country);
+    QFETCH(QString, vatNumber);
+    QFETCH(QString, taxCode);
+    QFETCH(QString, recipient);
+    QFETCH(QString, pec);
+    QFETCH(QString, title);
+    RecordingPresenter presenter;
+    open();
+    m_editor->onNuovo();
+    QCOMPARE(qobject_cast<QLineEdit *>(m_editor->box(QStringLiteral("txtPaese")))->text(),
+             QStringLiteral("IT"));
+    pick("cmbCategoria", QStringLiteral("Clienti"));
+    type("txtCognomeRS", QStringLiteral("Bertelli"));
+    type("txtPaese", country);
+    type("txtPartitaIVA", vatNumber);
+    type("txtCodiceFiscale", taxCode);
+    type("txtCodiceDestinatario", recipient);
+    type("txtPEC", pec);
+    m_editor->onSalva();
+    const int saved = stored(QStringLiteral("SELECT COUNT(*) FROM tblAnagrafiche")).toInt();
+    if (title.isEmpty()) {
+        QCOMPARE(saved, 1);
+        QCOMPARE(stored(QStringLiteral("SELECT sPaese || '|' || sCodiceDestinatario || '|' || "
+                                       "sPEC FROM tblAnagrafiche"))
+                     .toString(),
+                 country + QLatin1Char('|') + recipient + QLatin1Char('|') + pec);
+        return;
+    }
+    QCOMPARE(saved, 0);
     QCOMPARE(presenter.boxes.size(), 1);
     QCOMPARE(presenter.boxes.first().title, title);
 }

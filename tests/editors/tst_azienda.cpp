@@ -33,6 +33,8 @@ private slots:
     void cleanup();
     void oneRowModifiedOnly();
     void checksInOrder_data();
+    void taxDataChecked_data();
+    void taxDataChecked();
     void checksInOrder();
     void passwordIsStoredAsAHashOnly();
     void nextStartAsksForTheNewCredentials_data();
@@ -332,6 +334,64 @@ void tst_Azienda::passwordIsStoredAsAHashOnly()
     QCOMPARE(line(QStringLiteral("txtPassword"))->text(), QString());
     QCOMPARE(line(QStringLiteral("txtConferma"))->text(), QString());
     QCOMPARE(storedHash(), hash);
+}
+
+// The company's tax data as the electronic invoices need them: the VAT number's check digit,
+// the tax code's form, the REA office as a province's two letters.
+void tst_Azienda::taxDataChecked_data()
+{
+    QTest::addColumn<QString>("vatNumber");
+    QTest::addColumn<QString>("taxCode");
+    QTest::addColumn<QString>("reaOffice");
+    QTest::addColumn<QString>("title"); // of the refusal; empty when saved
+    QTest::newRow("all good") << "IT08887776667"
+                              << "08887776667"
+                              << "BO"
+                              << "";
+    QTest::newRow("a person's tax code") << "08887776667"
+                                         << "RSSMRA80A01H501U"
+                                         << ""
+                                         << "";
+    QTest::newRow("VAT number with a wrong digit") << "08887776668"
+                                                   << ""
+                                                   << ""
+                                                   << "[ Partita I.V.A. ]";
+    QTest::newRow("tax code too short") << "08887776667"
+                                        << "RSSMRA80A01"
+                                        << ""
+                                        << "[ Codice Fiscale ]";
+    QTest::newRow("REA office of one letter") << "08887776667"
+                                              << ""
+                                              << "B"
+                                              << "[ Ufficio R.E.A. ]";
+}
+
+void tst_Azienda::taxDataChecked()
+{
+    QFETCH(QString, vatNumber);
+    QFETCH(QString, taxCode);
+    QFETCH(QString, reaOffice);
+    QFETCH(QString, title);
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE tblAzienda SET sPassword = ?"),
+                       {mdlPassword::fnHashPassword(QStringLiteral("VECCHIA"))}));
+    open();
+    RecordingPresenter presenter;
+    m_screen->onModifica();
+    type(QStringLiteral("txtUsername"), QStringLiteral("GINO"));
+    type(QStringLiteral("txtPartitaIVA"), vatNumber);
+    type(QStringLiteral("txtCodiceFiscale"), taxCode);
+    type(QStringLiteral("txtREAUfficio"), reaOffice);
+    m_screen->onSalva();
+    QCOMPARE(presenter.boxes.size(), 1);
+    if (title.isEmpty()) {
+        QCOMPARE(m_screen->Operation(), EditState::Idle);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT sPartitaIVA FROM tblAzienda")).toString(),
+                 vatNumber);
+        return;
+    }
+    QCOMPARE(presenter.boxes.first().text, mdlLanguage::fnMessage(QStringLiteral("Formato Dati")));
+    QCOMPARE(presenter.boxes.first().title, title);
+    QCOMPARE(m_screen->Operation(), EditState::Modifying);
 }
 
 void tst_Azienda::nextStartAsksForTheNewCredentials_data()

@@ -74,6 +74,16 @@ void tst_Startup::commandLineWithoutDisplay_data()
                                 << QStringLiteral("--create-database");
     QTest::newRow("stray argument")
         << QStringList{QStringLiteral("tavolo")} << 2 << QString() << QStringLiteral("tavolo");
+    QTest::newRow("invoices of a period without its end")
+        << QStringList{QStringLiteral("--export-invoices"), QStringLiteral("2026-03-01")} << 2
+        << QString() << QStringLiteral("--export-invoices");
+    QTest::newRow("invoices of a day that is none")
+        << QStringList{QStringLiteral("--export-invoices"), QStringLiteral("2026-02-30"),
+                       QStringLiteral("2026-03-31")}
+        << 2 << QString() << QStringLiteral("--export-invoices");
+    QTest::newRow("folder without invoices")
+        << QStringList{QStringLiteral("--to"), QStringLiteral("/tmp")} << 2 << QString()
+        << QStringLiteral("--to goes with --export-invoices");
 }
 
 void tst_Startup::commandLineWithoutDisplay()
