@@ -33,6 +33,11 @@ void SqliteDialect::prepareConnection(QSqlDatabase &db) const
     // A row replaced by an upsert then runs the delete triggers too, so that the counts of used
     // keys stay right.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA recursive_triggers = ON"));
+    // Up to 64 MB of pages kept between statements (SQLite's own default is 2 MB): the sums of a
+    // year's documents and cash movements (the X report) read the same tens of megabytes of
+    // indexes again at every statement, and would otherwise fetch each page from the file anew.
+    // The memory is taken only as pages are read.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
 }
 
 // A write-ahead journal synced at every commit: a committed sale or stock movement survives a

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSpinBox>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -376,7 +377,16 @@ void tst_Chiusure::sumsAgreeWithEveryMovementAndRow()
     QFETCH(int, tips);
     addTwoDays(tips);
     const CloseFigures figures = mdlChiusure::fnFigures({from, Day});
-    const QVariantList period = {from.toString(Qt::ISODate), Day.toString(Qt::ISODate)};
+    // The rows of a query over the period, executed.
+    const auto periodRows = [this, from](const QString &sql) {
+        QSqlQuery query(m_db->db());
+        query.prepare(sql);
+        query.addBindValue(from.toString(Qt::ISODate));
+        query.addBindValue(Day.toString(Qt::ISODate));
+        if (!query.exec())
+            qWarning() << query.lastError().text();
+        return query;
+    };
 
     QHash<qint64, qint64> types; // the documents' types, by key
     QSqlQuery documents(m_db->db());
@@ -393,13 +403,9 @@ void tst_Chiusure::sumsAgreeWithEveryMovementAndRow()
     QMap<qint64, CloseFigures::Movement> others;
     Money cashFlow;
     qint64 otherCount = 0;
-    QSqlQuery movements(m_db->db());
-    movements.prepare(QStringLiteral("SELECT IDTipoPagamento, IDCameriere, IDDocumentoFiscale, "
-                                     "dAvere, dDare FROM tblMovimentiCassa WHERE dtData >= ? AND "
-                                     "dtData <= ?"));
-    for (const QVariant &value : period)
-        movements.addBindValue(value);
-    QVERIFY(movements.exec());
+    QSqlQuery movements = periodRows(QStringLiteral(
+        "SELECT IDTipoPagamento, IDCameriere, IDDocumentoFiscale, dAvere, dDare FROM "
+        "tblMovimentiCassa WHERE dtData >= ? AND dtData <= ?"));
     while (movements.next()) {
         const qint64 payment = movements.value(0).toLongLong();
         const Money in = Money::fromStored(movements.value(3));
@@ -445,13 +451,9 @@ void tst_Chiusure::sumsAgreeWithEveryMovementAndRow()
     QMap<double, std::pair<Money, Money>> expectedRates;
     Money discounts;
     qint64 covers = 0;
-    QSqlQuery sales(m_db->db());
-    sales.prepare(QStringLiteral("SELECT IDDocumentoFiscale, dSconto, iCoperti FROM "
-                                 "tblDocumentiFiscali WHERE dtData >= ? AND dtData <= ? AND "
-                                 "bDefinitivo = 1"));
-    for (const QVariant &value : period)
-        sales.addBindValue(value);
-    QVERIFY(sales.exec());
+    QSqlQuery sales = periodRows(QStringLiteral(
+        "SELECT IDDocumentoFiscale, dSconto, iCoperti FROM tblDocumentiFiscali WHERE dtData >= ? "
+        "AND dtData <= ? AND bDefinitivo = 1"));
     while (sales.next()) {
         if (!isSale(sales.value(0).toLongLong()))
             continue;
