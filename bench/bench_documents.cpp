@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr int Documents = 200000;
-constexpr int Rows = 1000000;
-constexpr int StockMovements = 1000000;
-constexpr int CashMovements = 200000;
+const int Documents = BenchData::fnSize("DOCUMENTS", 200000);
+const int Rows = BenchData::fnSize("ROWS", 1000000);
+const int StockMovements = BenchData::fnSize("STOCK_MOVEMENTS", 1000000);
+const int CashMovements = BenchData::fnSize("CASH_MOVEMENTS", 200000);
 constexpr int Items = 2000;
 constexpr int Persons = 1000;
 constexpr int RowsPerSave = 50;

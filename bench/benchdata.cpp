@@ -2,6 +2,7 @@
 
 #include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
+#include "data/serveraddress.h"
 #include "settings/appstate.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdlpreferences.h"
@@ -19,9 +20,26 @@ void fnOpenProgramFolder(const QString &folder)
     mdlPreferences::fnLoadPreferences(folder);
     mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
     QString error;
-    const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false, &error))
+    AppState &state = AppState::instance();
+    const QString server = qEnvironmentVariable("ORMELLA_BENCH_SERVER");
+    const bool created =
+        server.isEmpty()
+            ? mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false,
+                                                    &error)
+            : mdlDatabaseBuilder::fnCreateServerDatabase(ServerAddress::fnParse(server), false,
+                                                         &error) &&
+                  mdlDatabaseBuilder::fnCreatePrintDatabase(state.printDatabasePath, &error);
+    if (!created)
         qFatal("%s", qPrintable(error));
+    state.serverUrl = server;
+}
+
+int fnSize(const char *name, int fallback)
+{
+    bool ok = false;
+    const QByteArray variable = QByteArray("ORMELLA_BENCH_") + name;
+    const int size = qEnvironmentVariableIntValue(variable.constData(), &ok);
+    return ok && size > 0 ? size : fallback;
 }
 
 namespace {
