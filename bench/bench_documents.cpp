@@ -71,7 +71,7 @@ void fillRestaurant()
          {QStringLiteral("dtData"),
           [](int row) { return FirstDay.addDays((row / 6) % 1095).toString(Qt::ISODate); }},
          {QStringLiteral("IDIntestatario"), [](int row) { return 1 + row % Persons; }},
-         {QStringLiteral("bDefinitivo"), [](int) { return true; }}});
+         {QStringLiteral("bDefinitivo"), [](int) -> QVariant { return 1; }}});
     BenchData::fnFillTable(
         QStringLiteral("tblRighe"), Rows,
         {{QStringLiteral("IDDocumentoFiscale"), [](int row) { return 1 + row % Documents; }},

@@ -3,11 +3,13 @@
 #include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
 #include "data/serveraddress.h"
+#include "data/sqldialect.h"
 #include "settings/appstate.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdlpreferences.h"
 
 #include <QDate>
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -26,8 +28,9 @@ void fnOpenProgramFolder(const QString &folder)
         server.isEmpty()
             ? mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false,
                                                     &error)
-            : mdlDatabaseBuilder::fnCreateServerDatabase(ServerAddress::fnParse(server), false,
-                                                         &error) &&
+            : QDir().mkpath(state.dataFolder) &&
+                  mdlDatabaseBuilder::fnCreateServerDatabase(ServerAddress::fnParse(server), false,
+                                                             &error) &&
                   mdlDatabaseBuilder::fnCreatePrintDatabase(state.printDatabasePath, &error);
     if (!created)
         qFatal("%s", qPrintable(error));
@@ -122,6 +125,10 @@ void fnFillTable(const QString &table, int count, const QHash<QString, FieldValu
     if (!mdlDatabase::fnFillSortColumns(db, table))
         qFatal("%s: the sort columns cannot be filled", qPrintable(table));
     db.commit();
+    // The server's planner knows the new rows once analysed, as its autovacuum does within a
+    // minute of such a load; without it the first plans are made for an empty table.
+    if (mdlDatabase::fnDialect(db).isServer())
+        QSqlQuery(db).exec(QStringLiteral("ANALYZE ") + table);
 }
 
 qint64 fnReadEveryCell(QSqlQuery &query)
