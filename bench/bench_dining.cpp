@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int Tables = 500;
+const int Tables = BenchData::fnSize("TABLES", 500);
 constexpr int Persons = 2000;
 constexpr qint64 MeasuredTable = 321;
 

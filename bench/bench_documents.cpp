@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr int Documents = 200000;
-constexpr int Rows = 1000000;
-constexpr int StockMovements = 1000000;
-constexpr int CashMovements = 200000;
+const int Documents = BenchData::fnSize("DOCUMENTS", 200000);
+const int Rows = BenchData::fnSize("ROWS", 1000000);
+const int StockMovements = BenchData::fnSize("STOCK_MOVEMENTS", 1000000);
+const int CashMovements = BenchData::fnSize("CASH_MOVEMENTS", 200000);
 constexpr int Items = 2000;
 constexpr int Persons = 1000;
 constexpr int RowsPerSave = 50;
@@ -71,7 +71,7 @@ void fillRestaurant()
          {QStringLiteral("dtData"),
           [](int row) { return FirstDay.addDays((row / 6) % 1095).toString(Qt::ISODate); }},
          {QStringLiteral("IDIntestatario"), [](int row) { return 1 + row % Persons; }},
-         {QStringLiteral("bDefinitivo"), [](int) { return true; }}});
+         {QStringLiteral("bDefinitivo"), [](int) -> QVariant { return 1; }}});
     BenchData::fnFillTable(
         QStringLiteral("tblRighe"), Rows,
         {{QStringLiteral("IDDocumentoFiscale"), [](int row) { return 1 + row % Documents; }},

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int Persons = 100000;
+const int Persons = BenchData::fnSize("PERSONS", 100000);
 const QString People = QStringLiteral("tblAnagrafiche");
 
 // Answers every question Yes, at once.

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int Movements = 200000;
+const int Movements = BenchData::fnSize("CASH_MOVEMENTS", 200000);
 constexpr int Deadlines = 10000;
 constexpr int Year = 2021; // one of the ten
 const QDate FirstDay(2016, 1, 1);

@@ -2,11 +2,14 @@
 
 #include "data/databasebuilder.h"
 #include "data/mdldatabase.h"
+#include "data/serveraddress.h"
+#include "data/sqldialect.h"
 #include "settings/appstate.h"
 #include "settings/mdllanguage.h"
 #include "settings/mdlpreferences.h"
 
 #include <QDate>
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,9 +22,27 @@ void fnOpenProgramFolder(const QString &folder)
     mdlPreferences::fnLoadPreferences(folder);
     mdlLanguage::fnLoadMessages(AppState::instance().languageFile);
     QString error;
-    const AppState &state = AppState::instance();
-    if (!mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false, &error))
+    AppState &state = AppState::instance();
+    const QString server = qEnvironmentVariable("ORMELLA_BENCH_SERVER");
+    const bool created =
+        server.isEmpty()
+            ? mdlDatabaseBuilder::fnCreateDatabases(state.dataFolder, state.databasePath, false,
+                                                    &error)
+            : QDir().mkpath(state.dataFolder) &&
+                  mdlDatabaseBuilder::fnCreateServerDatabase(ServerAddress::fnParse(server), false,
+                                                             &error) &&
+                  mdlDatabaseBuilder::fnCreatePrintDatabase(state.printDatabasePath, &error);
+    if (!created)
         qFatal("%s", qPrintable(error));
+    state.serverUrl = server;
+}
+
+int fnSize(const char *name, int fallback)
+{
+    bool ok = false;
+    const QByteArray variable = QByteArray("ORMELLA_BENCH_") + name;
+    const int size = qEnvironmentVariableIntValue(variable.constData(), &ok);
+    return ok && size > 0 ? size : fallback;
 }
 
 namespace {
@@ -104,6 +125,10 @@ void fnFillTable(const QString &table, int count, const QHash<QString, FieldValu
     if (!mdlDatabase::fnFillSortColumns(db, table))
         qFatal("%s: the sort columns cannot be filled", qPrintable(table));
     db.commit();
+    // The server's planner knows the new rows once analysed, as its autovacuum does within a
+    // minute of such a load; without it the first plans are made for an empty table.
+    if (mdlDatabase::fnDialect(db).isServer())
+        QSqlQuery(db).exec(QStringLiteral("ANALYZE ") + table);
 }
 
 qint64 fnReadEveryCell(QSqlQuery &query)

@@ -13,8 +13,13 @@
 namespace BenchData {
 
 // Makes folder the program folder: its settings and language texts loaded, its databases
-// created empty. Stops the program when they cannot be created.
+// created empty. With ORMELLA_BENCH_SERVER set to the URI of an empty database of a
+// PostgreSQL server, the main database is made there instead, as several terminals share it.
+// Stops the program when they cannot be created.
 void fnOpenProgramFolder(const QString &folder);
+
+// A size of the generated restaurant: ORMELLA_BENCH_<name> from the environment, else fallback.
+int fnSize(const char *name, int fallback);
 
 // The value of one field in the row numbered row (from 1).
 using FieldValue = std::function<QVariant(int row)>;
