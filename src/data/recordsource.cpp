@@ -166,9 +166,9 @@ QString RecordSource::keyQuery() const
         const QString where =
             m_query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_query.where;
         // The key settles ties, so that a written record is placed where reading puts it.
-        const QString order = m_query.orderBy.isEmpty()
-                                  ? m_keyField
-                                  : m_query.orderBy + QStringLiteral(", ") + m_keyField;
+        QString order = m_query.orderBy.isEmpty() ? m_keyField : m_query.orderBy;
+        if (order.section(QLatin1Char(','), -1).trimmed().compare(m_keyField, Qt::CaseInsensitive))
+            order += QStringLiteral(", ") + m_keyField;
         return QStringLiteral("SELECT ") + m_keyField + QStringLiteral(" FROM ") + m_table + where +
                QStringLiteral(" ORDER BY ") + order;
     }

@@ -94,6 +94,7 @@ private slots:
     void refreshFindsANewPerson();
     void ticksKeptByKey();
     void readsOnlyWhatIsShown();
+    void typeAheadBuildsOnlyTheTextsShown();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -351,6 +352,33 @@ void tst_Lookups::ticksKeptByKey()
     QCOMPARE(model.tickedKeys(), (QSet<qint64>{4, 7, 9}));
     model.tickAll();
     QCOMPARE(model.listedTickedKeys(), (QList<qint64>{3, 6, 2, 5, 8, 9, 1}));
+}
+
+// Typing halves the list on the stored sort keys, each read by its record's key: the only
+// texts built are the ones the box shows, one per letter at most.
+void tst_Lookups::typeAheadBuildsOnlyTheTextsShown()
+{
+    constexpr int Customers = 2000;
+    QSqlDatabase db = m_db->db();
+    db.transaction();
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO tblAnagrafiche (IDAnagrafica, IDCategoria, "
+                                  "sCognomeRS, sNome) VALUES (?, 1, ?, ?)"));
+    for (int i = 0; i < Customers; ++i) {
+        insert.addBindValue(100 + i);
+        insert.addBindValue(QStringLiteral("Clìente%1").arg(i, 5, 10, QLatin1Char('0')));
+        insert.addBindValue(QStringLiteral("Nome"));
+        QVERIFY(insert.exec());
+    }
+    db.commit();
+    LookupComboBox combo;
+    openLookup(combo, Lookup::Customers);
+    const QString typed = QStringLiteral("CLIENTE01234 n");
+    const int before = combo.lookupModel()->textsBuilt();
+    QTest::keyClicks(&combo, typed);
+    QCOMPARE(combo.currentText(), QStringLiteral("Clìente01234 Nome"));
+    const int built = combo.lookupModel()->textsBuilt() - before;
+    QVERIFY2(built <= typed.size(), qPrintable(QString::number(built)));
 }
 
 void tst_Lookups::readsOnlyWhatIsShown()
