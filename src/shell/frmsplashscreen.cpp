@@ -31,8 +31,10 @@ void frmSplashScreen::fnShowWhileStarting()
 void frmSplashScreen::fnStartUpDone(int readingMilliseconds)
 {
     const qint64 left = m_shown.isValid() ? readingMilliseconds - m_shown.elapsed() : 0;
-    if (left <= 0)
+    if (left <= 0) {
         close();
-    else
-        QTimer::singleShot(int(left), this, &QWidget::close);
+        return;
+    }
+    raise(); // above the main window that has just been shown, whatever the window manager
+    QTimer::singleShot(int(left), this, &QWidget::close);
 }
