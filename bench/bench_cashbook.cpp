@@ -1,5 +1,5 @@
-// The cash book over 200,000 cash movements of two years: a month opened with its totals and a
-// year's totals, each measured next to the bare SQL it stands for.
+// The cash book over two years of cash movements (200,000; ORMELLA_BENCH_MOVEMENTS): a month opened
+// with its totals and a year's totals, each measured next to the bare SQL it stands for.
 
 #include "benchdata.h"
 #include "billing/frmmovimenticassa.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int Movements = 200000;
+const int Movements = BenchData::fnSize("MOVEMENTS", 200000);
 const QDate FirstDay(2023, 1, 1);
 const QDate MonthFrom(2024, 3, 1);
 const QDate MonthTo(2024, 3, 31);
@@ -24,7 +24,7 @@ const QDate YearTo(2024, 12, 31);
 
 void fillMovements()
 {
-    // Two years, some 270 movements a day, in the six payment types by turn.
+    // Two years, the movements spread evenly over the days, in the six payment types by turn.
     BenchData::fnFillTable(
         QStringLiteral("tblMovimentiCassa"), Movements,
         {{QStringLiteral("dtData"),
@@ -35,7 +35,7 @@ void fillMovements()
 }
 
 // The totals by hand: one sum over the range.
-qint64 bareTotals(const QDate &from, const QDate &to, qint64 type)
+qint64 bareTotals(benchmark::State &state, const QDate &from, const QDate &to, qint64 type)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     query.setForwardOnly(true);
@@ -47,8 +47,7 @@ qint64 bareTotals(const QDate &from, const QDate &to, qint64 type)
     query.addBindValue(to.toString(Qt::ISODate));
     if (type)
         query.addBindValue(type);
-    query.exec();
-    return BenchData::fnReadEveryCell(query);
+    return BenchData::fnExecBare(state, query) ? BenchData::fnReadEveryCell(query) : -1;
 }
 
 // What opening a month stands for by hand: its keys in order, the first page, the totals.
@@ -66,7 +65,8 @@ void BM_BareMonth(benchmark::State &state)
         keys.addBindValue(MonthTo.toString(Qt::ISODate));
         if (type)
             keys.addBindValue(type);
-        keys.exec();
+        if (!BenchData::fnExecBare(state, keys))
+            break;
         QVariantList firstPage;
         while (keys.next())
             if (firstPage.size() < 50)
@@ -77,9 +77,10 @@ void BM_BareMonth(benchmark::State &state)
                                     ">= ? AND IDMovimentoCassa <= ?"));
         page.addBindValue(firstPage.isEmpty() ? QVariant(0) : firstPage.first());
         page.addBindValue(firstPage.isEmpty() ? QVariant(0) : firstPage.last());
-        page.exec();
+        if (!BenchData::fnExecBare(state, page))
+            break;
         benchmark::DoNotOptimize(BenchData::fnReadEveryCell(page));
-        benchmark::DoNotOptimize(bareTotals(MonthFrom, MonthTo, type));
+        benchmark::DoNotOptimize(bareTotals(state, MonthFrom, MonthTo, type));
     }
 }
 
@@ -111,7 +112,7 @@ void BM_OpenMonth(benchmark::State &state)
 void BM_BareYearTotals(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(bareTotals(YearFrom, YearTo, state.range(0)));
+        benchmark::DoNotOptimize(bareTotals(state, YearFrom, YearTo, state.range(0)));
 }
 
 void BM_YearTotals(benchmark::State &state)
@@ -167,9 +168,7 @@ int main(int argc, char **argv)
             ->Arg(type)
             ->Unit(ms);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

@@ -433,8 +433,11 @@ bool RecordSource::findLast(const QString &field, const QVariant &value)
     if (column < 0)
         return false;
     if (m_byKeys && field.compare(m_keyField, Qt::CaseInsensitive) == 0) {
-        // Found among the keys, without reading any row.
+        // Found among the keys, without reading any row; keys are unique, so the current record
+        // is the one when it has the key (a record just saved and placed).
         const qint64 key = value.toLongLong();
+        if (hasCurrent() && m_keys.at(m_position).toLongLong() == key)
+            return true;
         for (int row = recordCount() - 1; row >= 0; --row) {
             if (m_keys.at(row).toLongLong() == key) {
                 setPosition(row);
