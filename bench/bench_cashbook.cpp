@@ -50,8 +50,9 @@ qint64 bareTotals(benchmark::State &state, const QDate &from, const QDate &to, q
     return BenchData::fnExecBare(state, query) ? BenchData::fnReadEveryCell(query) : -1;
 }
 
-// What opening a month stands for by hand: its keys in order, the first page, the totals.
-void BM_BareMonth(benchmark::State &state)
+// What opening a period stands for by hand: its keys in order, the first page of rows by their
+// keys, the totals.
+void bareOpen(benchmark::State &state, const QDate &from, const QDate &to)
 {
     const qint64 type = state.range(0);
     for (auto _ : state) {
@@ -61,27 +62,38 @@ void BM_BareMonth(benchmark::State &state)
                                     "dtData >= ? AND dtData <= ?") +
                      (type ? QStringLiteral(" AND IDTipoPagamento = ?") : QString()) +
                      QStringLiteral(" ORDER BY dtData, sDescrizione_sort"));
-        keys.addBindValue(MonthFrom.toString(Qt::ISODate));
-        keys.addBindValue(MonthTo.toString(Qt::ISODate));
+        keys.addBindValue(from.toString(Qt::ISODate));
+        keys.addBindValue(to.toString(Qt::ISODate));
         if (type)
             keys.addBindValue(type);
         if (!BenchData::fnExecBare(state, keys))
             break;
+        constexpr int Page = 50;
         QVariantList firstPage;
         while (keys.next())
-            if (firstPage.size() < 50)
+            if (firstPage.size() < Page)
                 firstPage << keys.value(0);
         QSqlQuery page(mdlDatabase::fnMainDatabase());
         page.setForwardOnly(true);
-        page.prepare(QStringLiteral("SELECT * FROM tblMovimentiCassa WHERE IDMovimentoCassa "
-                                    ">= ? AND IDMovimentoCassa <= ?"));
-        page.addBindValue(firstPage.isEmpty() ? QVariant(0) : firstPage.first());
-        page.addBindValue(firstPage.isEmpty() ? QVariant(0) : firstPage.last());
+        page.prepare(QStringLiteral("SELECT * FROM tblMovimentiCassa WHERE IDMovimentoCassa IN (") +
+                     QStringLiteral("?,").repeated(Page - 1) + QStringLiteral("?)"));
+        for (int i = 0; i < Page; ++i)
+            page.addBindValue(firstPage.value(qMin<qsizetype>(i, firstPage.size() - 1), 0));
         if (!BenchData::fnExecBare(state, page))
             break;
         benchmark::DoNotOptimize(BenchData::fnReadEveryCell(page));
-        benchmark::DoNotOptimize(bareTotals(state, MonthFrom, MonthTo, type));
+        benchmark::DoNotOptimize(bareTotals(state, from, to, type));
     }
+}
+
+void BM_BareMonth(benchmark::State &state)
+{
+    bareOpen(state, MonthFrom, MonthTo);
+}
+
+void BM_BareYear(benchmark::State &state)
+{
+    bareOpen(state, YearFrom, YearTo);
 }
 
 frmMovimentiCassa &screen()
@@ -161,6 +173,10 @@ int main(int argc, char **argv)
             ->Unit(ms);
         benchmark::RegisterBenchmark(("year/the cash book's totals" + suffix).c_str(),
                                      BM_YearTotals)
+            ->Arg(type)
+            ->Unit(ms);
+        benchmark::RegisterBenchmark(("year/bare SQL: keys, first page, totals" + suffix).c_str(),
+                                     BM_BareYear)
             ->Arg(type)
             ->Unit(ms);
         benchmark::RegisterBenchmark(("year/opened on the screen with its totals" + suffix).c_str(),

@@ -199,7 +199,8 @@ public:
                           run.real_accumulated_time / double(run.iterations),
                           name.find("/bare") != std::string::npos};
             // Shown at once when the bare partner ran before it.
-            if (const Figure *bare = partner(figure, m_figures.size()); bare && bare->isBare)
+            if (const Figure *bare = partner(figure, m_figures.size());
+                !figure.isBare && bare && bare->isBare)
                 run.counters["x_bare"] = figure.seconds / bare->seconds;
             m_figures.push_back(std::move(figure));
         }
