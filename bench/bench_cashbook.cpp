@@ -1,5 +1,5 @@
-// The cash book over 200,000 cash movements of two years: a month opened with its totals and a
-// year's totals, each measured next to the bare SQL it stands for.
+// The cash book over two years of cash movements (200,000; ORMELLA_BENCH_CASH_MOVEMENTS): a month
+// opened with its totals and a year's totals, each measured next to the bare SQL it stands for.
 
 #include "benchdata.h"
 #include "billing/frmmovimenticassa.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int Movements = 200000;
+const int Movements = BenchData::fnSize("CASH_MOVEMENTS", 200000);
 const QDate FirstDay(2023, 1, 1);
 const QDate MonthFrom(2024, 3, 1);
 const QDate MonthTo(2024, 3, 31);
@@ -24,7 +24,7 @@ const QDate YearTo(2024, 12, 31);
 
 void fillMovements()
 {
-    // Two years, some 270 movements a day, in the six payment types by turn.
+    // Two years, the movements spread evenly over the days, in the six payment types by turn.
     BenchData::fnFillTable(
         QStringLiteral("tblMovimentiCassa"), Movements,
         {{QStringLiteral("dtData"),
@@ -35,7 +35,7 @@ void fillMovements()
 }
 
 // The totals by hand: one sum over the range.
-qint64 bareTotals(const QDate &from, const QDate &to, qint64 type)
+qint64 bareTotals(benchmark::State &state, const QDate &from, const QDate &to, qint64 type)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     query.setForwardOnly(true);
@@ -47,12 +47,12 @@ qint64 bareTotals(const QDate &from, const QDate &to, qint64 type)
     query.addBindValue(to.toString(Qt::ISODate));
     if (type)
         query.addBindValue(type);
-    query.exec();
-    return BenchData::fnReadEveryCell(query);
+    return BenchData::fnExecBare(state, query) ? BenchData::fnReadEveryCell(query) : -1;
 }
 
-// What opening a month stands for by hand: its keys in order, the first page, the totals.
-void BM_BareMonth(benchmark::State &state)
+// What opening a period stands for by hand: its keys in order, the first page of rows by their
+// keys, the totals.
+void bareOpen(benchmark::State &state, const QDate &from, const QDate &to)
 {
     const qint64 type = state.range(0);
     for (auto _ : state) {
@@ -62,25 +62,38 @@ void BM_BareMonth(benchmark::State &state)
                                     "dtData >= ? AND dtData <= ?") +
                      (type ? QStringLiteral(" AND IDTipoPagamento = ?") : QString()) +
                      QStringLiteral(" ORDER BY dtData, sDescrizione_sort"));
-        keys.addBindValue(MonthFrom.toString(Qt::ISODate));
-        keys.addBindValue(MonthTo.toString(Qt::ISODate));
+        keys.addBindValue(from.toString(Qt::ISODate));
+        keys.addBindValue(to.toString(Qt::ISODate));
         if (type)
             keys.addBindValue(type);
-        keys.exec();
+        if (!BenchData::fnExecBare(state, keys))
+            break;
+        constexpr int Page = 50;
         QVariantList firstPage;
         while (keys.next())
-            if (firstPage.size() < 50)
+            if (firstPage.size() < Page)
                 firstPage << keys.value(0);
         QSqlQuery page(mdlDatabase::fnMainDatabase());
         page.setForwardOnly(true);
-        page.prepare(QStringLiteral("SELECT * FROM tblMovimentiCassa WHERE IDMovimentoCassa "
-                                    ">= ? AND IDMovimentoCassa <= ?"));
-        page.addBindValue(firstPage.isEmpty() ? QVariant(0) : firstPage.first());
-        page.addBindValue(firstPage.isEmpty() ? QVariant(0) : firstPage.last());
-        page.exec();
+        page.prepare(QStringLiteral("SELECT * FROM tblMovimentiCassa WHERE IDMovimentoCassa IN (") +
+                     QStringLiteral("?,").repeated(Page - 1) + QStringLiteral("?)"));
+        for (int i = 0; i < Page; ++i)
+            page.addBindValue(firstPage.value(qMin<qsizetype>(i, firstPage.size() - 1), 0));
+        if (!BenchData::fnExecBare(state, page))
+            break;
         benchmark::DoNotOptimize(BenchData::fnReadEveryCell(page));
-        benchmark::DoNotOptimize(bareTotals(MonthFrom, MonthTo, type));
+        benchmark::DoNotOptimize(bareTotals(state, from, to, type));
     }
+}
+
+void BM_BareMonth(benchmark::State &state)
+{
+    bareOpen(state, MonthFrom, MonthTo);
+}
+
+void BM_BareYear(benchmark::State &state)
+{
+    bareOpen(state, YearFrom, YearTo);
 }
 
 frmMovimentiCassa &screen()
@@ -111,7 +124,7 @@ void BM_OpenMonth(benchmark::State &state)
 void BM_BareYearTotals(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(bareTotals(YearFrom, YearTo, state.range(0)));
+        benchmark::DoNotOptimize(bareTotals(state, YearFrom, YearTo, state.range(0)));
 }
 
 void BM_YearTotals(benchmark::State &state)
@@ -162,14 +175,16 @@ int main(int argc, char **argv)
                                      BM_YearTotals)
             ->Arg(type)
             ->Unit(ms);
+        benchmark::RegisterBenchmark(("year/bare SQL: keys, first page, totals" + suffix).c_str(),
+                                     BM_BareYear)
+            ->Arg(type)
+            ->Unit(ms);
         benchmark::RegisterBenchmark(("year/opened on the screen with its totals" + suffix).c_str(),
                                      BM_OpenYear)
             ->Arg(type)
             ->Unit(ms);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

@@ -1,5 +1,6 @@
 // The data store measured next to the bare Qt SQL doing the same reads, on a restaurant far
-// larger than a real one: 100,000 persons, 5,000 menu items, 1,000,000 stock movements, every
+// larger than a real one: 100,000 persons, 5,000 menu items, 1,000,000 stock movements (sizes from
+// ORMELLA_BENCH_PERSONS and ORMELLA_BENCH_STOCK_MOVEMENTS), every
 // column filled.
 
 #include "benchdata.h"
@@ -22,20 +23,21 @@
 
 namespace {
 
-constexpr int Persons = 100000;
+const int Persons = BenchData::fnSize("PERSONS", 100000);
 constexpr int MenuItems = 5000;
-constexpr int Movements = 1000000;
+const int Movements = BenchData::fnSize("STOCK_MOVEMENTS", 1000000);
 
 void fillRestaurant()
 {
-    QSqlQuery(mdlDatabase::fnMainDatabase()).exec(QStringLiteral("DELETE FROM tblAnagrafiche"));
-    QSqlQuery(mdlDatabase::fnMainDatabase()).exec(QStringLiteral("DELETE FROM tblVociDiMenu"));
+    QSqlQuery clear(mdlDatabase::fnMainDatabase());
+    BenchData::fnExecSetup(clear, QStringLiteral("DELETE FROM tblAnagrafiche"));
+    BenchData::fnExecSetup(clear, QStringLiteral("DELETE FROM tblVociDiMenu"));
     const auto text = [](const char *pattern, int modulo = 0) {
         return [pattern, modulo](int i) {
             return QVariant(QString::fromUtf8(pattern).arg(modulo ? i % modulo : i));
         };
     };
-    // Persons 1 .. 100,000 but for key 99,990: the gap near the end.
+    // Persons 1 .. Persons but for key Persons - 10: the gap near the end.
     BenchData::fnFillTable(
         QStringLiteral("tblAnagrafiche"), Persons,
         {{QStringLiteral("IDAnagrafica"),
@@ -86,8 +88,8 @@ qint64 readEveryCell(const RecordSource &source)
 void BM_BareQueriesOfTheFirstPage(benchmark::State &state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(QStringLiteral("tblAnagrafiche"),
-                                                                   QStringLiteral("IDAnagrafica")));
+        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(
+            state, QStringLiteral("tblAnagrafiche"), QStringLiteral("IDAnagrafica")));
     }
 }
 
@@ -96,7 +98,8 @@ void BM_BareQueryReadsEveryPerson(benchmark::State &state)
     for (auto _ : state) {
         QSqlQuery query(mdlDatabase::fnMainDatabase());
         query.setForwardOnly(true);
-        query.exec(QStringLiteral("SELECT * FROM tblAnagrafiche"));
+        if (!BenchData::fnExecBare(state, query, QStringLiteral("SELECT * FROM tblAnagrafiche")))
+            break;
         benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
     }
 }
@@ -132,7 +135,8 @@ void BM_BareQueryReadsOneItemsMovements(benchmark::State &state)
     int item = 0;
     for (auto _ : state) {
         query.bindValue(0, 1 + item++ % MenuItems);
-        query.exec();
+        if (!BenchData::fnExecBare(state, query))
+            break;
         benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
     }
 }
@@ -163,8 +167,7 @@ void BM_GetFreeIDByProbing(benchmark::State &state)
         qint64 n = 1;
         for (;; ++n) {
             probe.bindValue(0, n);
-            probe.exec();
-            if (!probe.next())
+            if (!BenchData::fnExecBare(state, probe) || !probe.next())
                 break;
         }
         benchmark::DoNotOptimize(n);
@@ -197,7 +200,9 @@ void BM_BareQueryFillsTheCombo(benchmark::State &state)
     for (auto _ : state) {
         QSqlQuery query(mdlDatabase::fnMainDatabase());
         query.setForwardOnly(true);
-        query.exec(TenThousandPersons + QStringLiteral(" ORDER BY sCognomeRS"));
+        if (!BenchData::fnExecBare(state, query,
+                                   TenThousandPersons + QStringLiteral(" ORDER BY sCognomeRS")))
+            break;
         const int key = query.record().indexOf(QStringLiteral("IDAnagrafica"));
         const int surname = query.record().indexOf(QStringLiteral("sCognomeRS"));
         const int name = query.record().indexOf(QStringLiteral("sNome"));
@@ -302,16 +307,19 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("walk/record source reading every person, every column",
                                  BM_RecordSourceWalksEveryPerson)
         ->Unit(ms);
-    benchmark::RegisterBenchmark("movements/bare query, one item's 200 of 1,000,000",
+    const std::string movements = BenchData::fnSizeText(Movements);
+    const std::string persons = BenchData::fnSizeText(Persons);
+    benchmark::RegisterBenchmark(("movements/bare query, one item's of " + movements).c_str(),
                                  BM_BareQueryReadsOneItemsMovements)
         ->Unit(ms);
-    benchmark::RegisterBenchmark("movements/record source, one item's 200 of 1,000,000",
+    benchmark::RegisterBenchmark(("movements/record source, one item's of " + movements).c_str(),
                                  BM_RecordSourceReadsOneItemsMovements)
         ->Unit(ms);
     benchmark::RegisterBenchmark("key/probing 1, 2, 3 ...", BM_GetFreeIDByProbing)
         ->Unit(ms)
         ->Iterations(1);
-    benchmark::RegisterBenchmark("key/fnGetFreeID, gap near the end of 100,000", BM_GetFreeID)
+    benchmark::RegisterBenchmark(("key/fnGetFreeID, gap near the end of " + persons).c_str(),
+                                 BM_GetFreeID)
         ->Unit(ms);
     benchmark::RegisterBenchmark("list/bare query of 10,000 persons into a combo",
                                  BM_BareQueryFillsTheCombo)
@@ -319,15 +327,15 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("list/fnFillList of 10,000 persons into a combo",
                                  BM_FillListOfTenThousandPersons)
         ->Unit(ms);
-    benchmark::RegisterBenchmark("grid/QSqlQueryModel, a page of scrolling over 100,000 rows",
-                                 BM_QueryModelGridScrollsOverEveryPerson)
+    benchmark::RegisterBenchmark(
+        ("grid/QSqlQueryModel, a page of scrolling over " + persons + " rows").c_str(),
+        BM_QueryModelGridScrollsOverEveryPerson)
         ->Unit(ms);
-    benchmark::RegisterBenchmark("grid/record source, a page of scrolling over 100,000 rows",
-                                 BM_GridScrollsOverEveryPerson)
+    benchmark::RegisterBenchmark(
+        ("grid/record source, a page of scrolling over " + persons + " rows").c_str(),
+        BM_GridScrollsOverEveryPerson)
         ->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

@@ -61,7 +61,7 @@ void fill()
 }
 
 // The sums by hand: the documents' totals and the rows by rate, the cash by payment type.
-qint64 bareSums(const QDate &from, const QDate &to)
+qint64 bareSums(benchmark::State &state, const QDate &from, const QDate &to)
 {
     qint64 cells = 0;
     for (const QString &sql :
@@ -80,7 +80,8 @@ qint64 bareSums(const QDate &from, const QDate &to)
         query.prepare(sql);
         query.addBindValue(from.toString(Qt::ISODate));
         query.addBindValue(to.toString(Qt::ISODate));
-        query.exec();
+        if (!BenchData::fnExecBare(state, query))
+            return -1;
         cells += BenchData::fnReadEveryCell(query);
     }
     return cells;
@@ -89,7 +90,7 @@ qint64 bareSums(const QDate &from, const QDate &to)
 void BM_BareBusyDay(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(bareSums(BusyDay, BusyDay));
+        benchmark::DoNotOptimize(bareSums(state, BusyDay, BusyDay));
 }
 
 // The close of the busy day, stored and taken away again between the runs.
@@ -102,8 +103,8 @@ void BM_CloseBusyDay(benchmark::State &state)
             state.SkipWithError("the close was refused");
         state.PauseTiming();
         QSqlQuery remove(mdlDatabase::fnMainDatabase());
-        remove.exec(QStringLiteral("DELETE FROM tblChiusureVoci"));
-        remove.exec(QStringLiteral("DELETE FROM tblChiusure"));
+        BenchData::fnExecSetup(remove, QStringLiteral("DELETE FROM tblChiusureVoci"));
+        BenchData::fnExecSetup(remove, QStringLiteral("DELETE FROM tblChiusure"));
         state.ResumeTiming();
     }
 }
@@ -117,7 +118,7 @@ void BM_XReadingBusyDay(benchmark::State &state)
 void BM_BareYear(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(bareSums(YearFrom, YearTo));
+        benchmark::DoNotOptimize(bareSums(state, YearFrom, YearTo));
 }
 
 void BM_XReadingYear(benchmark::State &state)
@@ -142,9 +143,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("busy day/the close, stored", BM_CloseBusyDay)->Unit(ms);
     benchmark::RegisterBenchmark("year/bare SQL: the sums", BM_BareYear)->Unit(ms);
     benchmark::RegisterBenchmark("year/the X reading", BM_XReadingYear)->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

@@ -85,7 +85,8 @@ void BM_BareQueryReadsEveryTable(benchmark::State &state)
     for (auto _ : state) {
         QSqlQuery query(mdlDatabase::fnMainDatabase());
         query.setForwardOnly(true);
-        query.exec(QStringLiteral("SELECT * FROM tblTavoli"));
+        if (!BenchData::fnExecBare(state, query, QStringLiteral("SELECT * FROM tblTavoli")))
+            break;
         benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
     }
 }
@@ -154,19 +155,21 @@ public:
     }
 
     // The table's row alone; the number of cells read.
-    qint64 readTable(qint64 id)
+    qint64 readTable(benchmark::State &state, qint64 id)
     {
         m_table.bindValue(0, id);
-        m_table.exec();
+        if (!BenchData::fnExecBare(state, m_table))
+            return -1;
         const qint64 cells = BenchData::fnReadEveryCell(m_table);
         m_table.finish();
         return cells;
     }
 
-    void readPanel(qint64 id)
+    void readPanel(benchmark::State &state, qint64 id)
     {
         m_table.bindValue(0, id);
-        m_table.exec();
+        if (!BenchData::fnExecBare(state, m_table))
+            return;
         m_table.next();
         const QVariantList people = {m_table.value(QStringLiteral("IDCameriere")),
                                      m_table.value(QStringLiteral("IDOccupato")),
@@ -177,12 +180,12 @@ public:
             if (person.toLongLong() == 0)
                 continue;
             m_person.bindValue(0, person);
-            m_person.exec();
+            BenchData::fnExecBare(state, m_person);
             benchmark::DoNotOptimize(m_person.next());
             m_person.finish();
         }
         m_situation.bindValue(0, situation);
-        m_situation.exec();
+        BenchData::fnExecBare(state, m_situation);
         benchmark::DoNotOptimize(m_situation.next());
         m_situation.finish();
     }
@@ -198,8 +201,8 @@ void BM_BareQueriesOfARefresh(benchmark::State &state)
 {
     PanelQueries queries;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(queries.readTable(MeasuredTable));
-        queries.readPanel(MeasuredTable);
+        benchmark::DoNotOptimize(queries.readTable(state, MeasuredTable));
+        queries.readPanel(state, MeasuredTable);
     }
 }
 
@@ -222,7 +225,7 @@ void BM_BareQueriesOfThePanel(benchmark::State &state)
 {
     PanelQueries queries;
     for (auto _ : state)
-        queries.readPanel(MeasuredTable);
+        queries.readPanel(state, MeasuredTable);
 }
 
 void BM_PanelShowsOneTable(benchmark::State &state)
@@ -272,9 +275,7 @@ int main(int argc, char **argv)
         ->Unit(ms);
     benchmark::RegisterBenchmark("panel/frmLeft showing one table", BM_PanelShowsOneTable)
         ->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

@@ -93,7 +93,8 @@ void BM_Bare(benchmark::State &state)
                      QStringLiteral(" ORDER BY ") + query.orderBy);
         for (const QVariant &value : query.values)
             keys.addBindValue(value);
-        keys.exec();
+        if (!BenchData::fnExecBare(state, keys))
+            break;
         QVariantList all;
         while (keys.next())
             all << keys.value(0);
@@ -104,7 +105,8 @@ void BM_Bare(benchmark::State &state)
                      QStringLiteral("?,").repeated(249) + QStringLiteral("?)"));
         for (int i = 0; i < 250; ++i)
             page.bindValue(i, all.value(qMin<qsizetype>(i, all.size() - 1)));
-        page.exec();
+        if (!BenchData::fnExecBare(state, page))
+            break;
         benchmark::DoNotOptimize(BenchData::fnReadEveryCell(page));
         found = all.size();
     }
@@ -160,7 +162,8 @@ void BM_BareHighestOfYear(benchmark::State &state)
         query.addBindValue(Receipts);
         query.addBindValue(QStringLiteral("2024-01-01"));
         query.addBindValue(QStringLiteral("2024-12-31"));
-        query.exec();
+        if (!BenchData::fnExecBare(state, query))
+            break;
         query.next();
         benchmark::DoNotOptimize(query.value(0).toLongLong());
     }
@@ -207,9 +210,7 @@ int main(int argc, char **argv)
         ->Unit(ms);
     benchmark::RegisterBenchmark("number/proposed for a new document", BM_ProposedNumber)->Unit(ms);
     benchmark::RegisterBenchmark("number/taken in its year", BM_NumberTaken)->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

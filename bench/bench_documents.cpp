@@ -1,4 +1,5 @@
-// The fiscal documents over 200,000 documents, 1,000,000 rows and 1,000,000 stock movements: a
+// The fiscal documents over 200,000 documents, 1,000,000 rows and 1,000,000 stock movements
+// (sizes from ORMELLA_BENCH_DOCUMENTS, _ROWS, _STOCK_MOVEMENTS and _CASH_MOVEMENTS): a
 // definitive receipt of 50 rows saved through the documents' save (mdlDocumenti::fnSave) and
 // through the screen, beside the bare SQL doing the same inserts and updates in one transaction,
 // and the bill of a table of 30 orders.
@@ -183,9 +184,10 @@ void BM_SaveReceipt(benchmark::State &state)
 void BM_BareReceipt(benchmark::State &state)
 {
     QSqlDatabase db = mdlDatabase::fnMainDatabase();
-    const auto next = [&db](const char *table, const char *key) {
+    const auto next = [&db, &state](const char *table, const char *key) {
         QSqlQuery max(db);
-        max.exec(
+        BenchData::fnExecBare(
+            state, max,
             QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
         max.next();
         return max.value(0).toLongLong() + 1;
@@ -205,7 +207,7 @@ void BM_BareReceipt(benchmark::State &state)
         insert.addBindValue(document);
         insert.addBindValue(900000 + document);
         insert.addBindValue(today);
-        insert.exec();
+        BenchData::fnExecBare(state, insert);
         qint64 row = next("tblRighe", "IDRiga");
         qint64 movement = next("tblMovimentiMagazzino", "IDMovimentoMagazzino");
         QSqlQuery line(db);
@@ -225,15 +227,15 @@ void BM_BareReceipt(benchmark::State &state)
             line.addBindValue(row++);
             line.addBindValue(document);
             line.addBindValue(QString(QStringLiteral("Voce ") + QString::number(item)));
-            line.exec();
+            BenchData::fnExecBare(state, line);
             stock.addBindValue(2.0);
             stock.addBindValue(item);
-            stock.exec();
+            BenchData::fnExecBare(state, stock);
             moved.addBindValue(movement++);
             moved.addBindValue(item);
             moved.addBindValue(today);
             moved.addBindValue(QStringLiteral("[Scontrino n.1] Scarico n. 2"));
-            moved.exec();
+            BenchData::fnExecBare(state, moved);
         }
         QSqlQuery cash(db);
         cash.prepare(QStringLiteral(
@@ -243,7 +245,7 @@ void BM_BareReceipt(benchmark::State &state)
         cash.addBindValue(next("tblMovimentiCassa", "IDMovimentoCassa"));
         cash.addBindValue(today);
         cash.addBindValue(document);
-        cash.exec();
+        BenchData::fnExecBare(state, cash);
         db.commit();
     }
 }
@@ -291,10 +293,8 @@ int main(int argc, char **argv)
         ->Unit(ms);
     benchmark::RegisterBenchmark("bill/table of 30 orders, filled and saved", BM_TableBill)
         ->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     MessagePresenter::install(nullptr);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

@@ -31,7 +31,8 @@ public:
 
 void fillTitles()
 {
-    QSqlQuery(mdlDatabase::fnMainDatabase()).exec(QStringLiteral("DELETE FROM tblTitoli"));
+    QSqlQuery clear(mdlDatabase::fnMainDatabase());
+    BenchData::fnExecSetup(clear, QStringLiteral("DELETE FROM tblTitoli"));
     BenchData::fnFillTable(
         QStringLiteral("tblTitoli"), Records,
         {{QStringLiteral("sDescrizione"), [](int i) { return QStringLiteral("Titolo %1").arg(i); }},
@@ -69,8 +70,8 @@ struct Screen
 void BM_BareReadOfTheFirstPage(benchmark::State &state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(QStringLiteral("tblTitoli"),
-                                                                   QStringLiteral("IDTitolo")));
+        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(
+            state, QStringLiteral("tblTitoli"), QStringLiteral("IDTitolo")));
     }
 }
 
@@ -99,7 +100,8 @@ void BM_BareReadOneTitleIntoTheBoxes(benchmark::State &state)
         // The rows the screen's moves show: next, next, previous, last, first.
         static const int rows[] = {2, 3, 2, Records, 1};
         query.bindValue(0, rows[step++ % 5]);
-        query.exec();
+        if (!BenchData::fnExecBare(state, query))
+            break;
         query.next();
         key->setText(query.value(0).toString());
         description->setText(query.value(1).toString());
@@ -135,12 +137,12 @@ void BM_BareInsert(benchmark::State &state)
         insert.bindValue(0, key);
         insert.bindValue(1, QStringLiteral("Nuovo titolo"));
         insert.bindValue(2, QString());
-        insert.exec();
-        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(QStringLiteral("tblTitoli"),
-                                                                   QStringLiteral("IDTitolo")));
+        BenchData::fnExecBare(state, insert);
+        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(
+            state, QStringLiteral("tblTitoli"), QStringLiteral("IDTitolo")));
         state.PauseTiming();
         remove.bindValue(0, key);
-        remove.exec();
+        BenchData::fnExecBare(state, remove);
         state.ResumeTiming();
     }
 }
@@ -169,12 +171,12 @@ void BM_BareDelete(benchmark::State &state)
         insert.bindValue(0, Records + 1);
         insert.bindValue(1, QStringLiteral("Da eliminare"));
         insert.bindValue(2, QString());
-        insert.exec();
+        BenchData::fnExecBare(state, insert);
         state.ResumeTiming();
         remove.bindValue(0, Records + 1);
-        remove.exec();
-        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(QStringLiteral("tblTitoli"),
-                                                                   QStringLiteral("IDTitolo")));
+        BenchData::fnExecBare(state, remove);
+        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(
+            state, QStringLiteral("tblTitoli"), QStringLiteral("IDTitolo")));
     }
 }
 
@@ -220,10 +222,8 @@ int main(int argc, char **argv)
         ->Unit(ms);
     benchmark::RegisterBenchmark("delete/deleting a record on the screen", BM_DeleteOnTheScreen)
         ->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     MessagePresenter::install(nullptr);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int Persons = 100000;
+const int Persons = BenchData::fnSize("PERSONS", 100000);
 constexpr qint64 SeatedCustomer = 77777; // a customer in the middle of the list
 const QString People = QStringLiteral("tblAnagrafiche");
 const QString CustomerOrder = QStringLiteral("ORDER BY sCognomeRS_sort, sNome_sort, IDAnagrafica");
@@ -84,11 +84,12 @@ void fillRegistry()
               return i % 10 == 0 ? mdlFixedRows::CategoriaCamerieri
                                  : mdlFixedRows::CategoriaClienti;
           }}});
-    QSqlQuery(mdlDatabase::fnMainDatabase())
-        .exec(QStringLiteral("INSERT INTO tblTavoli (IDTavolo, iSala, iNumero, sTipo, iCoperti, "
-                             "IDSituazione, IDCameriere, IDOccupato, iCopertiOccupato) "
-                             "VALUES (1, 0, 1, 'A', 4, 1, 50, %1, 2)")
-                  .arg(SeatedCustomer));
+    QSqlQuery table(mdlDatabase::fnMainDatabase());
+    BenchData::fnExecSetup(
+        table, QStringLiteral("INSERT INTO tblTavoli (IDTavolo, iSala, iNumero, sTipo, iCoperti, "
+                              "IDSituazione, IDCameriere, IDOccupato, iCopertiOccupato) "
+                              "VALUES (1, 0, 1, 'A', 4, 1, 50, %1, 2)")
+                   .arg(SeatedCustomer));
 }
 
 // The memory a benchmark takes at its peak: the process's high-water mark is reset when it
@@ -146,9 +147,10 @@ QSqlQuery prepared(const QString &sql)
     return query;
 }
 
-qint64 readAll(QSqlQuery &query)
+qint64 readAll(benchmark::State &state, QSqlQuery &query)
 {
-    query.exec();
+    if (!BenchData::fnExecBare(state, query))
+        return -1;
     qint64 rows = 0;
     while (query.next())
         rows += query.value(0).isValid();
@@ -182,9 +184,9 @@ void BM_BareCustomerKeysAndShownRows(benchmark::State &state)
                  CustomerOrder + QStringLiteral(" LIMIT 20"));
     for (auto _ : state) {
         keys.addBindValue(mdlFixedRows::CategoriaClienti);
-        state.counters["rows"] = double(readAll(keys));
+        state.counters["rows"] = double(readAll(state, keys));
         shown.addBindValue(mdlFixedRows::CategoriaClienti);
-        benchmark::DoNotOptimize(readAll(shown));
+        benchmark::DoNotOptimize(readAll(state, shown));
     }
     state.counters["peak_MB"] = memory.megabytes();
 }
@@ -240,7 +242,7 @@ void BM_BareSeekForEachLetter(benchmark::State &state)
         for (int letters = 1; letters <= TypedName.size(); ++letters) {
             seek.addBindValue(mdlFixedRows::CategoriaClienti);
             seek.addBindValue(TypedName.left(letters));
-            benchmark::DoNotOptimize(readAll(seek));
+            benchmark::DoNotOptimize(readAll(state, seek));
         }
     }
     state.counters["letters"] = TypedName.size();
@@ -274,7 +276,8 @@ void BM_BarePositionOfKey(benchmark::State &state)
     for (auto _ : state) {
         position.addBindValue(mdlFixedRows::CategoriaClienti);
         position.addBindValue(SeatedCustomer);
-        position.exec();
+        if (!BenchData::fnExecBare(state, position))
+            break;
         position.next();
         benchmark::DoNotOptimize(position.value(0));
         position.finish();
@@ -321,8 +324,8 @@ void BM_BareEveryKeyAndShownRows(benchmark::State &state)
     QSqlQuery shown = prepared(QStringLiteral("SELECT * FROM tblAnagrafiche ") + CustomerOrder +
                                QStringLiteral(" LIMIT 20"));
     for (auto _ : state) {
-        state.counters["rows"] = double(readAll(keys));
-        benchmark::DoNotOptimize(readAll(shown));
+        state.counters["rows"] = double(readAll(state, keys));
+        benchmark::DoNotOptimize(readAll(state, shown));
     }
     state.counters["peak_MB"] = memory.megabytes();
 }
@@ -332,9 +335,10 @@ void BM_BareEveryKeyAndShownRows(benchmark::State &state)
 // order instead. Run after the others, which measure the schema as it is.
 void BM_CustomerListAppearsWithCategoryIndex(benchmark::State &state)
 {
-    QSqlQuery(mdlDatabase::fnMainDatabase())
-        .exec(QStringLiteral("CREATE INDEX IF NOT EXISTS bench_category_names ON tblAnagrafiche "
-                             "(IDCategoria, sCognomeRS_sort, sNome_sort)"));
+    QSqlQuery index(mdlDatabase::fnMainDatabase());
+    BenchData::fnExecSetup(
+        index, QStringLiteral("CREATE INDEX IF NOT EXISTS bench_category_names ON tblAnagrafiche "
+                              "(IDCategoria, sCognomeRS_sort, sNome_sort)"));
     BM_SeatingDialogOpens(state);
 }
 
@@ -386,9 +390,7 @@ int main(int argc, char **argv)
         BM_CustomerListAppearsWithCategoryIndex);
     // Last: it takes the most memory.
     add("old/combo box filled row by row by fnFillList", BM_ComboFilledRowByRow)->Iterations(2);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int Persons = 100000;
+const int Persons = BenchData::fnSize("PERSONS", 100000);
 constexpr int Tables = 200;
 constexpr int RowsPerTable = 60;
 constexpr qint64 Table = 1;
@@ -61,7 +61,8 @@ void BM_BareRead(benchmark::State &state)
     query.prepare(QStringLiteral("SELECT * FROM tblOrdinazioni WHERE IDTavolo = ?"));
     for (auto _ : state) {
         query.addBindValue(Table);
-        query.exec();
+        if (!BenchData::fnExecBare(state, query))
+            break;
         benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
     }
 }
@@ -86,7 +87,8 @@ void BM_BareWrite(benchmark::State &state)
     QList<QVariantList> rows;
     {
         QSqlQuery read(db);
-        read.exec(QStringLiteral("SELECT * FROM tblOrdinazioni WHERE IDTavolo = 1"));
+        BenchData::fnExecSetup(read,
+                               QStringLiteral("SELECT * FROM tblOrdinazioni WHERE IDTavolo = 1"));
         while (read.next()) {
             QVariantList values;
             for (int c = 0; c < read.record().count(); ++c)
@@ -99,14 +101,17 @@ void BM_BareWrite(benchmark::State &state)
     for (auto _ : state) {
         mdlDatabase::fnInTransaction(db, [&] {
             QSqlQuery query(db);
-            query.exec(QStringLiteral("UPDATE tblTavoli SET IDSituazione = 2 WHERE IDTavolo = 1"));
-            query.exec(QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = 1"));
+            BenchData::fnExecBare(
+                state, query,
+                QStringLiteral("UPDATE tblTavoli SET IDSituazione = 2 WHERE IDTavolo = 1"));
+            BenchData::fnExecBare(state, query,
+                                  QStringLiteral("DELETE FROM tblOrdinazioni WHERE IDTavolo = 1"));
             query.prepare(QStringLiteral("INSERT INTO tblOrdinazioni VALUES (") + marks +
                           QLatin1Char(')'));
             for (const QVariantList &row : std::as_const(rows)) {
                 for (const QVariant &value : row)
                     query.addBindValue(value);
-                query.exec();
+                BenchData::fnExecBare(state, query);
             }
             return true;
         });
@@ -142,10 +147,10 @@ void BM_BareWriteOneRow(benchmark::State &state)
         mdlDatabase::fnInTransaction(db, [&] {
             for (const QVariant &value : {QVariant(5), QVariant(4), QVariant(2), QVariant(Table)})
                 table.addBindValue(value);
-            table.exec();
+            BenchData::fnExecBare(state, table);
             for (const QVariant &value : {QVariant(1 + n % 2), QVariant(1 + n % 2), QVariant(row)})
                 order.addBindValue(value);
-            return order.exec();
+            return BenchData::fnExecBare(state, order);
         });
     }
 }
@@ -217,9 +222,7 @@ int main(int argc, char **argv)
                                  BM_OkOneRowChanged)
         ->Unit(ms);
     benchmark::RegisterBenchmark("ticket/60 rows to PDF", BM_TicketToPdf)->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

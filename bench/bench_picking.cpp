@@ -44,7 +44,7 @@ void BM_BareItemList(benchmark::State &state)
     const QString order = mdlDatabase::fnOrderBy(Items, {QStringLiteral("sDescrizione")});
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            BenchData::fnReadKeysAndFirstPage(Items, QStringLiteral("IDVoceDiMenu"), order));
+            BenchData::fnReadKeysAndFirstPage(state, Items, QStringLiteral("IDVoceDiMenu"), order));
 }
 
 // The dialog opened for a new row: its lists and the list of every item, as the user sees it.
@@ -82,7 +82,8 @@ void BM_BareFindByKey(benchmark::State &state)
                                  "tblVociDiMenu WHERE IDVoceDiMenu = ?"));
     for (auto _ : state) {
         query.addBindValue(2500);
-        query.exec();
+        if (!BenchData::fnExecBare(state, query))
+            break;
         benchmark::DoNotOptimize(query.next());
     }
 }
@@ -127,9 +128,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("find/bar code, then emptied (goal < 5 ms)", BM_Find,
                                  QStringLiteral("sCodiceABarre"), barcodeOf(2500), false)
         ->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

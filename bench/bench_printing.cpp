@@ -80,12 +80,13 @@ void BM_BareWritePrintRecords(benchmark::State &state)
     insert.prepare(QStringLiteral("INSERT INTO tblVociDiMenu VALUES (") +
                    QStringLiteral("?,").repeated(20) + QStringLiteral("?)"));
     for (auto _ : state) {
-        QSqlQuery(db).exec(QStringLiteral("DELETE FROM tblVociDiMenu"));
+        QSqlQuery clear(db);
+        BenchData::fnExecBare(state, clear, QStringLiteral("DELETE FROM tblVociDiMenu"));
         for (int i = 1; i <= Lines; ++i) {
             const QVariantList record = inventoryRecord(i);
             for (int f = 0; f < record.size(); ++f)
                 insert.bindValue(f, record.at(f));
-            insert.exec();
+            BenchData::fnExecBare(state, insert);
         }
     }
 }
@@ -103,10 +104,10 @@ void BM_BareReadPrintRecords(benchmark::State &state)
     for (auto _ : state) {
         QSqlQuery header(mdlPrint::fnPrintDatabase());
         header.setForwardOnly(true);
-        header.exec(QStringLiteral("SELECT * FROM tblAzienda"));
+        BenchData::fnExecBare(state, header, QStringLiteral("SELECT * FROM tblAzienda"));
         QSqlQuery lines(mdlPrint::fnPrintDatabase());
         lines.setForwardOnly(true);
-        lines.exec(QStringLiteral("SELECT * FROM tblVociDiMenu"));
+        BenchData::fnExecBare(state, lines, QStringLiteral("SELECT * FROM tblVociDiMenu"));
         benchmark::DoNotOptimize(BenchData::fnReadEveryCell(header) +
                                  BenchData::fnReadEveryCell(lines));
     }
@@ -236,10 +237,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("whole/5,000-line list from the print database to PDF",
                                  BM_PrintListToPdf)
         ->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlPrint::fnClosePrintDatabase();
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

@@ -1,5 +1,6 @@
-// The registry screen over 100,000 persons with every column filled, measured next to the bare
-// SQL each action causes: opening sorted by surname and name, a move, a surname search, a save.
+// The registry screen over 100,000 persons (ORMELLA_BENCH_PERSONS) with every column filled,
+// measured next to the bare SQL each action causes: opening sorted by surname and name, a move, a
+// surname search, a save.
 
 #include "benchdata.h"
 #include "data/mdldatabase.h"
@@ -70,8 +71,8 @@ struct Screen
 void BM_BareOpen(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            BenchData::fnReadKeysAndFirstPage(People, QStringLiteral("IDAnagrafica"), order()));
+        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(
+            state, People, QStringLiteral("IDAnagrafica"), order()));
 }
 
 void BM_OpenScreen(benchmark::State &state)
@@ -89,7 +90,7 @@ void BM_BareReadOnePerson(benchmark::State &state)
         QSqlQuery query(mdlDatabase::fnMainDatabase());
         query.prepare(QStringLiteral("SELECT * FROM tblAnagrafiche WHERE IDAnagrafica = ?"));
         query.addBindValue(key++ % Persons + 1);
-        query.exec();
+        BenchData::fnExecBare(state, query);
         benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
     }
 }
@@ -117,7 +118,7 @@ void BM_BareSurnameSearch(benchmark::State &state)
                                      "IDAnagrafica LIMIT 1"));
         query.addBindValue(QStringLiteral("ercoli 4242"));
         query.addBindValue(QStringLiteral("ercoli 4243"));
-        query.exec();
+        BenchData::fnExecBare(state, query);
         benchmark::DoNotOptimize(query.next());
     }
 }
@@ -148,7 +149,7 @@ void BM_BareUpdate(benchmark::State &state)
         query.prepare(QStringLiteral("UPDATE tblAnagrafiche SET sNote = ? WHERE IDAnagrafica = ?"));
         query.addBindValue(QStringLiteral("nota %1").arg(++i));
         query.addBindValue(7);
-        query.exec();
+        BenchData::fnExecBare(state, query);
     }
 }
 
@@ -186,7 +187,9 @@ int main(int argc, char **argv)
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("open/bare SQL: every key in order, first page", BM_BareOpen)
         ->Unit(ms);
-    benchmark::RegisterBenchmark("open/registry screen over 100,000 persons", BM_OpenScreen)
+    benchmark::RegisterBenchmark(
+        ("open/registry screen over " + BenchData::fnSizeText(Persons) + " persons").c_str(),
+        BM_OpenScreen)
         ->Unit(ms);
     benchmark::RegisterBenchmark("move/bare SQL reading one person", BM_BareReadOnePerson)
         ->Unit(ms);
@@ -198,10 +201,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("save/bare SQL: one update", BM_BareUpdate)->Unit(ms);
     benchmark::RegisterBenchmark("save/modify and save on the screen", BM_SaveOnTheScreen)
         ->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     MessagePresenter::install(nullptr);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int Persons = 100000;
+const int Persons = BenchData::fnSize("PERSONS", 100000);
 
 const QStringList Surnames = {
     QStringLiteral("Rossi"),     QStringLiteral("rossini"),    QStringLiteral("Èrcoli"),
@@ -51,14 +51,15 @@ void fillRegistry()
          {QStringLiteral("IDCategoria"), [](int i) -> QVariant { return i % 10 == 0 ? 4 : 1; }}});
 }
 
-qint64 readKeys(const QString &sql, const QVariantList &values = {})
+qint64 readKeys(benchmark::State &state, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     query.setForwardOnly(true);
     query.prepare(sql);
     for (const QVariant &value : values)
         query.addBindValue(value);
-    query.exec();
+    if (!BenchData::fnExecBare(state, query))
+        return -1;
     qint64 rows = 0;
     while (query.next())
         rows += query.value(0).toLongLong() > 0;
@@ -86,8 +87,8 @@ void BM_BareSortedKeys(benchmark::State &state)
     const QString order =
         mdlDatabase::fnOrderBy(People, {QStringLiteral("sCognomeRS"), QStringLiteral("sNome")});
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            BenchData::fnReadKeysAndFirstPage(People, QStringLiteral("IDAnagrafica"), order));
+        benchmark::DoNotOptimize(BenchData::fnReadKeysAndFirstPage(
+            state, People, QStringLiteral("IDAnagrafica"), order));
     }
 }
 
@@ -95,6 +96,7 @@ void BM_BareBinarySort(benchmark::State &state)
 {
     for (auto _ : state)
         state.counters["rows"] = double(readKeys(
+            state,
             QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche ORDER BY sCognomeRS, sNome")));
 }
 
@@ -102,9 +104,9 @@ void BM_BeginsWith(benchmark::State &state, const QString &field, const QString 
 {
     for (auto _ : state) {
         const mdlDatabase::Condition found = mdlDatabase::fnTextBeginsWith(People, field, typed);
-        state.counters["rows"] = double(
-            readKeys(QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche WHERE ") + found.sql,
-                     found.values));
+        state.counters["rows"] = double(readKeys(
+            state, QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche WHERE ") + found.sql,
+            found.values));
     }
 }
 
@@ -112,6 +114,7 @@ void BM_BareIndexRange(benchmark::State &state)
 {
     for (auto _ : state)
         state.counters["rows"] = double(readKeys(
+            state,
             QStringLiteral("SELECT IDAnagrafica FROM tblAnagrafiche WHERE sCognomeRS >= ? AND "
                            "sCognomeRS < ?"),
             {QStringLiteral("Rossi 1"), QStringLiteral("Rossi 2")}));
@@ -121,7 +124,8 @@ void BM_LowerLikeScan(benchmark::State &state)
 {
     for (auto _ : state)
         state.counters["rows"] = double(
-            readKeys(QStringLiteral(
+            readKeys(state,
+                     QStringLiteral(
                          "SELECT IDAnagrafica FROM tblAnagrafiche WHERE LOWER(sCognomeRS) LIKE ?"),
                      {QStringLiteral("rossi 1%")}));
 }
@@ -156,9 +160,7 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("search/LOWER() LIKE, the whole table read", BM_LowerLikeScan)
         ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

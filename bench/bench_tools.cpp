@@ -56,7 +56,7 @@ void fillDeadlines()
 }
 
 // The same sums written out by hand: one grouped query over the year's dates.
-void bareYearSums(qint64 waiter)
+void bareYearSums(benchmark::State &state, qint64 waiter)
 {
     QSqlQuery query(mdlDatabase::fnMainDatabase());
     query.setForwardOnly(true);
@@ -70,14 +70,14 @@ void bareYearSums(qint64 waiter)
     query.addBindValue(QDate(Year + 1, 1, 1).toString(Qt::ISODate));
     if (waiter)
         query.addBindValue(waiter);
-    query.exec();
+    BenchData::fnExecBare(state, query);
     benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
 }
 
 void BM_BareYearSums(benchmark::State &state)
 {
     for (auto _ : state)
-        bareYearSums(state.range(0));
+        bareYearSums(state, state.range(0));
 }
 
 void BM_YearSums(benchmark::State &state)
@@ -111,7 +111,8 @@ void BM_BareAnnouncedDeadlines(benchmark::State &state)
             "SELECT IDScadenza, sOra, dtData, sDescrizione, sNote FROM tblScadenze WHERE "
             "dtDataAvviso <= ? AND IDUtente = 0 AND bFatto = 0 ORDER BY sOra, sDescrizione"));
         query.addBindValue(Today.toString(Qt::ISODate));
-        query.exec();
+        if (!BenchData::fnExecBare(state, query))
+            break;
         benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
     }
 }
@@ -177,9 +178,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("reminders/the check once a minute", BM_ReminderCheck)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("reminders/reading the list again", BM_ReminderRefresh)->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

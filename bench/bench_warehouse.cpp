@@ -1,6 +1,6 @@
-// The warehouse at 5,000 menu items and 1,000,000 stock movements, each figure beside the bare
-// SQL doing the same work: the lowest free keys of the movements, one and fifty at a time; a
-// load; the under-stock list; the inventory of every item printed to PDF.
+// The warehouse at 5,000 menu items and 1,000,000 stock movements (ORMELLA_BENCH_STOCK_MOVEMENTS),
+// each figure beside the bare SQL doing the same work: the lowest free keys of the movements, one
+// and fifty at a time; a load; the under-stock list; the inventory of every item printed to PDF.
 
 #include "benchdata.h"
 #include "catalogue/frmvocimenu.h"
@@ -23,9 +23,9 @@
 namespace {
 
 constexpr int MenuItems = 5000;
-constexpr int Movements = 1000000;
+const int Movements = BenchData::fnSize("STOCK_MOVEMENTS", 1000000);
 // A movement deleted near the end: the lowest free key is there, not after the last one.
-constexpr int DeletedMovement = Movements - 10;
+const int DeletedMovement = Movements - 10;
 
 const QString MovementsTable = QStringLiteral("tblMovimentiMagazzino");
 
@@ -51,9 +51,10 @@ void fillWarehouse()
          {QStringLiteral("iMagazzino"), [](int i) { return 1 + i % 3; }},
          {QStringLiteral("dQuantitaIN"), [](int i) { return i % 2 ? 0.0 : 1.0 + i % 10; }},
          {QStringLiteral("dQuantitaOUT"), [](int i) { return i % 2 ? 1.0 + i % 5 : 0.0; }}});
-    QSqlQuery(mdlDatabase::fnMainDatabase())
-        .exec(QStringLiteral("DELETE FROM tblMovimentiMagazzino WHERE IDMovimentoMagazzino = ") +
-              QString::number(DeletedMovement));
+    QSqlQuery remove(mdlDatabase::fnMainDatabase());
+    BenchData::fnExecSetup(
+        remove, QStringLiteral("DELETE FROM tblMovimentiMagazzino WHERE IDMovimentoMagazzino = ") +
+                    QString::number(DeletedMovement));
 }
 
 // The floor: the key after the largest one, which is not the lowest free key when there is a gap.
@@ -61,8 +62,10 @@ void BM_BareMaxPlusOne(benchmark::State &state)
 {
     for (auto _ : state) {
         QSqlQuery query(mdlDatabase::fnMainDatabase());
-        query.exec(QStringLiteral(
-            "SELECT COALESCE(MAX(IDMovimentoMagazzino), 0) + 1 FROM tblMovimentiMagazzino"));
+        BenchData::fnExecBare(
+            state, query,
+            QStringLiteral(
+                "SELECT COALESCE(MAX(IDMovimentoMagazzino), 0) + 1 FROM tblMovimentiMagazzino"));
         query.next();
         benchmark::DoNotOptimize(query.value(0).toLongLong());
     }
@@ -74,12 +77,14 @@ void BM_BareFirstGap(benchmark::State &state)
 {
     for (auto _ : state) {
         QSqlQuery query(mdlDatabase::fnMainDatabase());
-        query.exec(QStringLiteral(
-            "SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM tblMovimentiMagazzino WHERE "
-            "IDMovimentoMagazzino = 1) THEN 1 ELSE (SELECT a.IDMovimentoMagazzino + 1 FROM "
-            "tblMovimentiMagazzino a WHERE NOT EXISTS (SELECT 1 FROM tblMovimentiMagazzino b "
-            "WHERE b.IDMovimentoMagazzino = a.IDMovimentoMagazzino + 1) ORDER BY "
-            "a.IDMovimentoMagazzino LIMIT 1) END"));
+        BenchData::fnExecBare(
+            state, query,
+            QStringLiteral(
+                "SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM tblMovimentiMagazzino WHERE "
+                "IDMovimentoMagazzino = 1) THEN 1 ELSE (SELECT a.IDMovimentoMagazzino + 1 FROM "
+                "tblMovimentiMagazzino a WHERE NOT EXISTS (SELECT 1 FROM tblMovimentiMagazzino b "
+                "WHERE b.IDMovimentoMagazzino = a.IDMovimentoMagazzino + 1) ORDER BY "
+                "a.IDMovimentoMagazzino LIMIT 1) END"));
         query.next();
         if (query.value(0).toLongLong() != DeletedMovement)
             state.SkipWithError("wrong key");
@@ -113,10 +118,12 @@ void BM_BareFiftyKeys(benchmark::State &state)
     for (auto _ : state) {
         QSqlQuery query(mdlDatabase::fnMainDatabase());
         query.setForwardOnly(true);
-        query.exec(QStringLiteral(
-            "SELECT a.IDMovimentoMagazzino + 1 FROM tblMovimentiMagazzino a WHERE NOT EXISTS "
-            "(SELECT 1 FROM tblMovimentiMagazzino b WHERE b.IDMovimentoMagazzino = "
-            "a.IDMovimentoMagazzino + 1) ORDER BY a.IDMovimentoMagazzino LIMIT 50"));
+        BenchData::fnExecBare(
+            state, query,
+            QStringLiteral(
+                "SELECT a.IDMovimentoMagazzino + 1 FROM tblMovimentiMagazzino a WHERE NOT EXISTS "
+                "(SELECT 1 FROM tblMovimentiMagazzino b WHERE b.IDMovimentoMagazzino = "
+                "a.IDMovimentoMagazzino + 1) ORDER BY a.IDMovimentoMagazzino LIMIT 50"));
         int found = 0;
         while (query.next())
             ++found;
@@ -136,14 +143,14 @@ void BM_BareLoad(benchmark::State &state)
         query.prepare(QStringLiteral("UPDATE tblVociDiMenu SET dScorta1 = dScorta1 + 1 WHERE "
                                      "IDVoceDiMenu = ?"));
         query.addBindValue(item);
-        query.exec();
+        BenchData::fnExecBare(state, query);
         query.prepare(QStringLiteral(
             "INSERT INTO tblMovimentiMagazzino (IDMovimentoMagazzino, IDVoceDiMenu, dtData, "
             "iMagazzino, dQuantitaIN, sDescrizione) SELECT MAX(IDMovimentoMagazzino) + 1, ?, ?, "
             "1, 1, 'Carico' FROM tblMovimentiMagazzino"));
         query.addBindValue(item);
         query.addBindValue(QDate::currentDate().toString(Qt::ISODate));
-        query.exec();
+        BenchData::fnExecBare(state, query);
         db.commit();
     }
 }
@@ -173,7 +180,7 @@ void BM_BareUnderStock(benchmark::State &state)
     for (auto _ : state) {
         QSqlQuery query(mdlDatabase::fnMainDatabase());
         query.setForwardOnly(true);
-        query.exec(UnderStockSql);
+        BenchData::fnExecBare(state, query, UnderStockSql);
         benchmark::DoNotOptimize(BenchData::fnReadEveryCell(query));
     }
 }
@@ -217,12 +224,14 @@ int main(int argc, char **argv)
     mdlReport::fnSetPdfOutput(folder.filePath(QStringLiteral("inventario.pdf")));
 
     const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("key/bare MAX + 1 of 1,000,000 (not the lowest)",
+    const std::string movements = BenchData::fnSizeText(Movements);
+    benchmark::RegisterBenchmark(("key/bare MAX + 1 of " + movements + " (not the lowest)").c_str(),
                                  BM_BareMaxPlusOne)
         ->Unit(ms);
     benchmark::RegisterBenchmark("key/bare first gap, walked from the start", BM_BareFirstGap)
         ->Unit(ms);
-    benchmark::RegisterBenchmark("key/fnGetFreeID, gap near the end of 1,000,000", BM_FreeKey)
+    benchmark::RegisterBenchmark(("key/fnGetFreeID, gap near the end of " + movements).c_str(),
+                                 BM_FreeKey)
         ->Unit(ms);
     benchmark::RegisterBenchmark("key/bare 50 gap starts, walked from the start", BM_BareFiftyKeys)
         ->Unit(ms);
@@ -238,9 +247,7 @@ int main(int argc, char **argv)
     // The loads last: they add movements.
     benchmark::RegisterBenchmark("load/bare SQL, MAX + 1, one commit", BM_BareLoad)->Unit(ms);
     benchmark::RegisterBenchmark("load/mdlMagazzino::fnBook, one commit", BM_Load)->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int failed = BenchData::fnRunBenchmarks(&argc, argv);
     mdlDatabase::fnCloseMainDatabase();
-    return 0;
+    return failed;
 }

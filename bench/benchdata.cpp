@@ -15,6 +15,11 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace BenchData {
 
 void fnOpenProgramFolder(const QString &folder)
@@ -35,14 +40,6 @@ void fnOpenProgramFolder(const QString &folder)
     if (!created)
         qFatal("%s", qPrintable(error));
     state.serverUrl = server;
-}
-
-int fnSize(const char *name, int fallback)
-{
-    bool ok = false;
-    const QByteArray variable = QByteArray("ORMELLA_BENCH_") + name;
-    const int size = qEnvironmentVariableIntValue(variable.constData(), &ok);
-    return ok && size > 0 ? size : fallback;
 }
 
 namespace {
@@ -142,13 +139,16 @@ qint64 fnReadEveryCell(QSqlQuery &query)
     return cells;
 }
 
-qint64 fnReadKeysAndFirstPage(const QString &table, const QString &keyField, const QString &orderBy)
+qint64 fnReadKeysAndFirstPage(benchmark::State &state, const QString &table,
+                              const QString &keyField, const QString &orderBy)
 {
     constexpr int Page = 250; // the record source's page
     QSqlQuery keys(mdlDatabase::fnMainDatabase());
     keys.setForwardOnly(true);
-    keys.exec(QStringLiteral("SELECT ") + keyField + QStringLiteral(" FROM ") + table +
-              (orderBy.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderBy));
+    if (!fnExecBare(state, keys,
+                    QStringLiteral("SELECT ") + keyField + QStringLiteral(" FROM ") + table +
+                        (orderBy.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderBy)))
+        return -1;
     QVariantList all;
     while (keys.next())
         all << keys.value(0);
@@ -159,8 +159,132 @@ qint64 fnReadKeysAndFirstPage(const QString &table, const QString &keyField, con
                  QStringLiteral("?)"));
     for (int i = 0; i < Page; ++i)
         page.bindValue(i, all.value(qMin<qsizetype>(i, all.size() - 1)));
-    page.exec();
+    if (!fnExecBare(state, page))
+        return -1;
     return fnReadEveryCell(page);
+}
+
+int fnSize(const char *name, int usual)
+{
+    const QByteArray variable = QByteArray("ORMELLA_BENCH_") + name;
+    bool ok = false;
+    const int size = qEnvironmentVariable(variable.constData()).toInt(&ok);
+    return ok && size > 0 ? size : usual;
+}
+
+std::string fnSizeText(int size)
+{
+    QString digits = QString::number(size);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits.toStdString();
+}
+
+bool fnExecBare(benchmark::State &state, QSqlQuery &query, const QString &sql)
+{
+    if (sql.isEmpty() ? query.exec() : query.exec(sql))
+        return true;
+    const QString error = QStringLiteral("the bare SQL failed: ") + query.lastError().text();
+    state.SkipWithError(qPrintable(error));
+    return false;
+}
+
+void fnExecSetup(QSqlQuery &query, const QString &sql)
+{
+    if (!(sql.isEmpty() ? query.exec() : query.exec(sql)))
+        qFatal("setting up: %s", qPrintable(query.lastError().text()));
+}
+
+namespace {
+
+// The console's figures with each action's ratio to its bare partner, remembering failures.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &reports) override
+    {
+        std::vector<Run> shown = reports;
+        for (Run &run : shown) {
+            if (run.error_occurred) {
+                m_failed = true;
+                continue;
+            }
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const std::string name = run.benchmark_name();
+            Figure figure{name, name.substr(0, name.find('/')),
+                          run.real_accumulated_time / double(run.iterations),
+                          name.find("/bare") != std::string::npos};
+            // Shown at once when the bare partner ran before it.
+            if (const Figure *bare = partner(figure, m_figures.size());
+                !figure.isBare && bare && bare->isBare)
+                run.counters["x_bare"] = figure.seconds / bare->seconds;
+            m_figures.push_back(std::move(figure));
+        }
+        ConsoleReporter::ReportRuns(shown);
+    }
+
+    // Every action beside its partner, once all have run (partners that ran after it too).
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::ostream &out = GetOutputStream();
+        out << "\nRatios to the bare partner:\n";
+        for (std::size_t i = 0; i < m_figures.size(); ++i) {
+            const Figure &figure = m_figures.at(i);
+            const Figure *bare = figure.isBare ? nullptr : partner(figure, i);
+            if (!bare || bare->seconds <= 0)
+                continue;
+            out << "  " << figure.name << ": " << figure.seconds * 1000 << " ms / "
+                << bare->seconds * 1000 << " ms = " << figure.seconds / bare->seconds << "x\n";
+        }
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    struct Figure
+    {
+        std::string name;
+        std::string group;
+        double seconds = 0;
+        bool isBare = false;
+    };
+
+    // The bare partner of the figure at index: the last bare one of its group before it, else
+    // the first after it, else the group's first figure.
+    const Figure *partner(const Figure &figure, std::size_t index) const
+    {
+        const Figure *before = nullptr;
+        const Figure *after = nullptr;
+        const Figure *first = nullptr;
+        for (std::size_t i = 0; i < m_figures.size(); ++i) {
+            const Figure &other = m_figures.at(i);
+            if (other.group != figure.group || i == index)
+                continue;
+            if (!first)
+                first = &other;
+            if (other.isBare && i < index)
+                before = &other;
+            else if (other.isBare && !after)
+                after = &other;
+        }
+        return before ? before : (after ? after : first);
+    }
+
+    std::vector<Figure> m_figures;
+    bool m_failed = false;
+};
+
+} // namespace
+
+int fnRunBenchmarks(int *argc, char **argv)
+{
+    benchmark::Initialize(argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed() ? 1 : 0;
 }
 
 } // namespace BenchData

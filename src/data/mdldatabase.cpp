@@ -373,44 +373,64 @@ bool collectFreeKeys(QSqlDatabase db, const TableDef &def, qint64 first, qint64 
     return true;
 }
 
-// The lowest free keys from the counts of used keys per block: blocks without a row are empty,
-// full blocks are skipped, and only the blocks that are not full have their keys read.
+// The last block of a table that has a row, below `below` (-1: any); -1 when there is none.
+bool lastBlockBelow(QSqlDatabase db, const TableDef &def, qint64 below, qint64 &block)
+{
+    QSqlQuery query(db);
+    mdlDatabase::fnReadForwardOnly(query);
+    query.prepare(QStringLiteral("SELECT MAX(lBlocco) FROM %1 WHERE sTabella = ?")
+                      .arg(mdlSchema::KeyBlockTable) +
+                  (below >= 0 ? QStringLiteral(" AND lBlocco < ?") : QString()));
+    query.addBindValue(def.name);
+    if (below >= 0)
+        query.addBindValue(below);
+    if (!query.exec() || !query.next())
+        return false;
+    block = query.value(0).isNull() ? -1 : query.value(0).toLongLong();
+    return true;
+}
+
+// Appends the keys of the blocks first .. last, which hold none, until free holds count keys.
+void appendEmptyBlocks(qint64 first, qint64 last, int count, QList<qint64> &free)
+{
+    constexpr qint64 size = mdlSchema::KeyBlockSize;
+    for (qint64 key = first * size + 1; key <= (last + 1) * size && free.size() < count; ++key)
+        free << key;
+}
+
+// The lowest free keys from the counts of used keys per block: only the blocks that are not full
+// are read, in order, through their own index; the blocks without a row just below each of them
+// are empty; past the last block every key is free. So the cost does not grow with the table.
 bool freeKeysFromBlocks(QSqlDatabase db, const TableDef &def, int count, QList<qint64> &free)
 {
     constexpr qint64 size = mdlSchema::KeyBlockSize;
     QSqlQuery blocks(db);
     mdlDatabase::fnReadForwardOnly(blocks);
-    blocks.prepare(
-        QStringLiteral(
-            "SELECT lBlocco, lChiavi, previous FROM (SELECT lBlocco, lChiavi, "
-            "LAG(lBlocco, 1, -1) OVER (ORDER BY lBlocco) AS previous FROM %1 WHERE "
-            "sTabella = ?) AS blocks WHERE lChiavi < %2 OR lBlocco > previous + 1 ORDER BY lBlocco")
-            .arg(mdlSchema::KeyBlockTable, QString::number(size)));
+    blocks.prepare(QStringLiteral("SELECT lBlocco, lChiavi FROM %1 WHERE sTabella = ? AND "
+                                  "lChiavi < %2 ORDER BY lBlocco")
+                       .arg(fnDialect(db).throughIndex(mdlSchema::KeyBlockTable,
+                                                       mdlSchema::OpenKeyBlocksIndex),
+                            QString::number(size)));
     blocks.addBindValue(def.name);
     if (!blocks.exec())
         return false;
     while (free.size() < count && blocks.next()) {
         const qint64 block = blocks.value(0).toLongLong();
-        const qint64 previous = blocks.value(2).toLongLong();
-        // The blocks between the previous one and this one hold no key at all.
-        for (qint64 key = (previous + 1) * size + 1; key <= block * size && free.size() < count;
-             ++key)
-            free << key;
-        if (blocks.value(1).toLongLong() < size &&
+        qint64 previous = -1;
+        if (!lastBlockBelow(db, def, block, previous))
+            return false;
+        appendEmptyBlocks(previous + 1, block - 1, count, free);
+        if (free.size() < count &&
             !collectFreeKeys(db, def, block * size + 1, (block + 1) * size, count, free))
             return false;
     }
     blocks.finish();
     if (free.size() == count)
         return true;
-    // Past the last block every key is free.
-    QSqlQuery last(db);
-    last.prepare(QStringLiteral("SELECT COALESCE(MAX(lBlocco), -1) FROM %1 WHERE sTabella = ?")
-                     .arg(mdlSchema::KeyBlockTable));
-    last.addBindValue(def.name);
-    if (!last.exec() || !last.next())
+    qint64 last = -1;
+    if (!lastBlockBelow(db, def, -1, last))
         return false;
-    for (qint64 key = (last.value(0).toLongLong() + 1) * size + 1; free.size() < count; ++key)
+    for (qint64 key = (last + 1) * size + 1; free.size() < count; ++key)
         free << key;
     return true;
 }

@@ -168,8 +168,10 @@ QStringList PostgresDialect::keyBlockTriggerStatements(const TableDef &table) co
             "/ %4; END IF; END IF; "
             "IF TG_OP <> 'DELETE' THEN IF NEW.%3 > 0 THEN "
             "INSERT INTO %1 AS b (sTabella, lBlocco, lChiavi) VALUES ('%2', (NEW.%3 - 1) / %4, 1) "
-            "ON CONFLICT (sTabella, lBlocco) DO UPDATE SET lChiavi = b.lChiavi + 1; END IF; END "
-            "IF; RETURN NULL; END")
+            "ON CONFLICT (sTabella, lBlocco) DO UPDATE SET lChiavi = b.lChiavi + 1; "
+            "IF NEW.%3 > %4 THEN INSERT INTO %1 (sTabella, lBlocco, lChiavi) VALUES ('%2', "
+            "(NEW.%3 - 1) / %4 - 1, 0) ON CONFLICT (sTabella, lBlocco) DO NOTHING; END IF; "
+            "END IF; END IF; RETURN NULL; END")
             .arg(mdlSchema::KeyBlockTable, table.name, table.keyField(),
                  QString::number(mdlSchema::KeyBlockSize));
     return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
@@ -181,6 +183,12 @@ QStringList PostgresDialect::keyBlockTriggerStatements(const TableDef &table) co
             QStringLiteral("CREATE TRIGGER trg_%1_keymove AFTER UPDATE OF %2 ON %1 FOR EACH ROW "
                            "WHEN (NEW.%2 IS DISTINCT FROM OLD.%2) EXECUTE FUNCTION %3()")
                 .arg(table.name, table.keyField(), function)};
+}
+
+// The triggers call the function by name: replacing the function replaces what they do.
+QStringList PostgresDialect::keyBlockTriggerUpgradeStatements(const TableDef &table) const
+{
+    return {keyBlockTriggerStatements(table).first()};
 }
 
 QStringList PostgresDialect::sortColumnTriggerStatements(const TableDef &table,

@@ -29,6 +29,7 @@ public:
     QString orderedText(const QString &field) const override;
     QString keyBlockTableStatement() const override;
     QStringList keyBlockTriggerStatements(const TableDef &table) const override;
+    QStringList keyBlockTriggerUpgradeStatements(const TableDef &table) const override;
     QStringList sortColumnTriggerStatements(const TableDef &table, const QString &field,
                                             const QString &column) const override;
     QString throughIndex(const QString &table, const QString &index) const override;

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace {
 
 const FieldDef *schemaField(const QString &table, const QString &field)
@@ -163,7 +165,10 @@ QString RecordSource::keyQuery() const
             return QString();
         const QString where =
             m_query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_query.where;
-        const QString order = m_query.orderBy.isEmpty() ? m_keyField : m_query.orderBy;
+        // The key settles ties, so that a written record is placed where reading puts it.
+        QString order = m_query.orderBy.isEmpty() ? m_keyField : m_query.orderBy;
+        if (order.section(QLatin1Char(','), -1).trimmed().compare(m_keyField, Qt::CaseInsensitive))
+            order += QStringLiteral(", ") + m_keyField;
         return QStringLiteral("SELECT ") + m_keyField + QStringLiteral(" FROM ") + m_table + where +
                QStringLiteral(" ORDER BY ") + order;
     }
@@ -219,6 +224,7 @@ bool RecordSource::refresh()
     m_fields.clear();
     m_lastError.clear();
     m_pageQuery.reset();
+    m_valuesQuery.reset();
     // Rows that another tool wrote get their sort keys before they are sorted by them.
     if (!m_table.isEmpty())
         mdlDatabase::fnFillSortColumns(m_db, m_table);
@@ -300,6 +306,37 @@ const QVariantList &RecordSource::rowAt(int row) const
 {
     ensureLoaded(row);
     return m_rows.at(row);
+}
+
+QVariantList RecordSource::valuesAt(int row, const QList<int> &columns) const
+{
+    QVariantList values;
+    if (row < 0 || row >= recordCount())
+        return values;
+    if (!m_byKeys || !m_rows.at(row).isEmpty()) {
+        for (const int column : columns)
+            values << rowAt(row).value(column);
+        return values;
+    }
+    if (!m_valuesQuery || m_valuesColumns != columns) {
+        QStringList names;
+        for (const int column : columns)
+            names << m_fields.value(column, m_keyField);
+        m_valuesQuery = std::make_unique<QSqlQuery>(m_db);
+        mdlDatabase::fnReadForwardOnly(*m_valuesQuery);
+        m_valuesQuery->prepare(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                               QStringLiteral(" FROM ") + m_table + QStringLiteral(" WHERE ") +
+                               m_keyField + QStringLiteral(" = ?"));
+        m_valuesColumns = columns;
+    }
+    QSqlQuery &query = *m_valuesQuery;
+    query.bindValue(0, m_keys.at(row));
+    if (query.exec() && query.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            values << query.value(i);
+    }
+    query.finish();
+    return values;
 }
 
 QVariant RecordSource::keyAt(int row) const
@@ -396,8 +433,11 @@ bool RecordSource::findLast(const QString &field, const QVariant &value)
     if (column < 0)
         return false;
     if (m_byKeys && field.compare(m_keyField, Qt::CaseInsensitive) == 0) {
-        // Found among the keys, without reading any row.
+        // Found among the keys, without reading any row; keys are unique, so the current record
+        // is the one when it has the key (a record just saved and placed).
         const qint64 key = value.toLongLong();
+        if (hasCurrent() && m_keys.at(m_position).toLongLong() == key)
+            return true;
         for (int row = recordCount() - 1; row >= 0; --row) {
             if (m_keys.at(row).toLongLong() == key) {
                 setPosition(row);
@@ -658,20 +698,111 @@ void RecordSource::acceptWritten()
     emit currentChanged();
 }
 
-bool RecordSource::placeWrittenByKey()
+bool RecordSource::orderColumns(QList<OrderColumn> &columns) const
 {
-    if (!m_byKeys || m_query.table.isEmpty() || !m_query.where.isEmpty() ||
-        !m_query.orderBy.isEmpty() || m_editMode != EditState::Idle || !hasCurrent())
+    const QString order = m_query.orderBy.isEmpty() ? m_keyField : m_query.orderBy;
+    if (order.contains(QLatin1Char('(')))
+        return false; // an expression
+    const TableDef *def = mdlSchema::fnFindTable(m_table);
+    for (const QString &term : order.split(QLatin1Char(','))) {
+        const QStringList words = term.simplified().split(QLatin1Char(' '));
+        const bool descending = words.size() == 2 && words.last().compare(QLatin1String("DESC"),
+                                                                          Qt::CaseInsensitive) == 0;
+        const bool ascending =
+            words.size() == 1 ||
+            (words.size() == 2 &&
+             words.last().compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0);
+        const FieldDef *field = def ? def->field(words.first()) : nullptr;
+        const int column = fieldIndex(words.first());
+        // Text other than a sort column follows the database's collation, which C++ cannot tell.
+        const bool comparable =
+            mdlSchema::fnIsSortColumn(words.first()) || (field && field->type != FieldType::Text);
+        if ((!descending && !ascending) || column < 0 || !comparable)
+            return false;
+        columns << OrderColumn{column, descending};
+    }
+    columns << OrderColumn{fieldIndex(m_keyField), false}; // the key settles ties, as read
+    return true;
+}
+
+bool RecordSource::meetsCondition(const QVariant &key) const
+{
+    if (m_query.where.isEmpty())
+        return true;
+    QSqlQuery query(m_db);
+    mdlDatabase::fnReadForwardOnly(query);
+    query.prepare(QStringLiteral("SELECT 1 FROM ") + m_table + QStringLiteral(" WHERE ") +
+                  m_keyField + QStringLiteral(" = ? AND (") + m_query.where + QLatin1Char(')'));
+    query.addBindValue(key);
+    for (const QVariant &value : std::as_const(m_query.values))
+        query.addBindValue(value);
+    return query.exec() && query.next();
+}
+
+namespace {
+
+// How the databases order two stored values of a column: sort columns and dates as UTF-8
+// bytes, numbers as numbers. Empty when they cannot be told apart that way (a NULL, which the
+// databases put at different ends, or values of different kinds).
+std::optional<int> compareStored(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return std::nullopt;
+    const bool aText = a.typeId() == QMetaType::QString;
+    if (aText != (b.typeId() == QMetaType::QString))
+        return std::nullopt;
+    if (aText) {
+        const int order = a.toString().toUtf8().compare(b.toString().toUtf8());
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
+    const double x = a.toDouble();
+    const double y = b.toDouble();
+    if (x == y && a.canConvert<qlonglong>() && b.canConvert<qlonglong>())
+        return a.toLongLong() < b.toLongLong() ? -1 : (a.toLongLong() > b.toLongLong() ? 1 : 0);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+} // namespace
+
+bool RecordSource::placeWritten()
+{
+    QList<OrderColumn> order;
+    if (!m_byKeys || m_query.table.isEmpty() || m_editMode != EditState::Idle || !hasCurrent() ||
+        !orderColumns(order))
         return false;
     const int from = m_position;
-    const qint64 key = m_keys.at(from).toLongLong();
-    // The first place, among the other keys (in order), whose key is not smaller.
+    // As it is stored now: what the save wrote after the record (a password's hash) included,
+    // so that the next edit starts from it and it is placed by what the database holds.
+    if (!rereadCurrent() || !meetsCondition(m_keys.at(from)))
+        return false;
+    const QVariantList written = m_rows.at(from);
+    QList<int> columns;
+    for (const OrderColumn &term : std::as_const(order))
+        columns << term.column;
+    // Whether a row comes before the written one; empty when that cannot be told.
+    const auto before = [&](int row) -> std::optional<bool> {
+        const QVariantList values = valuesAt(row, columns);
+        if (values.size() != order.size())
+            return std::nullopt;
+        for (int i = 0; i < order.size(); ++i) {
+            const std::optional<int> compared =
+                compareStored(values.at(i), written.at(order.at(i).column));
+            if (!compared)
+                return std::nullopt;
+            if (*compared != 0)
+                return order.at(i).descending ? *compared > 0 : *compared < 0;
+        }
+        return false;
+    };
+    // The first place, among the other rows (in order), that does not come before it.
     int low = 0;
     int high = int(m_keys.size()) - 1;
     while (low < high) {
         const int middle = (low + high) / 2;
-        const int row = middle < from ? middle : middle + 1;
-        if (m_keys.at(row).toLongLong() < key)
+        const std::optional<bool> earlier = before(middle < from ? middle : middle + 1);
+        if (!earlier)
+            return false;
+        if (*earlier)
             low = middle + 1;
         else
             high = middle;
@@ -679,21 +810,16 @@ bool RecordSource::placeWrittenByKey()
     const int to = low;
     if (to != from) {
         const QVariant movedKey = m_keys.at(from);
-        const QVariantList movedRow = m_rows.at(from);
         emit aboutToRemoveRow(from);
         m_keys.removeAt(from);
         m_rows.removeAt(from);
         emit rowRemoved(from);
         emit aboutToInsertRow(to);
         m_keys.insert(to, movedKey);
-        m_rows.insert(to, movedRow);
+        m_rows.insert(to, written);
         emit rowInserted(to);
         m_position = to;
     }
-    // As it is stored now: what the save wrote after the record (a password's hash) included,
-    // so that the next edit starts from it.
-    if (!rereadCurrent())
-        return false;
     emit currentChanged();
     return true;
 }

@@ -93,6 +93,9 @@ public:
     QVariant value(const QString &field) const;
     QVariant valueAt(int row, int column) const;
     const QVariantList &rowAt(int row) const;
+    // Some columns of a row without reading its page: from the row when it was read, otherwise
+    // by its key alone (one look into the key's index). Empty when the row cannot be read.
+    QVariantList valuesAt(int row, const QList<int> &columns) const;
     // The key of a row without reading the row: from the keys read in order (the row itself
     // for sources read all at once). Invalid outside the rows.
     QVariant keyOfRow(int row) const;
@@ -116,12 +119,14 @@ public:
     // goes on.
     bool writeRecord();
     void acceptWritten();
-    // After acceptWritten, in a source of a whole table in key order: moves the record written
-    // to its key's place, where reading the keys again would put it, without reading them (a
-    // table of 200,000 documents), and reads that record again as stored. False for a source
-    // with a condition or another order, or when the record cannot be read: it must be read
-    // again whole.
-    bool placeWrittenByKey();
+    // After acceptWritten, in a source opened on a query: moves the record written to its place
+    // in the source's order, where reading the keys again would put it, without reading them (a
+    // table of a million persons), and reads that record again as stored. The place is found by
+    // comparing the record's order columns with those of a few rows, each read by its key when
+    // not read yet. False when it must be read again whole: a source of a SELECT, an order that
+    // is not a list of columns compared as stored (sort columns, dates, numbers), a NULL among
+    // the compared values, a record no longer meeting the condition or that cannot be read.
+    bool placeWritten();
     Conflict conflict() const { return m_conflict; }
     // Why the last write failed in the database (busy, disk full, read-only ...); None after a
     // conflict or a success. Each failure is also noted (mdlDatabase::fnNoteFailure).
@@ -157,6 +162,14 @@ private:
     void ensureLoaded(int row) const;
     QVariant keyAt(int row) const;
     QString keyQuery() const;
+    // A column of the order and its direction.
+    struct OrderColumn
+    {
+        int column = -1;
+        bool descending = false;
+    };
+    bool orderColumns(QList<OrderColumn> &columns) const;
+    bool meetsCondition(const QVariant &key) const;
 
     static constexpr int PageSize = 250;
 
@@ -171,7 +184,9 @@ private:
     mutable QList<QVariantList> m_rows;
     QVariantList m_keys; // the key of every row, when reading by keys
     bool m_byKeys = false;
-    mutable std::unique_ptr<QSqlQuery> m_pageQuery; // reads one page of rows by their keys
+    mutable std::unique_ptr<QSqlQuery> m_pageQuery;   // reads one page of rows by their keys
+    mutable std::unique_ptr<QSqlQuery> m_valuesQuery; // reads some columns of one row by key
+    mutable QList<int> m_valuesColumns;               // the columns m_valuesQuery reads
     int m_position = 0;
     EditState m_editMode = EditState::Idle;
     QVariantList m_buffer;

@@ -67,6 +67,14 @@ TableDef sorted(TableDef t, std::initializer_list<const char *> sortedFields,
     return t;
 }
 
+// A table whose lists sort by its description, with the sort column a later layout gave it.
+TableDef sortedByDescription(TableDef t)
+{
+    t.sortedFields = {QStringLiteral("sDescrizione")};
+    t.sortedSince = mdlSchema::DescriptionSortVersion;
+    return t;
+}
+
 // Entry limits shared by several tables.
 constexpr int CodeSize = 10;         // internal codes
 constexpr int BarcodeSize = 13;      // bar codes
@@ -140,9 +148,9 @@ QList<TableDef> buildMainTables()
     QList<TableDef> t;
 
     // A rate without VAT says why (its nature, "N2.1", "N4" ...).
-    t << table("tblAliquoteIVA",
-               {f("IDAliquotaIVA"), f("sDescrizione", LookupNameSize), f("dPercentuale"),
-                f("sNote", NotesSize), invoiceField("sNatura", 4)});
+    t << sortedByDescription(table(
+        "tblAliquoteIVA", {f("IDAliquotaIVA"), f("sDescrizione", LookupNameSize), f("dPercentuale"),
+                           f("sNote", NotesSize), invoiceField("sNatura", 4)}));
 
     {
         QList<FieldDef> fields = {f("IDAnagrafica"),         f("sCodiceInterno", CodeSize),
@@ -183,14 +191,15 @@ QList<TableDef> buildMainTables()
         t << table("tblAzienda", fields);
     }
 
-    t << table("tblCategorie", {f("IDCategoria"), f("sDescrizione")});
+    t << sortedByDescription(table("tblCategorie", {f("IDCategoria"), f("sDescrizione")}));
 
     {
         // The printing department whose printer gets the class's orders; 0: the default one.
         FieldDef department = f("IDReparto");
         department.since = PrintersVersion;
-        t << table("tblClassi", {f("IDClasse"), f("sDescrizione", LookupNameSize), f("bLocked"),
-                                 f("sNote", NotesSize), department});
+        t << sortedByDescription(
+            table("tblClassi", {f("IDClasse"), f("sDescrizione", LookupNameSize), f("bLocked"),
+                                f("sNote", NotesSize), department}));
     }
 
     // The outbox of the tickets printed because of a write (the kitchen's orders): written with
@@ -264,17 +273,21 @@ QList<TableDef> buildMainTables()
               {"sDescrizione", "sCodiceInterno", "sCodiceABarre"}),
         {"sDescrizione", "sCodiceInterno", "sCodiceABarre"});
 
-    t << table("tblMovimentiCassa",
-               {f("IDMovimentoCassa"), f("dtData"), f("sDescrizione", 100), f("IDAnagrafica"),
-                f("IDCameriere"), f("IDDocumentoFiscale"), f("IDTipoPagamento"), f("dDare"),
-                f("dAvere"), f("sNote", NotesSize)},
-               {"dtData", "IDDocumentoFiscale"});
+    t << sortedByDescription(
+        table("tblMovimentiCassa",
+              {f("IDMovimentoCassa"), f("dtData"), f("sDescrizione", 100), f("IDAnagrafica"),
+               f("IDCameriere"), f("IDDocumentoFiscale"), f("IDTipoPagamento"), f("dDare"),
+               f("dAvere"), f("sNote", NotesSize)},
+              {"dtData", "IDDocumentoFiscale"}));
     // The movements of a period with what the close sums of them, from the index, in the order
     // the close groups them by (day, payment type, waiter). Layout 9 had the same fields with
-    // the document before the waiter (MovementSumsIndexBefore14).
-    t.last().laterIndexes = {{names({"dtData", "IDTipoPagamento", "IDCameriere",
-                                     "IDDocumentoFiscale", "dAvere", "dDare"}),
-                              14}};
+    // the document before the waiter (MovementSumsIndexBefore14). The cash book's days in its
+    // order (date, then description), read from the index.
+    t.last().laterIndexes = {
+        {names(
+             {"dtData", "IDTipoPagamento", "IDCameriere", "IDDocumentoFiscale", "dAvere", "dDare"}),
+         14},
+        {names({"dtData", "sDescrizione_sort"}), mdlSchema::DescriptionSortVersion}};
 
     t << table("tblMovimentiMagazzino",
                {f("IDMovimentoMagazzino"), f("IDVoceDiMenu"), f("dtData"), f("iMagazzino"),
@@ -338,13 +351,14 @@ QList<TableDef> buildMainTables()
         t << departments;
     }
 
-    t << table("tblScadenze",
-               {f("IDScadenza"), f("IDUtente"), f("IDTipoScadenza"), f("dtData"),
-                f("sOra", TimeSize), f("sDescrizione", 80), f("sNote", NotesSize),
-                f("iPreavvisoGG"), f("dtDataAvviso"), f("bFatto")},
-               {"dtData", "dtDataAvviso"});
+    t << sortedByDescription(
+        table("tblScadenze",
+              {f("IDScadenza"), f("IDUtente"), f("IDTipoScadenza"), f("dtData"),
+               f("sOra", TimeSize), f("sDescrizione", 80), f("sNote", NotesSize), f("iPreavvisoGG"),
+               f("dtDataAvviso"), f("bFatto")},
+              {"dtData", "dtDataAvviso"}));
 
-    t << table("tblSituazioni", {f("IDSituazione"), f("sDescrizione")});
+    t << sortedByDescription(table("tblSituazioni", {f("IDSituazione"), f("sDescrizione")}));
 
     t << table("tblTavoli",
                {f("IDTavolo"), f("iSala"), f("iNumero"), f("sTipo", 5), f("cxLeft"), f("cyTop"),
@@ -354,17 +368,18 @@ QList<TableDef> buildMainTables()
                 f("tmPrenotatoAlle", TimeSize)},
                {"iSala"});
 
-    t << table("tblTipiDocumento", {f("IDTipoDocumento"), f("sDescrizione")});
+    t << sortedByDescription(table("tblTipiDocumento", {f("IDTipoDocumento"), f("sDescrizione")}));
     // The method of payment ("MP01" cash, "MP05" transfer ...) the electronic invoices name.
-    t << table("tblTipiPagamento",
-               {f("IDTipoPagamento"), f("sDescrizione"), invoiceField("sModalitaPagamento", 4)});
-    t << table("tblTipiScadenza", {f("IDTipoScadenza"), f("sDescrizione")});
+    t << sortedByDescription(table("tblTipiPagamento", {f("IDTipoPagamento"), f("sDescrizione"),
+                                                        invoiceField("sModalitaPagamento", 4)}));
+    t << sortedByDescription(table("tblTipiScadenza", {f("IDTipoScadenza"), f("sDescrizione")}));
 
-    t << table("tblTitoli",
-               {f("IDTitolo"), f("sDescrizione", LookupNameSize), f("sNote", NotesSize)});
+    t << sortedByDescription(table(
+        "tblTitoli", {f("IDTitolo"), f("sDescrizione", LookupNameSize), f("sNote", NotesSize)}));
 
-    t << table("tblUnitaDiMisura", {f("IDUnitaDiMisura"), f("sDescrizione", LookupNameSize),
-                                    f("sAbbreviazione", 2), f("sNote", NotesSize)});
+    t << sortedByDescription(
+        table("tblUnitaDiMisura", {f("IDUnitaDiMisura"), f("sDescrizione", LookupNameSize),
+                                   f("sAbbreviazione", 2), f("sNote", NotesSize)}));
 
     {
         QList<FieldDef> fields = {f("IDVoceAssociata"), f("IDMenu"), f("IDVoceDiMenu")};
@@ -633,6 +648,27 @@ QStringList uniqueIndexUpgradeStatements(const TableDef &table, int version)
     return statements;
 }
 
+// The blocks that are not full, found without reading the full ones. The bound is written out
+// so that PostgreSQL matches the search's condition with the index's.
+QString openKeyBlocksIndexStatement()
+{
+    return QStringLiteral(
+               "CREATE INDEX IF NOT EXISTS %1 ON %2 (sTabella, lBlocco) WHERE lChiavi < %3")
+        .arg(mdlSchema::OpenKeyBlocksIndex, mdlSchema::KeyBlockTable,
+             QString::number(mdlSchema::KeyBlockSize));
+}
+
+// Gives every block of a table that has a row a row for the block before it, with no key when
+// it has none (the triggers do it from then on).
+QString keyBlockBeforeStatement(const TableDef &table)
+{
+    return QStringLiteral("INSERT INTO %1 (sTabella, lBlocco, lChiavi) SELECT b.sTabella, "
+                          "b.lBlocco - 1, 0 FROM %1 b WHERE b.sTabella = '%2' AND b.lBlocco > 0 "
+                          "AND NOT EXISTS (SELECT 1 FROM %1 p WHERE p.sTabella = b.sTabella AND "
+                          "p.lBlocco = b.lBlocco - 1)")
+        .arg(mdlSchema::KeyBlockTable, table.name);
+}
+
 } // namespace
 
 namespace mdlSchema {
@@ -739,11 +775,12 @@ QStringList fnCreateStatements(const TableDef &table, const SqlDialect &dialect)
 }
 
 const QString KeyBlockTable = QStringLiteral("tblBlocchiChiavi");
+const QString OpenKeyBlocksIndex = QStringLiteral("idx_tblBlocchiChiavi_aperti");
 
 QStringList fnKeyBlockStatements(const SqlDialect &dialect, int version)
 {
     QStringList statements;
-    statements << dialect.keyBlockTableStatement();
+    statements << dialect.keyBlockTableStatement() << openKeyBlocksIndexStatement();
     for (const TableDef &table : fnMainTables()) {
         if (table.hasKey && table.since <= version)
             statements << dialect.keyBlockTriggerStatements(table);
@@ -756,7 +793,8 @@ QStringList fnKeyBlockCountStatements(const TableDef &table)
     return {QStringLiteral("DELETE FROM %1 WHERE sTabella = '%2'").arg(KeyBlockTable, table.name),
             QStringLiteral("INSERT INTO %1 (sTabella, lBlocco, lChiavi) SELECT '%2', (%3 - 1) / "
                            "%4, COUNT(*) FROM %2 WHERE %3 > 0 GROUP BY (%3 - 1) / %4")
-                .arg(KeyBlockTable, table.name, table.keyField(), QString::number(KeyBlockSize))};
+                .arg(KeyBlockTable, table.name, table.keyField(), QString::number(KeyBlockSize)),
+            keyBlockBeforeStatement(table)};
 }
 
 namespace {
@@ -773,6 +811,8 @@ QStringList fnUpgradeStatements(int from, const SqlDialect &dialect)
     QStringList statements;
     if (from == 3)
         statements << fnKeyBlockStatements(dialect, from + 1);
+    if (from + 1 == OpenKeyBlocksVersion)
+        statements << openKeyBlocksIndexStatement();
     for (const TableDef &table : fnMainTables()) {
         // A table of a later layout is made whole by the upgrade that adds it, its key counted
         // in blocks as every other (the block table came with layout 4).
@@ -784,7 +824,10 @@ QStringList fnUpgradeStatements(int from, const SqlDialect &dialect)
         }
         if (table.since > from && from >= 1)
             continue;
-        if (from == 0 || from == 1)
+        // The sort columns a later layout gave the table (its own upgrade only).
+        if (from >= 2 && table.sortedSince == from + 1)
+            statements << sortColumnStatements(table, true, dialect);
+        if ((from == 0 || from == 1) && table.sortedSince <= 2)
             statements << sortColumnStatements(table, true, dialect);
         else if (from == 2)
             statements << listIndexStatements(table);
@@ -794,6 +837,9 @@ QStringList fnUpgradeStatements(int from, const SqlDialect &dialect)
             statements << compoundIndexStatements(table);
         else if (from == 6 && table.name == QLatin1String("tblMovimentiMagazzino"))
             statements << unusedQuantityStatements();
+        else if (from + 1 == OpenKeyBlocksVersion && table.hasKey)
+            statements << dialect.keyBlockTriggerUpgradeStatements(table)
+                       << keyBlockBeforeStatement(table);
         // Fields of a later layout are added to the tables of an older one.
         for (const FieldDef &field : table.fields) {
             if (field.since == from + 1 && from >= 1)
@@ -829,7 +875,7 @@ QStringList fnFieldsAtVersion(const TableDef &table, int version)
         if (field.since <= version)
             fields << field.name;
     }
-    if (version >= 2) {
+    if (version >= table.sortedSince) {
         for (const QString &field : table.sortedFields)
             fields << field + SortSuffix;
     }

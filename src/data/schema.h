@@ -51,6 +51,8 @@ struct TableDef
     // Text fields that lists sort by and searches look up: each has a sort column beside it
     // (see mdlSchema::fnSortColumn) holding the text as people compare it, with its own index.
     QStringList sortedFields;
+    // The layout version that gave the sorted fields their sort columns.
+    int sortedSince = 2;
     // The sorted fields a table's lists are ordered by, when more than one: their sort columns
     // share one index, so that the whole list is read in order from it.
     QStringList listOrder;
@@ -94,9 +96,12 @@ namespace mdlSchema {
 // electronic invoices need: the company's tax regime, REA office and number and the counter of
 // the files sent; the recipient code, certified mail address and country of a person; the nature
 // of a rate without VAT; the method of a payment type; the progressive of a document's file.
-// 14: the index of the cash movements in the order the close sums them (day, payment type,
-// waiter). 13 adds nothing here.
+// 13: the sort columns of the cash movements' and the small tables' descriptions
+// (TableDef::sortedSince), and the index of the cash book's order. 14: the index of the cash
+// movements in the order the close sums them (day, payment type, waiter).
 constexpr int CurrentVersion = 14;
+// The layout that sorted the descriptions of the cash book and of the small tables by sort key.
+constexpr int DescriptionSortVersion = 13;
 
 // The counters of the document types: per type and year, the last number issued. The counter of
 // a year is the row of the latest year up to it, so that a counter runs on into a new year until
@@ -142,9 +147,18 @@ QStringList fnUpgradeStatements(int from, const SqlDialect &dialect = mdlSqlDial
 // The used keys of every keyed table are counted per block of KeyBlockSize consecutive keys
 // (block b holds the keys b * KeyBlockSize + 1 .. (b + 1) * KeyBlockSize) in KeyBlockTable, kept
 // by triggers on every insert, delete and change of a key, whoever writes. The search for the
-// lowest free keys reads the few blocks that are not full instead of the whole key index.
+// lowest free keys reads the few blocks that are not full, through OpenKeyBlocksIndex, instead
+// of the whole key index.
+//
+// From layout OpenKeyBlocksVersion on, a block that has held a key has a row for the block
+// before it too (with no key when none was ever there). So the lowest block without a row is
+// always just below a row that is not full, and the blocks that are not full lead to every
+// free key.
 constexpr int KeyBlockSize = 1024;
+constexpr int OpenKeyBlocksVersion = 13;
 extern const QString KeyBlockTable;
+// The index of the blocks that are not full, by table and block.
+extern const QString OpenKeyBlocksIndex;
 // The block table and the triggers of every keyed main table of the layout version.
 QStringList fnKeyBlockStatements(const SqlDialect &dialect = mdlSqlDialect::fnSqlite(),
                                  int version = CurrentVersion);
@@ -155,7 +169,7 @@ QStringList fnKeyBlockCountStatements(const TableDef &table);
 // The statement of a unique index ("CREATE UNIQUE INDEX IF NOT EXISTS ...").
 QString fnUniqueIndexStatement(const TableDef &table, const UniqueIndex &index);
 
-// The fields a main-database table has at a version (sort columns from version 2 on).
+// The fields a main-database table has at a version (sort columns from TableDef::sortedSince on).
 QStringList fnFieldsAtVersion(const TableDef &table, int version);
 
 } // namespace mdlSchema

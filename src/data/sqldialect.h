@@ -60,6 +60,9 @@ public:
     // The table of the counts of used keys per block, and the triggers keeping it for a table.
     virtual QString keyBlockTableStatement() const = 0;
     virtual QStringList keyBlockTriggerStatements(const TableDef &table) const = 0;
+    // The statements that put the triggers of keyBlockTriggerStatements in place of the ones an
+    // older layout made.
+    virtual QStringList keyBlockTriggerUpgradeStatements(const TableDef &table) const = 0;
     // The trigger that empties a sort column when its text changes without it.
     virtual QStringList sortColumnTriggerStatements(const TableDef &table, const QString &field,
                                                     const QString &column) const = 0;

@@ -137,12 +137,15 @@ QString SqliteDialect::keyBlockTableStatement() const
 QStringList SqliteDialect::keyBlockTriggerStatements(const TableDef &table) const
 {
     const QString size = QString::number(mdlSchema::KeyBlockSize);
-    // One key in, one key out; keys of 0 or below are no key at all. The table's name is from
-    // the code, never from a user.
+    // One key in, one key out; keys of 0 or below are no key at all. A key in a block makes
+    // sure the block before it has a row (mdlSchema::fnKeyBlockStatements). The table's name is
+    // from the code, never from a user.
     const QString added =
         QStringLiteral("INSERT INTO %1 (sTabella, lBlocco, lChiavi) SELECT '%2', (NEW.%3 - 1) "
                        "/ %4, 1 WHERE NEW.%3 > 0 ON CONFLICT (sTabella, lBlocco) DO UPDATE "
-                       "SET lChiavi = lChiavi + 1;")
+                       "SET lChiavi = lChiavi + 1; "
+                       "INSERT INTO %1 (sTabella, lBlocco, lChiavi) SELECT '%2', (NEW.%3 - 1) "
+                       "/ %4 - 1, 0 WHERE NEW.%3 > %4 ON CONFLICT (sTabella, lBlocco) DO NOTHING;")
             .arg(mdlSchema::KeyBlockTable, table.name, table.keyField(), size);
     const QString removed =
         QStringLiteral("UPDATE %1 SET lChiavi = lChiavi - 1 WHERE OLD.%3 > 0 AND sTabella = "
@@ -155,6 +158,15 @@ QStringList SqliteDialect::keyBlockTriggerStatements(const TableDef &table) cons
             QStringLiteral("CREATE TRIGGER trg_%1_keymove AFTER UPDATE OF %2 ON %1 "
                            "WHEN NEW.%2 IS NOT OLD.%2 BEGIN %3 %4 END")
                 .arg(table.name, table.keyField(), removed, added)};
+}
+
+QStringList SqliteDialect::keyBlockTriggerUpgradeStatements(const TableDef &table) const
+{
+    QStringList statements;
+    for (const char *suffix : {"keyin", "keyout", "keymove"})
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS trg_%1_%2")
+                          .arg(table.name, QLatin1String(suffix));
+    return statements + keyBlockTriggerStatements(table);
 }
 
 // Written in plain SQL: when anyone (the sqlite3 tool, say) changes the text without its sort

@@ -1103,7 +1103,7 @@ void RecordEditor::onSalva()
     m_source->acceptWritten();
     // A whole table in key order takes the new record in its place; any other selection is
     // read again, to put the record in its order or leave it out.
-    if (!m_source->placeWrittenByKey())
+    if (!m_source->placeWritten())
         m_source->refresh();
     m_operation = EditState::Idle;
     mdlDatabase::fnFindRecord(*m_source, m_definition.keyField, key);

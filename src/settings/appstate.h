@@ -63,6 +63,8 @@ public:
     QString smtpServer; // "host" or "host:port"
     QString mailUser;   // signs in to the mail server when not empty
     QString modemPort;
+    // Whether start-up shows the splash (AVVIO/Splash of the settings file; 0 turns it off).
+    bool showSplash = true;
 
     MessageTexts texts;
     LoginState login;

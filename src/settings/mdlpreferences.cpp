@@ -128,6 +128,9 @@ void fnLoadPreferences(const QString &programFolder)
 
     state.modemPort = mdlAPI::fnReadINI(QStringLiteral("MODEM"), QStringLiteral("Porta"),
                                         fnDefaultModemPort(), ini);
+    state.showSplash = mdlAPI::fnReadINI(QStringLiteral("AVVIO"), QStringLiteral("Splash"),
+                                         QStringLiteral("1"), ini)
+                           .trimmed() != QLatin1String("0");
 }
 
 } // namespace mdlPreferences

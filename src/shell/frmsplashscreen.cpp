@@ -6,8 +6,7 @@
 #include "settings/screentexts.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QTimer>
 
 frmSplashScreen::frmSplashScreen(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -21,17 +20,21 @@ frmSplashScreen::frmSplashScreen(QWidget *parent)
         {QRect(210, 144, 184, 24), QColor(52, 46, 43), 16, false, true});
 }
 
-void frmSplashScreen::fnShowFor(int milliseconds)
+void frmSplashScreen::fnShowWhileStarting()
 {
     mdlIDE::fnCenterForm(this);
     show();
-    QCoreApplication::processEvents();
-    // Start-up waits here; painting goes on, the user's input waits.
-    QElapsedTimer shown;
-    shown.start();
-    while (shown.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-        QThread::msleep(10);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_shown.start();
+}
+
+void frmSplashScreen::fnStartUpDone(int readingMilliseconds)
+{
+    const qint64 left = m_shown.isValid() ? readingMilliseconds - m_shown.elapsed() : 0;
+    if (left <= 0) {
+        close();
+        return;
     }
-    close();
+    raise(); // above the main window that has just been shown, whatever the window manager
+    QTimer::singleShot(int(left), this, &QWidget::close);
 }

@@ -98,11 +98,11 @@ int Main(int argc, char *argv[])
     if (!mdlSecurities::fnLogin())
         return 0;
 
-    // The splash, shown for a moment while nothing else runs.
-    {
-        frmSplashScreen splash;
-        splash.fnShowFor(frmSplashScreen::ShowMilliseconds);
-    }
+    // The splash shows while the main window is set up (unless the settings turn it off), and
+    // stays until it has been there long enough to read.
+    frmSplashScreen splash;
+    if (AppState::instance().showSplash)
+        splash.fnShowWhileStarting();
     QApplication::restoreOverrideCursor();
 
     // The main window: centred on a wide screen, then set up and shown.
@@ -112,6 +112,8 @@ int Main(int argc, char *argv[])
     window.fnInit();
     window.show();
     window.activateWindow();
+    if (AppState::instance().showSplash)
+        splash.fnStartUpDone();
     return app.exec();
 }
 

@@ -86,8 +86,18 @@ void LookupModel::setTextBuilder(TextBuilder builder)
 void LookupModel::resolveColumns()
 {
     m_columns.clear();
-    for (const QString &field : std::as_const(m_textFields))
+    m_sortColumns.clear();
+    const TableDef *def = mdlSchema::fnFindTable(m_query.table);
+    bool everySorted = def != nullptr;
+    for (const QString &field : std::as_const(m_textFields)) {
         m_columns << m_source->fieldIndex(field);
+        const int sortColumn =
+            def ? m_source->fieldIndex(mdlSchema::fnSortColumn(*def, field)) : -1;
+        everySorted = everySorted && sortColumn >= 0;
+        m_sortColumns << sortColumn;
+    }
+    if (!everySorted)
+        m_sortColumns.clear();
 }
 
 void LookupModel::forgetKeys()
@@ -144,6 +154,14 @@ QString LookupModel::textOfRow(int row) const
 
 QString LookupModel::sortKeyOfRow(int row) const
 {
+    const int listed = row - m_blankRows;
+    if (!m_sortColumns.isEmpty() && listed >= 0 && listed < listedCount()) {
+        // The text made of the stored sort keys is the text's sort key, since the keys fold
+        // letter by letter: read by the record's key alone, without a page of whole records.
+        const QVariantList keys = m_source->valuesAt(listed, m_sortColumns);
+        if (keys.size() == m_sortColumns.size())
+            return mdlTextRules::fnSortKey(m_textBuilder(keys, keyOfRow(row)));
+    }
     return mdlTextRules::fnSortKey(textOfRow(row));
 }
 
@@ -180,12 +198,14 @@ std::pair<int, int> LookupModel::rowsWithSortKey(const QString &key) const
 
 int LookupModel::firstRowBeginningWith(const QString &text) const
 {
+    const QString key = mdlTextRules::fnSortKey(text);
     if (m_textOrdered) {
-        const auto [first, last] = rowsBeginningWith(text);
-        return first < last ? first : -1;
+        // The first text not below it, found by halving: it begins with it or none does.
+        const int first =
+            partitionPoint(0, rowCount(), [&](const QString &row) { return row < key; });
+        return first < rowCount() && sortKeyOfRow(first).startsWith(key) ? first : -1;
     }
     // A list not in text order (a number among the fields) is short: looked through.
-    const QString key = mdlTextRules::fnSortKey(text);
     for (int row = 0; row < rowCount(); ++row) {
         if (sortKeyOfRow(row).startsWith(key))
             return row;

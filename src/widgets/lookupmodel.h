@@ -16,8 +16,9 @@
 // order people read the text. Opening reads only the keys, in order; a record's fields are read
 // (a page at a time, by the record source) when its entry is shown. Finding an entry by key
 // uses the keys in memory, finding one by the beginning of its text is a binary search over
-// the order, so a list of every person opens at once and reads a handful of pages to find a
-// name. The entries can carry ticks, kept by key across re-reads and narrowings.
+// the order that reads the stored sort keys of a record by its key alone, so a list of every
+// person opens at once and finds a name with a score of looks into an index. The entries can carry
+// ticks, kept by key across re-reads and narrowings.
 class LookupModel : public QAbstractListModel, public KeyedListModel
 {
     Q_OBJECT
@@ -97,6 +98,8 @@ private:
     RecordQuery m_query;
     QStringList m_textFields;
     QList<int> m_columns; // the source's column of each text field
+    // The source's sort column of each text field; empty when one has none.
+    QList<int> m_sortColumns;
     bool m_open = false;
     // True when the order of the records is the order of their texts: every text field is a
     // text field of the table. Otherwise a text is looked for row by row.

@@ -56,6 +56,7 @@ private slots:
     void getFreeIDsAcrossBlocks_data();
     void getFreeIDsAcrossBlocks();
     void getFreeIDsFollowTheTransaction();
+    void getFreeIDsReadOnlyTheOpenBlocks();
     void fillList();
     void fillListFiltered();
     void fillListSelects_data();
@@ -78,6 +79,7 @@ private slots:
     void rowItemsAndMovementQuantitiesAreAddedInPlace();
     void departmentsAndOutboxAreAddedInPlace();
     void invoiceDataIsAddedInPlace();
+    void descriptionSortKeysAndOpenBlocksAreAddedInPlace();
     void lockedDatabaseIsReportedBusy();
     void writeFailuresSayWhy_data();
     void writeFailuresSayWhy();
@@ -152,6 +154,16 @@ void tst_MdlDatabase::getFreeIDsAcrossBlocks_data()
     QTest::newRow("counts lost") << QList<QPoint>{{1, 2000}}
                                  << QStringLiteral("DELETE FROM ") + mdlSchema::KeyBlockTable << 2
                                  << QList<qint64>{2001, 2002};
+    QTest::newRow("a far key leaves empty blocks below it")
+        << QList<QPoint>{{1, 1024}, {5000, 5000}} << noChange << 2 << QList<qint64>{1025, 1026};
+    QTest::newRow("empty blocks below a full one")
+        << QList<QPoint>{{1, 1024}, {3073, 4096}} << noChange << 2 << QList<qint64>{1025, 1026};
+    QTest::newRow("empty blocks below a full one, counts lost")
+        << QList<QPoint>{{1, 1024}, {3073, 4096}}
+        << QStringLiteral("DELETE FROM ") + mdlSchema::KeyBlockTable << 2
+        << QList<qint64>{1025, 1026};
+    QTest::newRow("the last key of a block before empty ones")
+        << QList<QPoint>{{1, 1023}, {3073, 4096}} << noChange << 2 << QList<qint64>{1024, 1025};
     QTest::newRow("counts of an emptied table kept")
         << QList<QPoint>{{1, 2000}} << QStringLiteral("DELETE FROM tblTitoli") << 1
         << QList<qint64>{1};
@@ -179,6 +191,29 @@ void tst_MdlDatabase::getFreeIDsAcrossBlocks()
         QVERIFY(db.exec(change));
     QCOMPARE(fnGetFreeIDs(QStringLiteral("tblTitoli"), count), free);
     QCOMPARE(fnGetFreeID(QStringLiteral("tblTitoli")), free.first());
+}
+
+// The full blocks are never read: a full block's count that no key backs (a sentinel the
+// recount would take away) is left alone while the keys are found in the open blocks.
+void tst_MdlDatabase::getFreeIDsReadOnlyTheOpenBlocks()
+{
+    TestDatabase db;
+    QVERIFY(db.exec(QStringLiteral("DELETE FROM tblTitoli")));
+    for (int key : {1, 2, 4, 2000})
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO tblTitoli (IDTitolo) VALUES (?)"), {key}));
+    const QString sentinel = QStringLiteral(" WHERE sTabella = 'tblTitoli' AND lBlocco = 500");
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO ") + mdlSchema::KeyBlockTable +
+                    QStringLiteral(" (sTabella, lBlocco, lChiavi) VALUES ('tblTitoli', 500, ") +
+                    QString::number(mdlSchema::KeyBlockSize) + QLatin1Char(')')));
+    QCOMPARE(fnGetFreeIDs(QStringLiteral("tblTitoli"), 3), (QList<qint64>{3, 5, 6}));
+    // On from the first open block into the next one.
+    const QList<qint64> many = fnGetFreeIDs(QStringLiteral("tblTitoli"), 1030);
+    QCOMPARE(many.at(1020), qint64(1024));
+    QCOMPARE(many.at(1021), qint64(1025));
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + mdlSchema::KeyBlockTable + sentinel)
+            .toInt(),
+        1);
 }
 
 void tst_MdlDatabase::getFreeIDsFollowTheTransaction()
@@ -640,14 +675,6 @@ void tst_MdlDatabase::olderLayoutIsUpgradedInPlace()
             if (field.since > 1)
                 back << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, field.name);
         }
-        for (const QString &filter : table.listFilters)
-            back << QStringLiteral("DROP INDEX ") + mdlSchema::fnListIndexName(table, filter);
-        for (const QString &field : table.sortedFields) {
-            const QString column = mdlSchema::fnSortColumn(table, field);
-            back << QStringLiteral("DROP TRIGGER trg_%1_%2").arg(table.name, field)
-                 << QStringLiteral("DROP INDEX idx_%1_%2").arg(table.name, column)
-                 << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, column);
-        }
     }
     back << QStringLiteral("DROP TABLE ") + mdlSchema::KeyBlockTable;
     back << QStringLiteral("PRAGMA user_version = 0");
@@ -765,6 +792,58 @@ void tst_MdlDatabase::invoiceDataIsAddedInPlace()
     QCOMPARE(db.scalar(QStringLiteral("SELECT sPaese FROM tblAnagrafiche WHERE IDAnagrafica = 8"))
                  .toString(),
              QStringLiteral("IT"));
+    QVERIFY(fnCheckDatabase());
+    QVERIFY(presenter.boxes.isEmpty());
+}
+
+// A database of layout 12 gets the sort keys of the cash movements' and the small tables'
+// descriptions, filled from the texts already there, and the blocks that lead to the lowest free
+// keys: a block before a block of keys, missing until then, is found empty.
+void tst_MdlDatabase::descriptionSortKeysAndOpenBlocksAreAddedInPlace()
+{
+    if (TestDatabase::onServer())
+        QSKIP("the SQLite file's own behaviour");
+    TestDatabase db;
+    QVERIFY(db.exec(QStringLiteral("DELETE FROM tblTitoli")));
+    // Two full blocks with two empty ones between them.
+    for (const QPoint &range : {QPoint(1, 1024), QPoint(3073, 4096)})
+        QVERIFY(db.exec(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT ? UNION ALL SELECT k + 1 "
+                                       "FROM n WHERE k < ?) INSERT INTO tblTitoli (IDTitolo, "
+                                       "sDescrizione) SELECT k, 'T' FROM n"),
+                        {range.x(), range.y()}));
+    QVERIFY(db.exec(QStringLiteral(
+        "UPDATE tblTitoli SET sDescrizione = 'Ècclesiastico' WHERE IDTitolo = 3073")));
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblMovimentiCassa (IDMovimentoCassa, dtData, "
+                                   "sDescrizione) VALUES (1, '2024-03-01', 'Èrcoli')")));
+    const QString path = AppState::instance().databasePath;
+    fnCloseMainDatabase();
+    // As layout 12 left it: no sort columns there, no index of the open blocks, and no row for
+    // an empty block below a used one.
+    QStringList back = TestDatabase::dropTablesAndUniqueIndexesAfter(12);
+    back << QStringLiteral("DROP INDEX ") + mdlSchema::OpenKeyBlocksIndex
+         << QStringLiteral("DELETE FROM ") + mdlSchema::KeyBlockTable +
+                QStringLiteral(" WHERE lChiavi = 0")
+         << QStringLiteral("PRAGMA user_version = 12");
+    writeSqliteFile(path, back);
+
+    RecordingPresenter presenter;
+    QVERIFY(fnCheckDatabase());
+    QVERIFY(presenter.boxes.isEmpty());
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), mdlSchema::CurrentVersion);
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT sDescrizione_sort FROM tblMovimentiCassa")).toString(),
+        QStringLiteral("ercoli"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT sDescrizione_sort FROM tblTitoli WHERE IDTitolo = "
+                                      "3073"))
+                 .toString(),
+             QStringLiteral("ecclesiastico"));
+    QCOMPARE(fnGetFreeIDs(QStringLiteral("tblTitoli"), 2), (QList<qint64>{1025, 1026}));
+    // The triggers keep the blocks so from now on.
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO tblTitoli (IDTitolo) VALUES (7169)")));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + mdlSchema::KeyBlockTable +
+                       QStringLiteral(" WHERE sTabella = 'tblTitoli' AND lBlocco = 6"))
+                 .toInt(),
+             1);
     QVERIFY(fnCheckDatabase());
     QVERIFY(presenter.boxes.isEmpty());
 }

@@ -28,6 +28,7 @@ private slots:
     void addNewWritesTheRecord();
     void writtenRecordTakesItsKeysPlace_data();
     void writtenRecordTakesItsKeysPlace();
+    void editedRecordMovesByItsSortKey();
     void editAndUpdate();
     void valuesAreStoredInTheFieldsType();
     void cancelUpdateRestoresTheRecord();
@@ -169,18 +170,41 @@ void tst_RecordSource::addNewWritesTheRecord()
 void tst_RecordSource::writtenRecordTakesItsKeysPlace_data()
 {
     QTest::addColumn<qint64>("key");
+    QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("orderBy");
+    QTest::addColumn<bool>("pageRead");
     QTest::addColumn<bool>("placed");
-    // Stored keys 1, 3, 10, 12.
-    QTest::newRow("lowest") << 2LL << QString() << QString() << true;
-    QTest::newRow("between") << 11LL << QString() << QString() << true;
-    QTest::newRow("first") << 0LL << QString() << QString() << true;
-    QTest::newRow("last") << 13LL << QString() << QString() << true;
-    QTest::newRow("with a condition: read again")
-        << 2LL << QStringLiteral("IDTitolo > 0") << QString() << false;
-    QTest::newRow("in another order: read again")
-        << 2LL << QString() << QStringLiteral("sDescrizione") << false;
+    const QString ing = QStringLiteral("Ing.");
+    const QString byDescription = QStringLiteral("sDescrizione_sort");
+    // Stored: 1 Avv., 3 Sig., 10 Prof., 12 Dott.
+    QTest::newRow("lowest") << 2LL << ing << QString() << QString() << true << true;
+    QTest::newRow("between") << 11LL << ing << QString() << QString() << true << true;
+    QTest::newRow("first") << 0LL << ing << QString() << QString() << true << true;
+    QTest::newRow("last") << 13LL << ing << QString() << QString() << true << true;
+    QTest::newRow("with a condition")
+        << 2LL << ing << QStringLiteral("IDTitolo > 0") << QString() << true << true;
+    QTest::newRow("leaving its condition: read again")
+        << 2LL << ing << QStringLiteral("IDTitolo > 5") << QString() << true << false;
+    QTest::newRow("by sort key") << 2LL << ing << QString() << byDescription << true << true;
+    QTest::newRow("by sort key, rows not read yet")
+        << 2LL << ing << QString() << byDescription << false << true;
+    QTest::newRow("by sort key, descending")
+        << 11LL << ing << QString() << QStringLiteral("sDescrizione_sort DESC") << false << true;
+    QTest::newRow("by sort key, accents and case")
+        << 14LL << QStringLiteral("ésimio") << QString() << byDescription << false << true;
+    QTest::newRow("by sort key, a tie settled by the key")
+        << 2LL << QStringLiteral("prof.") << QString() << byDescription << true << true;
+    QTest::newRow("by sort key within a condition")
+        << 13LL << QStringLiteral("Avvocato") << QStringLiteral("IDTitolo <> 3") << byDescription
+        << false << true;
+    QTest::newRow("by a number descending, then the sort key")
+        << 2LL << ing << QString() << QStringLiteral("IDTitolo DESC, sDescrizione_sort") << false
+        << true;
+    QTest::newRow("by text without a sort key: read again")
+        << 2LL << ing << QString() << QStringLiteral("sNote") << true << false;
+    QTest::newRow("by an expression: read again")
+        << 2LL << ing << QString() << QStringLiteral("LOWER(sDescrizione)") << true << false;
 }
 
 // A new record put in its place without reading the keys again stands where a refresh puts it,
@@ -188,8 +212,10 @@ void tst_RecordSource::writtenRecordTakesItsKeysPlace_data()
 void tst_RecordSource::writtenRecordTakesItsKeysPlace()
 {
     QFETCH(qint64, key);
+    QFETCH(QString, description);
     QFETCH(QString, where);
     QFETCH(QString, orderBy);
+    QFETCH(bool, pageRead);
     QFETCH(bool, placed);
     QVERIFY(m_db->exec(QStringLiteral("UPDATE tblTitoli SET IDTitolo = 12 WHERE IDTitolo = 2")));
     QVERIFY(m_db->exec(
@@ -197,34 +223,50 @@ void tst_RecordSource::writtenRecordTakesItsKeysPlace()
     RecordSource source;
     QVERIFY(source.open(
         RecordQuery{.table = QStringLiteral("tblTitoli"), .where = where, .orderBy = orderBy}));
-    source.moveLast(); // a page read, so that rows move with their keys
+    if (pageRead)
+        source.moveLast(); // a page read, so that rows move with their values
     QVERIFY(source.addNew());
     source.setValue(QStringLiteral("IDTitolo"), key);
-    source.setValue(QStringLiteral("sDescrizione"), QStringLiteral("Ing."));
+    source.setValue(QStringLiteral("sDescrizione"), description);
     QVERIFY(source.writeRecord());
     source.acceptWritten();
     // What the same save writes into the record afterwards is shown too.
     QVERIFY(m_db->exec(QStringLiteral("UPDATE tblTitoli SET sNote = 'dopo' WHERE IDTitolo = ?"),
                        {key}));
-    QCOMPARE(source.placeWrittenByKey(), placed);
+    QCOMPARE(source.placeWritten(), placed);
     if (!placed)
         return;
     QCOMPARE(source.value(QStringLiteral("IDTitolo")).toLongLong(), key);
     QCOMPARE(source.value(QStringLiteral("sNote")).toString(), QStringLiteral("dopo"));
-    QStringList shown;
-    for (int row = 0; row < source.recordCount(); ++row)
-        shown << source.valueAt(row, source.fieldIndex(QStringLiteral("IDTitolo"))).toString() +
-                     QLatin1Char(' ') +
-                     source.valueAt(row, source.fieldIndex(QStringLiteral("sDescrizione")))
-                         .toString();
+    const auto rows = [&source] {
+        QStringList shown;
+        for (int row = 0; row < source.recordCount(); ++row)
+            shown << source.valueAt(row, source.fieldIndex(QStringLiteral("IDTitolo"))).toString() +
+                         QLatin1Char(' ') +
+                         source.valueAt(row, source.fieldIndex(QStringLiteral("sDescrizione")))
+                             .toString();
+        return shown;
+    };
+    const QStringList shown = rows();
     QVERIFY(source.refresh());
-    QStringList read;
-    for (int row = 0; row < source.recordCount(); ++row)
-        read << source.valueAt(row, source.fieldIndex(QStringLiteral("IDTitolo"))).toString() +
-                    QLatin1Char(' ') +
-                    source.valueAt(row, source.fieldIndex(QStringLiteral("sDescrizione")))
-                        .toString();
-    QCOMPARE(shown, read);
+    QCOMPARE(shown, rows());
+}
+
+// An edited record whose sort key changed moves to its new place; the one it passed stays.
+void tst_RecordSource::editedRecordMovesByItsSortKey()
+{
+    RecordSource source;
+    QVERIFY(source.open(RecordQuery{.table = QStringLiteral("tblTitoli"),
+                                    .orderBy = QStringLiteral("sDescrizione_sort")}));
+    QVERIFY(source.edit()); // Avv., the first
+    source.setValue(QStringLiteral("sDescrizione"), QStringLiteral("Tenente"));
+    QVERIFY(source.writeRecord());
+    source.acceptWritten();
+    QVERIFY(source.placeWritten());
+    QCOMPARE(source.position(), 2);
+    QCOMPARE(source.value(QStringLiteral("IDTitolo")).toLongLong(), 1);
+    QCOMPARE(source.valueAt(0, source.fieldIndex(QStringLiteral("sDescrizione"))).toString(),
+             QStringLiteral("Dott."));
 }
 
 void tst_RecordSource::editAndUpdate()

@@ -17,6 +17,8 @@ private slots:
     void databaseFolderSetting();
     void windowsSeparatorsBecomeSlashes();
     void mailAndModemSettings();
+    void splashSetting_data();
+    void splashSetting();
 };
 
 void tst_Preferences::defaultsWithoutSettingsFile()
@@ -143,6 +145,27 @@ void tst_Preferences::mailAndModemSettings()
     QCOMPARE(s.mailAddress, QStringLiteral("gino@example.org"));
     QCOMPARE(s.smtpServer, QStringLiteral("127.0.0.1"));
     QCOMPARE(s.modemPort, QStringLiteral("/dev/ttyUSB0"));
+}
+
+void tst_Preferences::splashSetting_data()
+{
+    QTest::addColumn<QString>("value"); // "-": no key at all
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no key") << QStringLiteral("-") << true;
+    QTest::newRow("on") << QStringLiteral("1") << true;
+    QTest::newRow("off") << QStringLiteral("0") << false;
+    QTest::newRow("off, with spaces") << QStringLiteral(" 0 ") << false;
+}
+
+void tst_Preferences::splashSetting()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, shown);
+    TestProgramFolder folder(false);
+    if (value != QLatin1String("-"))
+        folder.writeSetting(QStringLiteral("AVVIO"), QStringLiteral("Splash"), value);
+    folder.load();
+    QCOMPARE(AppState::instance().showSplash, shown);
 }
 
 QTEST_GUILESS_MAIN(tst_Preferences)

@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -184,6 +185,8 @@ private slots:
     void archivesShowTenRowsUnderTheirCard();
     void settingACommandEnablesItsTools();
     void splashSubtitleFollowsTheLanguageFile();
+    void splashStaysUntilReadThenCloses_data();
+    void splashStaysUntilReadThenCloses();
     void remindersLoadHiddenAtStartUpAndShowFromTheMenu();
 };
 
@@ -739,6 +742,40 @@ void tst_MainWindow::splashSubtitleFollowsTheLanguageFile()
     QCOMPARE(english.copy(0, 0, 400, 140), bare.copy(0, 0, 400, 140));
     QVERIFY(italian.copy(0, 140, 400, 30) != bare.copy(0, 140, 400, 30));
     QVERIFY(english.copy(0, 140, 400, 30) != italian.copy(0, 140, 400, 30));
+}
+
+void tst_MainWindow::splashStaysUntilReadThenCloses_data()
+{
+    QTest::addColumn<int>("startUpMilliseconds");
+    QTest::addColumn<int>("readingMilliseconds");
+    QTest::newRow("quick start-up: stays to be read") << 0 << 400;
+    QTest::newRow("long start-up: closes at once") << 300 << 100;
+}
+
+// The splash is up while start-up works and goes once it has been there long enough to read,
+// without holding start-up up.
+void tst_MainWindow::splashStaysUntilReadThenCloses()
+{
+    QFETCH(int, startUpMilliseconds);
+    QFETCH(int, readingMilliseconds);
+    TestProgramFolder folder;
+    frmSplashScreen splash;
+    QElapsedTimer shown;
+    shown.start();
+    splash.fnShowWhileStarting();
+    QVERIFY(splash.isVisible());
+    QTest::qWait(startUpMilliseconds);
+    QElapsedTimer done;
+    done.start();
+    splash.fnStartUpDone(readingMilliseconds);
+    QVERIFY(done.elapsed() < 50); // start-up goes on at once
+    if (startUpMilliseconds >= readingMilliseconds) {
+        QVERIFY(!splash.isVisible());
+        return;
+    }
+    QVERIFY(splash.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 5000);
+    QVERIFY(shown.elapsed() >= readingMilliseconds);
 }
 
 void tst_MainWindow::remindersLoadHiddenAtStartUpAndShowFromTheMenu()

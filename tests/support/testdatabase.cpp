@@ -222,6 +222,16 @@ QStringList TestDatabase::dropTablesAndUniqueIndexesAfter(int version)
                 statements << QStringLiteral("DROP INDEX ") +
                                   mdlSchema::fnCompoundIndexName(table, index.fields);
         }
+        if (table.sortedSince <= version)
+            continue;
+        for (const QString &filter : table.listFilters)
+            statements << QStringLiteral("DROP INDEX ") + mdlSchema::fnListIndexName(table, filter);
+        for (const QString &field : table.sortedFields) {
+            const QString column = mdlSchema::fnSortColumn(table, field);
+            statements << QStringLiteral("DROP TRIGGER trg_%1_%2").arg(table.name, field)
+                       << QStringLiteral("DROP INDEX idx_%1_%2").arg(table.name, column)
+                       << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, column);
+        }
     }
     return statements;
 }

@@ -50,9 +50,10 @@ public:
     // Runs statements in one transaction through a connection of their own, as another copy of
     // the program sharing the file would; fails the test on an error.
     bool execElsewhere(const QStringList &statements) const;
-    // The statements that take away the tables and unique and later indexes a layout after
-    // `version` added, so that a fresh database can stand for an older one (the fields of the later
-    // layouts are the caller's to drop, after these).
+    // The statements that take away the tables, unique and later indexes and sort columns (with
+    // their triggers and indexes) a layout after `version` added, so that a fresh database can
+    // stand for an older one (the fields of the later layouts are the caller's to drop, after
+    // these).
     static QStringList dropTablesAndUniqueIndexesAfter(int version);
 
 private:

@@ -72,6 +72,24 @@ void openLookup(LookupComboBox &combo, Lookup lookup)
     }
 }
 
+// Customers 100, 101 ... named surname + "00000", "00001" ... and "Nome", in one transaction.
+bool addCustomers(QSqlDatabase db, int count, const QString &surname)
+{
+    db.transaction();
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO tblAnagrafiche (IDAnagrafica, IDCategoria, "
+                                  "sCognomeRS, sNome) VALUES (?, 1, ?, ?)"));
+    for (int i = 0; i < count; ++i) {
+        insert.addBindValue(100 + i);
+        insert.addBindValue(
+            QString(surname + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'))));
+        insert.addBindValue(QStringLiteral("Nome"));
+        if (!insert.exec())
+            return false;
+    }
+    return db.commit();
+}
+
 } // namespace
 
 class tst_Lookups : public QObject
@@ -94,6 +112,7 @@ private slots:
     void refreshFindsANewPerson();
     void ticksKeptByKey();
     void readsOnlyWhatIsShown();
+    void typeAheadBuildsOnlyTheTextsShown();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -353,22 +372,26 @@ void tst_Lookups::ticksKeptByKey()
     QCOMPARE(model.listedTickedKeys(), (QList<qint64>{3, 6, 2, 5, 8, 9, 1}));
 }
 
+// Typing halves the list on the stored sort keys, each read by its record's key: the only
+// texts built are the ones the box shows, one per letter at most.
+void tst_Lookups::typeAheadBuildsOnlyTheTextsShown()
+{
+    QVERIFY(addCustomers(m_db->db(), 2000, QStringLiteral("Clìente")));
+    LookupComboBox combo;
+    openLookup(combo, Lookup::Customers);
+    const QString typed = QStringLiteral("CLIENTE01234 n");
+    const int before = combo.lookupModel()->textsBuilt();
+    QTest::keyClicks(&combo, typed);
+    QCOMPARE(combo.currentText(), QStringLiteral("Clìente01234 Nome"));
+    const int built = combo.lookupModel()->textsBuilt() - before;
+    QVERIFY2(built <= typed.size(), qPrintable(QString::number(built)));
+}
+
 void tst_Lookups::readsOnlyWhatIsShown()
 {
     // Enough customers for a walk over them to show.
     constexpr int Customers = 10000;
-    QSqlDatabase db = m_db->db();
-    db.transaction();
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO tblAnagrafiche (IDAnagrafica, IDCategoria, "
-                                  "sCognomeRS, sNome) VALUES (?, 1, ?, ?)"));
-    for (int i = 0; i < Customers; ++i) {
-        insert.addBindValue(100 + i);
-        insert.addBindValue(QStringLiteral("Cliente%1").arg(i, 5, 10, QLatin1Char('0')));
-        insert.addBindValue(QStringLiteral("Nome"));
-        QVERIFY(insert.exec());
-    }
-    db.commit();
+    QVERIFY(addCustomers(m_db->db(), Customers, QStringLiteral("Cliente")));
 
     // In a dialog with a style sheet, as the screens are.
     QWidget dialog;
