@@ -4,7 +4,7 @@
 // Ends with 1 when a close fails.
 
 #include "billing/mdlchiusure.h"
-#include "settings/appstate.h"
+#include "support/childprogram.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -15,11 +15,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 4)
         return 2;
-    AppState &state = AppState::instance();
-    state.databasePath = QString::fromLocal8Bit(argv[1]);
-    state.settingsFile = QString::fromLocal8Bit(argv[2]);
-    // The test's database server, when its database is there (TestDatabase).
-    AppState::instance().serverUrl = qEnvironmentVariable("ORMELLA_TEST_SERVER_URI");
+    ChildProgram::fnUseTestDatabase(argv[1], argv[2]);
     const QDate first = QDate::fromString(QString::fromLocal8Bit(argv[3]), Qt::ISODate);
     const QList<CloseFigures::Pieces> pieces = {
         {Money::fromCents(5000), 2}, {Money::fromCents(200), 7}, {Money::fromCents(10), 3}};

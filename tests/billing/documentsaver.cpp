@@ -9,7 +9,7 @@
 #include "billing/documentservice.h"
 #include "billing/mdlprogressivi.h"
 #include "data/fixedrows.h"
-#include "settings/appstate.h"
+#include "support/childprogram.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,11 +36,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 4)
         return 2;
-    AppState &state = AppState::instance();
-    state.databasePath = QString::fromLocal8Bit(argv[1]);
-    state.settingsFile = QString::fromLocal8Bit(argv[2]);
-    // The test's database server, when its database is there (TestDatabase).
-    AppState::instance().serverUrl = qEnvironmentVariable("ORMELLA_TEST_SERVER_URI");
+    ChildProgram::fnUseTestDatabase(argv[1], argv[2]);
     const int items = QString::fromLocal8Bit(argv[3]).toInt();
     const qint64 count = argc > 4 ? QString::fromLocal8Bit(argv[4]).toLongLong() : -1;
     QList<mdlDocumenti::Line> lines;

@@ -6,7 +6,7 @@
 #include "billing/mdlfatturaelettronica.h"
 #include "billing/mdlprogressivi.h"
 #include "data/fixedrows.h"
-#include "settings/appstate.h"
+#include "support/childprogram.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -17,10 +17,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 4)
         return 2;
-    AppState &state = AppState::instance();
-    state.databasePath = QString::fromLocal8Bit(argv[1]);
-    state.settingsFile = QString::fromLocal8Bit(argv[2]);
-    state.serverUrl = qEnvironmentVariable("ORMELLA_TEST_SERVER_URI");
+    ChildProgram::fnUseTestDatabase(argv[1], argv[2]);
     const QString folder = QString::fromLocal8Bit(argv[3]);
     const QList<mdlDocumenti::Line> lines = {{.description = QStringLiteral("Pranzo di lavoro"),
                                               .price = Money::fromCents(2500),

@@ -6,7 +6,7 @@
 #include "billing/billsplit.h"
 #include "data/mdldatabase.h"
 #include "dining/tablemoves.h"
-#include "settings/appstate.h"
+#include "support/childprogram.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -53,11 +53,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 3)
         return 2;
-    AppState &state = AppState::instance();
-    state.databasePath = QString::fromLocal8Bit(argv[1]);
-    state.settingsFile = QString::fromLocal8Bit(argv[2]);
-    // The test's database server, when its database is there (TestDatabase).
-    AppState::instance().serverUrl = qEnvironmentVariable("ORMELLA_TEST_SERVER_URI");
+    ChildProgram::fnUseTestDatabase(argv[1], argv[2]);
     QTextStream out(stdout);
     for (qint64 n = 0;; ++n) {
         if (!addRows())

@@ -7,7 +7,7 @@
 
 #include "data/mdldatabase.h"
 #include "dining/mdlordinazioni.h"
-#include "settings/appstate.h"
+#include "support/childprogram.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -41,9 +41,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    AppState::instance().databasePath = QString::fromLocal8Bit(argv[1]);
-    // The test's database server, when its database is there (TestDatabase).
-    AppState::instance().serverUrl = qEnvironmentVariable("ORMELLA_TEST_SERVER_URI");
+    ChildProgram::fnUseTestDatabase(argv[1]);
     QTextStream out(stdout);
     if (argc > 2 && QByteArray(argv[2]) == "--once") {
         const std::optional<mdlTavoli::TableState> read = mdlTavoli::fnReadState(1);

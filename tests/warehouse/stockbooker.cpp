@@ -3,7 +3,7 @@
 
 #include "catalogue/mdlmagazzino.h"
 #include "data/mdldatabase.h"
-#include "settings/appstate.h"
+#include "support/childprogram.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -13,9 +13,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
-    AppState::instance().databasePath = QString::fromLocal8Bit(argv[1]);
-    // The test's database server, when its database is there (TestDatabase).
-    AppState::instance().serverUrl = qEnvironmentVariable("ORMELLA_TEST_SERVER_URI");
+    ChildProgram::fnUseTestDatabase(argv[1]);
     const int items = QString::fromLocal8Bit(argv[2]).toInt();
     QTextStream out(stdout);
     for (qint64 n = 0;; ++n) {
